@@ -1,0 +1,168 @@
+#include "gamedata/fileio.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+#include "gamedata/errors.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vehiquo {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const noexcept { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string SystemReason(std::string_view action) {
+  return std::string(action) + ": " + std::generic_category().message(errno);
+}
+
+FilePtr OpenFile(const fs::path& file, const char* mode) {
+#ifdef _WIN32
+  std::wstring wideMode(mode, mode + std::strlen(mode));
+  return FilePtr(_wfopen(file.c_str(), wideMode.c_str()));
+#else
+  return FilePtr(std::fopen(file.c_str(), mode));
+#endif
+}
+
+FilePtr OpenExisting(const fs::path& file, bool requireWriteAccess) {
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) {
+    errno = EISDIR;
+    return nullptr;
+  }
+  return OpenFile(file, requireWriteAccess ? "r+b" : "rb");
+}
+
+bool FlushToDisk(std::FILE* f) {
+  if (std::fflush(f) != 0) return false;
+#ifdef _WIN32
+  return _commit(_fileno(f)) == 0;
+#else
+  return ::fsync(fileno(f)) == 0;
+#endif
+}
+
+bool RenameReplacing(const fs::path& from, const fs::path& to) {
+#ifdef _WIN32
+  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+  return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
+// A replaced table keeps the permissions it had.
+void CopyPermissions([[maybe_unused]] const fs::path& from, [[maybe_unused]] std::FILE* to) {
+#ifndef _WIN32
+  struct stat st {};
+  if (::stat(from.c_str(), &st) == 0) ::fchmod(fileno(to), st.st_mode & 07777);
+#endif
+}
+
+}  // namespace
+
+std::string_view FileStepName(FileStep step) {
+  switch (step) {
+    case FileStep::Open: return "open";
+    case FileStep::Read: return "read";
+    case FileStep::Write: return "write";
+    case FileStep::Rename: return "rename";
+    case FileStep::Copy: return "copy";
+    case FileStep::Delete: return "delete";
+    case FileStep::Attributes: return "attributes";
+    case FileStep::Measure: return "measure";
+  }
+  return "step";
+}
+
+void FileLayer::Step(FileStep step, const fs::path& file) {
+  ++stepsTaken_;
+  if (failAt_ != 0 && stepsTaken_ == failAt_)
+    throw FileAccessError(file, "injected failure of the " + std::string(FileStepName(step)) + " step");
+}
+
+fs::path FileLayer::TemporaryNameFor(const fs::path& file) {
+  fs::path tmp = file;
+  tmp += ".vqtmp";
+  return tmp;
+}
+
+std::string FileLayer::ReadWholeFile(const fs::path& file, bool requireWriteAccess) {
+  Step(FileStep::Open, file);
+  FilePtr f = OpenExisting(file, requireWriteAccess);
+  if (!f) throw FileAccessError(file, SystemReason("cannot open"));
+  Step(FileStep::Read, file);
+  std::string bytes;
+  char buffer[1 << 16];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) bytes.append(buffer, got);
+  if (std::ferror(f.get())) throw FileAccessError(file, SystemReason("cannot read"));
+  return bytes;
+}
+
+std::uintmax_t FileLayer::MeasureFile(const fs::path& file, bool requireWriteAccess) {
+  Step(FileStep::Measure, file);
+  FilePtr f = OpenExisting(file, requireWriteAccess);
+  if (!f) throw FileAccessError(file, SystemReason("cannot open"));
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  if (ec) throw FileAccessError(file, "cannot measure: " + ec.message());
+  return size;
+}
+
+void FileLayer::ReplaceFile(const fs::path& file, std::string_view bytes) {
+  const fs::path tmp = TemporaryNameFor(file);
+  auto discardTemporary = [&] {
+    std::error_code ignored;
+    fs::remove(tmp, ignored);
+  };
+  Step(FileStep::Open, tmp);
+  FilePtr f = OpenFile(tmp, "wb");
+  if (!f) throw FileAccessError(file, SystemReason("cannot create the temporary file " + tmp.filename().string()));
+  try {
+    Step(FileStep::Write, file);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() || !FlushToDisk(f.get()))
+      throw FileAccessError(file, SystemReason("cannot write"));
+    CopyPermissions(file, f.get());
+    if (std::fclose(f.release()) != 0) throw FileAccessError(file, SystemReason("cannot write"));
+    Step(FileStep::Rename, file);
+    if (!RenameReplacing(tmp, file)) throw FileAccessError(file, SystemReason("cannot replace"));
+  } catch (...) {
+    f.reset();
+    discardTemporary();
+    throw;
+  }
+}
+
+void FileLayer::CopyFile(const fs::path& from, const fs::path& to) {
+  Step(FileStep::Copy, to);
+  const std::string bytes = ReadWholeFile(from, false);
+  ReplaceFile(to, bytes);
+}
+
+void FileLayer::RemoveFile(const fs::path& file) {
+  Step(FileStep::Delete, file);
+  std::error_code ec;
+  fs::remove(file, ec);
+  if (ec) throw FileAccessError(file, "cannot delete: " + ec.message());
+}
+
+}  // namespace vehiquo

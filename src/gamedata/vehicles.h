@@ -1,0 +1,41 @@
+#pragma once
+
+// Vehicle list (tables/vehicles.bin), numbers int32 little-endian:
+//
+//   0    4 bytes without meaning
+//   4    V, the number of records
+//   8    V records back to back: BodyLength L, then L bytes starting with the
+//        32-byte zero-padded ModelName; the next record starts 4 + L further on
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vehiquo {
+
+inline constexpr std::size_t kVehicleCountOffset = 4;
+inline constexpr std::size_t kFirstVehicleOffset = 8;
+inline constexpr std::int32_t kMinVehicleBodyLength = 32;
+
+struct VehicleRecord {
+  std::size_t Offset = 0;  // of its BodyLength field
+  std::int32_t BodyLength = 0;
+  std::string ModelName;  // up to the field's first zero byte
+
+  [[nodiscard]] std::size_t Size() const noexcept { return 4 + static_cast<std::size_t>(BodyLength); }
+  friend bool operator==(const VehicleRecord&, const VehicleRecord&) = default;
+};
+
+// Throws FormatError naming `file` when the count or a BodyLength leads outside the
+// file, or a BodyLength is too short to hold the model name.
+[[nodiscard]] std::vector<VehicleRecord> LoadVehicleNames(std::string_view bytes, const std::filesystem::path& file);
+
+// The names the vehicle list shows: a vehicle whose model name equals, ignoring the case
+// of A to Z, the ModelName of a car in the car index shows that car's CarName (the last
+// such car wins); any other keeps its model name.
+[[nodiscard]] std::vector<std::string> ResolveVehicleNames(const std::vector<VehicleRecord>& vehicles,
+                                                           std::string_view carIndexBytes, int carIndexRecordSize);
+
+}  // namespace vehiquo
