@@ -20,7 +20,9 @@ const demo::GameFiles& Files(int factor) {
   return factor == 1 ? real : huge;
 }
 
-std::string TextDbName() { return "tables/textdb_" + demo::DemoOptions{}.Suffix + ".def"; }
+std::string TextDbName() {
+  return "tables/textdb_" + demo::DemoOptions{}.Suffix + ".def";
+}
 
 void BM_LoadTextDb(benchmark::State& state) {
   const std::string& bytes = Files(static_cast<int>(state.range(0))).at(TextDbName());
@@ -52,7 +54,8 @@ void BM_LoadAndResolveVehicles(benchmark::State& state) {
   const std::string& index = files.at("tables/carindex.def");
   const int recordSize = ProbeRecordSize(CarFileKind::CarIndex, index, "carindex.def");
   for (auto _ : state)
-    benchmark::DoNotOptimize(ResolveVehicleNames(LoadVehicleNames(vehicles, "vehicles.bin"), index, recordSize));
+    benchmark::DoNotOptimize(
+        ResolveVehicleNames(LoadVehicleNames(vehicles, "vehicles.bin"), index, recordSize));
 }
 BENCHMARK(BM_LoadAndResolveVehicles)->Arg(1)->Arg(100);
 

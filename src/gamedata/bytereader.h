@@ -34,7 +34,8 @@ class ByteReader final {
            ") lies outside the file of " + std::to_string(bytes_.size()) + " bytes");
   }
 
-  [[nodiscard]] std::string_view BytesAt(std::int64_t offset, std::int64_t length, std::string_view what) const {
+  [[nodiscard]] std::string_view BytesAt(std::int64_t offset, std::int64_t length,
+                                         std::string_view what) const {
     Require(offset, length, what);
     return bytes_.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
   }

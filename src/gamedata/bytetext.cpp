@@ -73,9 +73,13 @@ std::string UInt32ToBytes(std::uint32_t value) {
   return bytes;
 }
 
-std::string Int32ToBytes(std::int32_t value) { return UInt32ToBytes(std::bit_cast<std::uint32_t>(value)); }
+std::string Int32ToBytes(std::int32_t value) {
+  return UInt32ToBytes(std::bit_cast<std::uint32_t>(value));
+}
 
-std::string FloatToBytes(float value) { return UInt32ToBytes(std::bit_cast<std::uint32_t>(value)); }
+std::string FloatToBytes(float value) {
+  return UInt32ToBytes(std::bit_cast<std::uint32_t>(value));
+}
 
 std::uint32_t ReadUInt32(std::string_view bytes, std::size_t offset) {
   std::uint32_t value = 0;

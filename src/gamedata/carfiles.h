@@ -55,7 +55,8 @@ struct CarFile {
 
 // The record size the file's probe byte selects. Throws FormatError for a file too
 // short to hold the probe byte.
-[[nodiscard]] int ProbeRecordSize(CarFileKind kind, std::string_view bytes, const std::filesystem::path& file);
+[[nodiscard]] int ProbeRecordSize(CarFileKind kind, std::string_view bytes,
+                                  const std::filesystem::path& file);
 // The number of cars the file's size gives, (size - 2R) / R rounded half to even.
 [[nodiscard]] int CarCountFromSize(std::uint64_t size, int recordSize);
 

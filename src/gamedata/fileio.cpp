@@ -81,14 +81,22 @@ void CopyPermissions([[maybe_unused]] const fs::path& from, [[maybe_unused]] std
 
 std::string_view FileStepName(FileStep step) {
   switch (step) {
-    case FileStep::Open: return "open";
-    case FileStep::Read: return "read";
-    case FileStep::Write: return "write";
-    case FileStep::Rename: return "rename";
-    case FileStep::Copy: return "copy";
-    case FileStep::Delete: return "delete";
-    case FileStep::Attributes: return "attributes";
-    case FileStep::Measure: return "measure";
+    case FileStep::Open:
+      return "open";
+    case FileStep::Read:
+      return "read";
+    case FileStep::Write:
+      return "write";
+    case FileStep::Rename:
+      return "rename";
+    case FileStep::Copy:
+      return "copy";
+    case FileStep::Delete:
+      return "delete";
+    case FileStep::Attributes:
+      return "attributes";
+    case FileStep::Measure:
+      return "measure";
   }
   return "step";
 }
@@ -136,7 +144,8 @@ void FileLayer::ReplaceFile(const fs::path& file, std::string_view bytes) {
   };
   Step(FileStep::Open, tmp);
   FilePtr f = OpenFile(tmp, "wb");
-  if (!f) throw FileAccessError(file, SystemReason("cannot create the temporary file " + tmp.filename().string()));
+  if (!f)
+    throw FileAccessError(file, SystemReason("cannot create the temporary file " + tmp.filename().string()));
   try {
     Step(FileStep::Write, file);
     if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() || !FlushToDisk(f.get()))

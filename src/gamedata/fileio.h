@@ -40,9 +40,7 @@ class FileLayer {
   void RemoveFile(const std::filesystem::path& file);
 
   // Fault injection: the step numbered n (1-based, counted from now) fails; 0 turns it off.
-  void FailAtStep(std::size_t n) noexcept {
-    failAt_ = n == 0 ? 0 : stepsTaken_ + n;
-  }
+  void FailAtStep(std::size_t n) noexcept { failAt_ = n == 0 ? 0 : stepsTaken_ + n; }
   [[nodiscard]] std::size_t StepsTaken() const noexcept { return stepsTaken_; }
 
   // The temporary name used beside a target while it is being replaced.

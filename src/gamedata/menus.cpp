@@ -36,8 +36,8 @@ ManufacturerList LoadManufacturerList(std::string_view menuDefBytes, const TextT
   ManufacturerList list;
   list.ItemCount = ManufacturerItemCount(section);
   if (list.ItemCount < 1)
-    in.Fail("the manufacturer section holds no manufacturer item (" + std::to_string(section.P31 - section.P30) +
-            " bytes between its markers)");
+    in.Fail("the manufacturer section holds no manufacturer item (" +
+            std::to_string(section.P31 - section.P30) + " bytes between its markers)");
 
   std::unordered_map<std::int32_t, std::vector<const TextEntry*>> byId;
   for (const TextEntry& entry : texts.Entries) byId[entry.Id].push_back(&entry);
@@ -48,7 +48,8 @@ ManufacturerList LoadManufacturerList(std::string_view menuDefBytes, const TextT
                                            "the text id of manufacturer item " + std::to_string(i));
     const auto rows = byId.find(textId);
     if (rows == byId.end()) continue;
-    for (const TextEntry* entry : rows->second) list.Entries.push_back(ManufacturerEntry{i, textId, entry->Text});
+    for (const TextEntry* entry : rows->second)
+      list.Entries.push_back(ManufacturerEntry{i, textId, entry->Text});
   }
   return list;
 }
@@ -100,8 +101,8 @@ int CheckManufacturerMenu(std::string_view bytes, const std::filesystem::path& f
   const std::int64_t count = in.Int32At(kManufacturerMenuCountOffset, "the item count");
   if (count < 5) in.Fail("the item count " + std::to_string(count) + " leaves no manufacturer item");
   if (static_cast<std::int64_t>(in.Size()) != 16 + 32 * count)
-    in.Fail("the file has " + std::to_string(in.Size()) + " bytes, but its item count " + std::to_string(count) +
-            " needs " + std::to_string(16 + 32 * count));
+    in.Fail("the file has " + std::to_string(in.Size()) + " bytes, but its item count " +
+            std::to_string(count) + " needs " + std::to_string(16 + 32 * count));
   return static_cast<int>(count);
 }
 
@@ -110,7 +111,8 @@ void InsertIntoManufacturerMenu(std::string& extended, std::size_t loadedSize, s
   const int count = CheckManufacturerMenu(std::string_view(extended).substr(0, loadedSize), file);
   const int manufacturers = count - 4;
   if (manufacturers >= kMaxManufacturers)
-    throw FormatError(file, "the manufacturer menu already holds " + std::to_string(manufacturers) + " manufacturers");
+    throw FormatError(
+        file, "the manufacturer menu already holds " + std::to_string(manufacturers) + " manufacturers");
   const std::size_t f = static_cast<std::size_t>(count);
   const std::size_t s = loadedSize;
 
@@ -129,7 +131,8 @@ void InsertIntoManufacturerMenu(std::string& extended, std::size_t loadedSize, s
   WriteFloat(extended, s + 16, layout.Width);
 }
 
-std::string AddManufacturerToMenuDef(std::string_view bytes, std::int32_t textId, const std::filesystem::path& file) {
+std::string AddManufacturerToMenuDef(std::string_view bytes, std::int32_t textId,
+                                     const std::filesystem::path& file) {
   std::string extended = ExtendMenuFile(bytes, kMenuDefItemSize);
   InsertIntoMenuDef(extended, bytes.size(), textId, file);
   return extended;

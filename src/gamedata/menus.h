@@ -45,7 +45,8 @@ struct ManufacturerSection {
 };
 
 // Throws FormatError naming `file` when the file holds fewer than 31 markers.
-[[nodiscard]] ManufacturerSection FindManufacturerSection(std::string_view bytes, const std::filesystem::path& file);
+[[nodiscard]] ManufacturerSection FindManufacturerSection(std::string_view bytes,
+                                                          const std::filesystem::path& file);
 // M, from the distance of the two markers: round((P31 - P30 - 36) / 36 - 4), half to even.
 [[nodiscard]] int ManufacturerItemCount(const ManufacturerSection& section);
 

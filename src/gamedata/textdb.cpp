@@ -74,7 +74,9 @@ std::int32_t AppendTextEntry(TextTable& table, std::string text) {
   auto& entries = table.Entries;
   if (entries.empty()) throw std::invalid_argument("the text table has no entry to number the new one from");
   // Ids count on in 32-bit arithmetic, wrapping as the game's id fields do.
-  auto next = [](std::int32_t id) { return std::bit_cast<std::int32_t>(std::bit_cast<std::uint32_t>(id) + 1U); };
+  auto next = [](std::int32_t id) {
+    return std::bit_cast<std::int32_t>(std::bit_cast<std::uint32_t>(id) + 1U);
+  };
 
   if (entries.back().Id == kEndEntryId) {
     const std::int32_t id = entries.size() == 1 ? 1 : next(entries[entries.size() - 2].Id);

@@ -8,7 +8,9 @@
 namespace vehiquo {
 namespace {
 
-std::string UpToFirstZero(std::string_view field) { return std::string(field.substr(0, field.find('\0'))); }
+std::string UpToFirstZero(std::string_view field) {
+  return std::string(field.substr(0, field.find('\0')));
+}
 
 }  // namespace
 
@@ -18,7 +20,8 @@ std::vector<VehicleRecord> LoadVehicleNames(std::string_view bytes, const std::f
   std::vector<VehicleRecord> vehicles;
   if (count <= 0) return vehicles;
   const std::int64_t smallestRecord = 4 + kMinVehicleBodyLength;
-  if (count > (static_cast<std::int64_t>(in.Size()) - static_cast<std::int64_t>(kFirstVehicleOffset)) / smallestRecord)
+  if (count > (static_cast<std::int64_t>(in.Size()) - static_cast<std::int64_t>(kFirstVehicleOffset)) /
+                  smallestRecord)
     in.Fail("the vehicle count " + std::to_string(count) + " is more than the file can hold");
   vehicles.reserve(static_cast<std::size_t>(count));
 
@@ -61,7 +64,8 @@ std::vector<std::string> ResolveVehicleNames(const std::vector<VehicleRecord>& v
       continue;
     }
     const std::size_t at = match->second * r + kCarNameOffset;
-    names.push_back(at > carIndexBytes.size() ? std::string{} : UpToFirstZero(carIndexBytes.substr(at, kNameFieldSize)));
+    names.push_back(at > carIndexBytes.size() ? std::string{}
+                                              : UpToFirstZero(carIndexBytes.substr(at, kNameFieldSize)));
   }
   return names;
 }

@@ -30,12 +30,14 @@ struct VehicleRecord {
 
 // Throws FormatError naming `file` when the count or a BodyLength leads outside the
 // file, or a BodyLength is too short to hold the model name.
-[[nodiscard]] std::vector<VehicleRecord> LoadVehicleNames(std::string_view bytes, const std::filesystem::path& file);
+[[nodiscard]] std::vector<VehicleRecord> LoadVehicleNames(std::string_view bytes,
+                                                          const std::filesystem::path& file);
 
 // The names the vehicle list shows: a vehicle whose model name equals, ignoring the case
 // of A to Z, the ModelName of a car in the car index shows that car's CarName (the last
 // such car wins); any other keeps its model name.
 [[nodiscard]] std::vector<std::string> ResolveVehicleNames(const std::vector<VehicleRecord>& vehicles,
-                                                           std::string_view carIndexBytes, int carIndexRecordSize);
+                                                           std::string_view carIndexBytes,
+                                                           int carIndexRecordSize);
 
 }  // namespace vehiquo

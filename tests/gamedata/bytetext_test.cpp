@@ -22,8 +22,8 @@ TEST(HexToBytes, TakesPairsAndForgivesBadDigits) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"", ""},         {"7", ""},      {"4a", "\x4A"s},      {"G1", "\x00"s},
-      {"ZZ", "\x00"s},  {"0F0", "\x0F"s}, {"00", "\x00"s},   {"706F7473", "pots"},
+      {"", ""},        {"7", ""},        {"4a", "\x4A"s}, {"G1", "\x00"s},
+      {"ZZ", "\x00"s}, {"0F0", "\x0F"s}, {"00", "\x00"s}, {"706F7473", "pots"},
   };
   for (const Case& c : cases) EXPECT_EQ(HexToBytes(c.hex), c.bytes) << c.hex;
 }

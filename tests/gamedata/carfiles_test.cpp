@@ -24,8 +24,8 @@ std::string Field(std::string_view text) {
 std::string CarFileBytes(int r, const std::vector<std::string>& names) {
   std::string bytes(static_cast<std::size_t>(r), '\0');
   for (const std::string& name : names) {
-    std::string record = Field("model_" + name) + Field("boom.i3d") + Field("shadow") + Field(name) +
-                         UInt32ToBytes(1);
+    std::string record =
+        Field("model_" + name) + Field("boom.i3d") + Field("shadow") + Field(name) + UInt32ToBytes(1);
     record.resize(static_cast<std::size_t>(r), '\x11');
     bytes += record;
   }
@@ -41,7 +41,8 @@ TEST(CarFiles, ProbeByteSelectsTheRecordSize) {
                         Case{CarFileKind::Cyclopedia, 200}, Case{CarFileKind::Cyclopedia, 204}}) {
     const std::string bytes = CarFileBytes(c.written, {"Alpha", "Beta", "Gamma"});
     EXPECT_EQ(ProbeRecordSize(c.kind, bytes, "f"), c.written);
-    const CarFile car = c.kind == CarFileKind::CarIndex ? LoadCarIndex(bytes, "f") : LoadCarCyclopedia(bytes, "f");
+    const CarFile car =
+        c.kind == CarFileKind::CarIndex ? LoadCarIndex(bytes, "f") : LoadCarCyclopedia(bytes, "f");
     EXPECT_EQ(car.RecordSize, c.written);
     EXPECT_EQ(car.CarNames, (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
   }
@@ -59,8 +60,8 @@ TEST(CarFiles, OnlyTrailingZerosAreTrimmed) {
 
 TEST(CarFiles, CountRoundsHalfToEven) {
   EXPECT_EQ(CarCountFromSize(164 * 5, 164), 3);
-  EXPECT_EQ(CarCountFromSize(164 * 4 + 82, 164), 2);   // 2.5 -> 2
-  EXPECT_EQ(CarCountFromSize(164 * 5 + 82, 164), 4);   // 3.5 -> 4
+  EXPECT_EQ(CarCountFromSize(164 * 4 + 82, 164), 2);  // 2.5 -> 2
+  EXPECT_EQ(CarCountFromSize(164 * 5 + 82, 164), 4);  // 3.5 -> 4
   EXPECT_EQ(CarCountFromSize(164 * 4 + 83, 164), 3);
   EXPECT_EQ(CarCountFromSize(100, 164), -1);
 }

@@ -19,7 +19,9 @@ std::string Item(std::size_t size, std::int32_t number, float x, float y, float 
   return item;
 }
 
-float PosY(int i) { return 30.0F + 25.0F * static_cast<float>((i - 1) % 18); }
+float PosY(int i) {
+  return 30.0F + 25.0F * static_cast<float>((i - 1) % 18);
+}
 
 // A menu definition whose manufacturer section holds `count` items with text ids
 // 500 + i, between 29 plain sections before and 3 after.
@@ -29,7 +31,8 @@ std::string MenuDef(int count) {
   const float w = count <= 18 ? 210.0F : 420.0F;
   bytes += "pots" + std::string(28, 'h');
   bytes += Item(36, 1, 0, 0, w, 10) + Item(36, 2, 0, 0, w, 11);
-  for (int i = 1; i <= count; ++i) bytes += Item(36, 100 + i, i <= 18 ? 0.0F : 210.0F, PosY(i), 190.0F, 500 + i);
+  for (int i = 1; i <= count; ++i)
+    bytes += Item(36, 100 + i, i <= 18 ? 0.0F : 210.0F, PosY(i), 190.0F, 500 + i);
   bytes += Item(36, 900, 0, 0, w - 20, 12) + Item(36, 901, 0, 0, w, 13) + "tail";
   for (int s = 0; s < 3; ++s) bytes += "pots" + std::string(9, 'z');
   return bytes;
@@ -39,7 +42,8 @@ std::string ManufacturerMenu(int count) {
   std::string bytes = "HDR0HDR1"s + Int32ToBytes(count + 4) + "HDR3"s;
   const float w = count <= 18 ? 210.0F : 420.0F;
   bytes += Item(32, 1, 0, 0, w, 10) + Item(32, 2, 0, 0, w, 11);
-  for (int i = 1; i <= count; ++i) bytes += Item(32, 40 + i, i <= 18 ? 0.0F : 210.0F, PosY(i), 190.0F, 500 + i);
+  for (int i = 1; i <= count; ++i)
+    bytes += Item(32, 40 + i, i <= 18 ? 0.0F : 210.0F, PosY(i), 190.0F, 500 + i);
   return bytes + Item(32, 900, 0, 0, w - 20, 12) + Item(32, 901, 0, 0, w, 13);
 }
 
@@ -71,12 +75,13 @@ TEST(ManufacturerSection, FewerThan31MarkersIsRefused) {
 
 TEST(LoadManufacturerList, KeepsItemPositionsWhenATextIsMissingOrDoubled) {
   TextTable texts = Names(4);
-  texts.Entries.erase(texts.Entries.begin() + 1);           // item 2 has no text
+  texts.Entries.erase(texts.Entries.begin() + 1);             // item 2 has no text
   texts.Entries.insert(texts.Entries.begin(), {503, "Tri"});  // item 3 has two
   const ManufacturerList list = LoadManufacturerList(MenuDef(4), texts, "menu.def");
   EXPECT_EQ(list.ItemCount, 4);
-  EXPECT_EQ(list.Entries, (std::vector<ManufacturerEntry>{
-                              {1, 501, "Maker 1"}, {3, 503, "Tri"}, {3, 503, "Maker 3"}, {4, 504, "Maker 4"}}));
+  EXPECT_EQ(list.Entries,
+            (std::vector<ManufacturerEntry>{
+                {1, 501, "Maker 1"}, {3, 503, "Tri"}, {3, 503, "Maker 3"}, {4, 504, "Maker 4"}}));
 }
 
 TEST(LoadManufacturerList, SectionWithoutManufacturerItemsIsRefused) {
@@ -92,9 +97,12 @@ TEST(ManufacturerItemLayout, PlacesItemsInTwoColumnsOf18) {
     const char* trailing;
   };
   const Case cases[] = {
-      {1, "00000000", "00005C42", "00005243", "00003E43"},  {10, "00000000", "00008C43", "00005243", "00003E43"},
-      {11, "00000000", "00809843", "00005243", "00003E43"}, {17, "00000000", "0080E343", "00005243", "00003E43"},
-      {18, "00005243", "0000F041", "0000D243", "0000C843"}, {31, "00005243", "0080B143", "0000D243", "0000C843"},
+      {1, "00000000", "00005C42", "00005243", "00003E43"},
+      {10, "00000000", "00008C43", "00005243", "00003E43"},
+      {11, "00000000", "00809843", "00005243", "00003E43"},
+      {17, "00000000", "0080E343", "00005243", "00003E43"},
+      {18, "00005243", "0000F041", "0000D243", "0000C843"},
+      {31, "00005243", "0080B143", "0000D243", "0000C843"},
   };
   for (const Case& c : cases) {
     const ItemLayout layout = ManufacturerItemLayout(c.m);
@@ -111,9 +119,11 @@ TEST(ManufacturerItemLayout, PlacesItemsInTwoColumnsOf18) {
 std::string ExpectedMenuDefAfterAppend(int m, std::int32_t textId) {
   const std::string before = MenuDef(m);
   const float w = m < 18 ? 210.0F : 420.0F;
-  std::string expected = before.substr(0, FindManufacturerSection(before, "m").P30) + "pots" + std::string(28, 'h');
+  std::string expected =
+      before.substr(0, FindManufacturerSection(before, "m").P30) + "pots" + std::string(28, 'h');
   expected += Item(36, 1, 0, 0, w, 10) + Item(36, 2, 0, 0, w, 11);
-  for (int i = 1; i <= m; ++i) expected += Item(36, 100 + i, i <= 18 ? 0.0F : 210.0F, PosY(i), 190.0F, 500 + i);
+  for (int i = 1; i <= m; ++i)
+    expected += Item(36, 100 + i, i <= 18 ? 0.0F : 210.0F, PosY(i), 190.0F, 500 + i);
   expected += Item(36, 100 + m + 1, m < 18 ? 0.0F : 210.0F, PosY(m + 1), 190.0F, textId);
   expected += Item(36, 900, 0, 0, w - 20, 12) + Item(36, 901, 0, 0, w, 13) + "tail";
   for (int s = 0; s < 3; ++s) expected += "pots" + std::string(9, 'z');
@@ -149,7 +159,8 @@ TEST(AddManufacturerToManufacturerMenu, GrowsBy32BytesWithTheGivenLayout) {
     const float w = n < 18 ? 210.0F : 420.0F;
     std::string expected = "HDR0HDR1"s + Int32ToBytes(n + 5) + "HDR3"s;
     expected += Item(32, 1, 0, 0, w, 10) + Item(32, 2, 0, 0, w, 11);
-    for (int i = 1; i <= n; ++i) expected += Item(32, 40 + i, i <= 18 ? 0.0F : 210.0F, PosY(i), 190.0F, 500 + i);
+    for (int i = 1; i <= n; ++i)
+      expected += Item(32, 40 + i, i <= 18 ? 0.0F : 210.0F, PosY(i), 190.0F, 500 + i);
     // Numbered from the first manufacturer item plus the old count.
     expected += Item(32, 41 + n, n < 18 ? 0.0F : 210.0F, PosY(n + 1), 190.0F, 777);
     expected += Item(32, 900, 0, 0, w - 20, 12) + Item(32, 901, 0, 0, w, 13);

@@ -12,7 +12,9 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string Dword(std::int32_t v) { return Int32ToBytes(v); }
+std::string Dword(std::int32_t v) {
+  return Int32ToBytes(v);
+}
 
 // Builds a file from an explicit entry table, so malformed ones can be written too.
 std::string TextDbFile(std::int32_t count, const std::vector<std::pair<std::int32_t, std::int32_t>>& rows,
@@ -31,7 +33,12 @@ TEST(TextDb, OneEntryFileLoadsAndSavesToTheSameEighteenBytes) {
 }
 
 TEST(TextDb, RoundTripKeepsEmptyTextsNegativeIdsAndCodePageBytes) {
-  const TextTable table{{{-7, "first"}, {12, ""}, {13, "Gr\xFC\xDF" "e"s}, {kEndEntryId, "end"}}};
+  const TextTable table{{{-7, "first"},
+                         {12, ""},
+                         {13,
+                          "Gr\xFC\xDF"
+                          "e"s},
+                         {kEndEntryId, "end"}}};
   const std::string bytes = SaveTextDb(table);
   // The empty text occupies only its zero byte.
   EXPECT_EQ(ReadInt32(bytes, 8 * 3 + 4) - ReadInt32(bytes, 8 * 2 + 4), 1);
@@ -52,7 +59,9 @@ TEST(TextDb, NonCanonicalFileIsNormalisedOnSave) {
   EXPECT_EQ(LoadTextDb(saved, "t.def"), table);
 }
 
-TEST(TextDb, SavingAnEmptyTableWritesTheCountOnly) { EXPECT_EQ(SaveTextDb(TextTable{}), std::string(4, '\0')); }
+TEST(TextDb, SavingAnEmptyTableWritesTheCountOnly) {
+  EXPECT_EQ(SaveTextDb(TextTable{}), std::string(4, '\0'));
+}
 
 TEST(TextDb, MalformedFilesAreRefusedNamingTheFile) {
   struct Case {

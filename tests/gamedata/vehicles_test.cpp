@@ -35,7 +35,8 @@ std::string CarIndex(const std::vector<std::pair<std::string, std::string>>& car
 }
 
 TEST(LoadVehicleNames, WalksTheBodyLengthChain) {
-  const std::string bytes = VehicleFile(3, Record("first", 600) + Record("second", 600) + Record("third", 32));
+  const std::string bytes =
+      VehicleFile(3, Record("first", 600) + Record("second", 600) + Record("third", 32));
   const auto vehicles = LoadVehicleNames(bytes, "vehicles.bin");
   ASSERT_EQ(vehicles.size(), 3U);
   EXPECT_EQ(vehicles[1].Offset, 612U);  // its name is read at 616
@@ -81,11 +82,12 @@ TEST(ResolveVehicleNames, ShowsTheCarNameOfTheLastCarWithTheModel) {
                                       {"AB\0C"s, "Inner"},
                                       {std::string(32, 'L'), "Long"},
                                       {"TWIN", "Twin Two"}});
-  const std::string bytes = VehicleFile(
-      7, Record("CAR_A", 40) + Record("twin", 40) + Record("\xC9LAN", 40) + Record("\xE9lan", 40) +
-             Record("AB", 40) + Record(std::string(32, 'l'), 40) + Record("traffic", 40));
+  const std::string bytes = VehicleFile(7, Record("CAR_A", 40) + Record("twin", 40) + Record("\xC9LAN", 40) +
+                                               Record("\xE9lan", 40) + Record("AB", 40) +
+                                               Record(std::string(32, 'l'), 40) + Record("traffic", 40));
   const auto names = ResolveVehicleNames(LoadVehicleNames(bytes, "v"), index, 164);
-  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Twin Two", "\xC9LAN", "Elan", "AB", "Long", "traffic"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Alpha", "Twin Two", "\xC9LAN", "Elan", "AB", "Long", "traffic"}));
 }
 
 }  // namespace

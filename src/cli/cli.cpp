@@ -1,0 +1,272 @@
+#include "cli/cli.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "demo/gamegen.h"
+#include "gamedata/codepage.h"
+#include "gamedata/errors.h"
+#include "gamedata/fileio.h"
+#include "gamedata/gamefolder.h"
+#include "gamedata/loader.h"
+
+namespace vehiquo::cli {
+namespace {
+
+using nlohmann::json;
+
+// The command refused by the game data: the message names the file and the reason.
+class Refusal final : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Loaded {
+  GameFolder Folder;
+  GameData Data;
+  CodePage Page = CodePage::Windows1252;
+};
+
+std::string MissingFiles(const GameFolder& folder) {
+  std::vector<std::string> missing;
+  if (!folder.HasCarCyclopedia) missing.emplace_back(kCarCyclopediaFile);
+  if (!folder.HasCarIndex) missing.emplace_back(kCarIndexFile);
+  if (!folder.HasTextDb) missing.push_back(TextDbFile(folder.TextDbSuffix));
+  if (!folder.HasVehicles) missing.emplace_back(kVehiclesFile);
+  if (!folder.HasMenuDef) missing.emplace_back(kMenuDefFile);
+  std::string text;
+  for (const std::string& name : missing) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+Loaded LoadGame(const std::string& game, const std::string& codePageOverride) {
+  Loaded loaded;
+  try {
+    CheckGameFolder(loaded.Folder, game);
+  } catch (const GameFileError& e) {
+    throw Refusal(e.what());
+  }
+  if (loaded.Folder.Paths.VersionFilePath.empty())
+    throw Refusal(game + " is not a game folder: " + std::string(kVersionFile) + " is missing");
+  if (!loaded.Folder.CanLoad)
+    throw Refusal(game + " lacks required game files: " + MissingFiles(loaded.Folder));
+  FileLayer files;
+  try {
+    loaded.Data = LoadGameData(loaded.Folder, files);
+  } catch (const LoadError& e) {
+    throw Refusal("cannot load " + e.StepFileName() + " (" + e.File().string() + "): " + e.Reason());
+  }
+  loaded.Page = CodePageForSuffix(loaded.Data.TextDbSuffix);
+  if (!codePageOverride.empty()) {
+    const auto page = ParseCodePage(codePageOverride);
+    if (!page) throw CLI::ValidationError("--codepage", "unknown code page '" + codePageOverride + "'");
+    loaded.Page = *page;
+  }
+  return loaded;
+}
+
+// Display width in characters of UTF-8 text, for aligned columns.
+std::size_t Width(const std::string& utf8) {
+  return static_cast<std::size_t>(std::count_if(
+      utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+using Row = std::vector<std::string>;
+
+void PrintTable(std::ostream& out, const Row& heading, const std::vector<Row>& rows) {
+  std::vector<std::size_t> widths(heading.size());
+  for (std::size_t c = 0; c < heading.size(); ++c) widths[c] = Width(heading[c]);
+  for (const Row& row : rows)
+    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Width(row[c]));
+  auto print = [&](const Row& row) {
+    std::string line;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const bool last = c + 1 == row.size();
+      line += row[c];
+      if (!last) line += std::string(widths[c] - Width(row[c]) + 2, ' ');
+    }
+    out << line << '\n';
+  };
+  print(heading);
+  for (const Row& row : rows) print(row);
+}
+
+void Info(std::ostream& out, const Loaded& game, bool asJson) {
+  const GameData& d = game.Data;
+  json j = {
+      {"folder", game.Folder.Folder},
+      {"text_db_suffix", ToUtf8(d.TextDbSuffix, CodePage::Windows1252)},
+      {"code_page", std::string(CodePageName(game.Page))},
+      {"car_index_record_size", d.CarIndexRecordSize},
+      {"cyclopedia_record_size", d.CyclopediaRecordSize},
+      {"cars", d.Cars.size()},
+      {"texts", d.Texts.Entries.size()},
+      {"vehicles", d.Vehicles.size()},
+      {"manufacturer_items", d.Manufacturers.ItemCount},
+      {"manufacturers", d.Manufacturers.Entries.size()},
+      {"manufacturer_menu", d.HasManufacturerMenu},
+      {"sizes",
+       {{"carcyclopedia.def", d.CarCyclopediaBytes.size()},
+        {"carindex.def", d.CarIndexBytes.size()},
+        {LoadStepFileName(LoadStep::TextDb, d.TextDbSuffix), d.TextDbBytes.size()},
+        {"vehicles.bin", d.VehiclesBytes.size()},
+        {"menu.def", d.MenuDefBytes.size()}}},
+  };
+  if (d.HasManufacturerMenu) j["sizes"]["selectcarmanufacturer.mnu"] = d.ManufacturerMenuBytes.size();
+  if (asJson) {
+    out << j.dump(2) << '\n';
+    return;
+  }
+  std::vector<Row> rows = {
+      {"Game folder", game.Folder.Folder},
+      {"Text database", TextDbFile(d.TextDbSuffix) + " (" + std::string(CodePageName(game.Page)) + ")"},
+      {"Record sizes", "car index " + std::to_string(d.CarIndexRecordSize) + ", encyclopedia " +
+                           std::to_string(d.CyclopediaRecordSize)},
+      {"Cars", std::to_string(d.Cars.size())},
+      {"Texts", std::to_string(d.Texts.Entries.size())},
+      {"Vehicles", std::to_string(d.Vehicles.size())},
+      {"Manufacturers", std::to_string(d.Manufacturers.Entries.size()) + " (" +
+                            std::to_string(d.Manufacturers.ItemCount) + " menu items)"},
+      {"Manufacturer menu", d.HasManufacturerMenu ? std::string(kManufacturerMenuFile) : "absent (optional)"},
+  };
+  for (const Row& row : rows) out << row[0] << ":" << std::string(20 - row[0].size(), ' ') << row[1] << '\n';
+}
+
+void List(std::ostream& out, const Loaded& game, const std::string& what, bool asJson) {
+  const GameData& d = game.Data;
+  auto text = [&](const std::string& bytes) { return ToUtf8(bytes, game.Page); };
+  Row heading;
+  std::vector<Row> rows;
+  json items = json::array();
+  if (what == "cars") {
+    heading = {"No.", "Car"};
+    for (std::size_t k = 0; k < d.Cars.size(); ++k) {
+      rows.push_back({std::to_string(k + 1), text(d.Cars[k])});
+      items.push_back({{"number", k + 1}, {"name", text(d.Cars[k])}});
+    }
+  } else if (what == "vehicles") {
+    heading = {"No.", "Vehicle", "Model"};
+    for (std::size_t j = 0; j < d.Vehicles.size(); ++j) {
+      rows.push_back({std::to_string(j + 1), text(d.VehicleNames[j]), text(d.Vehicles[j].ModelName)});
+      items.push_back(
+          {{"position", j + 1}, {"name", text(d.VehicleNames[j])}, {"model", text(d.Vehicles[j].ModelName)}});
+    }
+  } else if (what == "manufacturers") {
+    heading = {"Pos.", "Text id", "Manufacturer"};
+    for (const ManufacturerEntry& m : d.Manufacturers.Entries) {
+      rows.push_back({std::to_string(m.Position), std::to_string(m.TextId), text(m.Name)});
+      items.push_back({{"position", m.Position}, {"text_id", m.TextId}, {"name", text(m.Name)}});
+    }
+  } else {
+    heading = {"Row", "Id", "Text"};
+    for (std::size_t k = 0; k < d.Texts.Entries.size(); ++k) {
+      const TextEntry& t = d.Texts.Entries[k];
+      rows.push_back({std::to_string(k + 1), std::to_string(t.Id), text(t.Text)});
+      items.push_back({{"row", k + 1}, {"id", t.Id}, {"text", text(t.Text)}});
+    }
+  }
+  if (asJson)
+    out << items.dump(2) << '\n';
+  else
+    PrintTable(out, heading, rows);
+}
+
+}  // namespace
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Vehiquo: add and remove cars and manufacturers in a Vantrel game folder", "vehiquo-cli"};
+  app.require_subcommand(1);
+  app.set_help_all_flag("--help-all", "Show the help of every command");
+
+  std::string game;
+  std::string codePage;
+  bool asJson = false;
+
+  auto* info =
+      app.add_subcommand("info", "Show what a game folder holds: record sizes, counts, optional files");
+  info->add_option("GAME", game, "The game folder")->required();
+  info->add_flag("--json", asJson, "Print JSON");
+  info->add_option("--codepage", codePage, "Code page of the game's texts (1250, 1251, 1252)");
+
+  std::string what;
+  auto* list = app.add_subcommand("list", "List the cars, vehicles, manufacturers or texts of a game folder");
+  list->add_option("WHAT", what, "cars, vehicles, manufacturers or texts")
+      ->required()
+      ->check(CLI::IsMember({"cars", "vehicles", "manufacturers", "texts"}));
+  list->add_option("GAME", game, "The game folder")->required();
+  list->add_flag("--json", asJson, "Print JSON");
+  list->add_option("--codepage", codePage, "Code page of the game's texts (1250, 1251, 1252)");
+
+  demo::DemoOptions demoOptions;
+  std::string demoFolder;
+  int scale = 1;
+  bool noMenu = false;
+  bool noAssets = false;
+  auto* makeDemo = app.add_subcommand("make-demo", "Write a generated game folder to try things on");
+  makeDemo->add_option("DIR", demoFolder, "The folder to write (created when missing)")->required();
+  makeDemo->add_option("--cars", demoOptions.Cars, "Number of cars")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1000000));
+  makeDemo->add_option("--vehicles", demoOptions.Vehicles, "Number of vehicle records (at least the cars)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1000000));
+  makeDemo->add_option("--texts", demoOptions.Texts, "Number of texts")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 10000000));
+  makeDemo->add_option("--manufacturers", demoOptions.Manufacturers, "Number of manufacturers")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 32));
+  makeDemo->add_option("--record-size", demoOptions.CarIndexRecordSize, "Car index record size")
+      ->capture_default_str()
+      ->check(CLI::IsMember({164, 168}));
+  makeDemo->add_option("--suffix", demoOptions.Suffix, "Language suffix of the text database")
+      ->capture_default_str();
+  makeDemo->add_option("--scale", scale, "Multiply cars, vehicles and texts")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1000));
+  makeDemo->add_option("--seed", demoOptions.Seed, "Seed of the generator")->capture_default_str();
+  makeDemo->add_flag("--no-manufacturer-menu", noMenu, "Leave out the optional manufacturer menu file");
+  makeDemo->add_flag("--no-assets", noAssets, "Leave out models and maps");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e, out, err);
+    return code == 0 ? kExitOk : kExitUsage;
+  }
+
+  try {
+    if (*info) Info(out, LoadGame(game, codePage), asJson);
+    if (*list) List(out, LoadGame(game, codePage), what, asJson);
+    if (*makeDemo) {
+      demoOptions.ManufacturerMenu = !noMenu;
+      demoOptions.Assets = !noAssets;
+      const demo::DemoOptions options = scale > 1 ? demoOptions.Scaled(scale) : demoOptions;
+      demo::WriteGameFolder(demoFolder, demo::GenerateGameFiles(options));
+      out << "Wrote a game folder with " << options.Cars << " cars to " << demoFolder << '\n';
+    }
+    return kExitOk;
+  } catch (const CLI::ValidationError& e) {
+    err << "error: " << e.what() << '\n';
+    return kExitUsage;
+  } catch (const Refusal& e) {
+    err << "error: " << e.what() << '\n';
+    return kExitRefused;
+  } catch (const GameFileError& e) {
+    err << "error: " << e.what() << '\n';
+    return kExitRefused;
+  } catch (const std::invalid_argument& e) {
+    err << "error: " << e.what() << '\n';
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    err << "error: " << e.what() << '\n';
+    return kExitRefused;
+  }
+}
+
+}  // namespace vehiquo::cli

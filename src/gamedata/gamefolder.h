@@ -1,0 +1,75 @@
+#pragma once
+
+// The game folder and its data file set. A folder is usable when tables/version.txt
+// names the text database's language suffix and the five required tables exist; the
+// manufacturer menu file is optional.
+//
+// Game paths are written with backslashes, as the game knows them. On case-sensitive
+// file systems (Wine users) every component is looked up ignoring letter case, so
+// TABLES/Menu/SelectCarManufacturer.mnu is found for tables\menu\selectcarmanufacturer.mnu.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vehiquo {
+
+inline constexpr std::string_view kVersionFile = "tables\\version.txt";
+inline constexpr std::string_view kCarCyclopediaFile = "tables\\carcyclopedia.def";
+inline constexpr std::string_view kCarIndexFile = "tables\\carindex.def";
+inline constexpr std::string_view kVehiclesFile = "tables\\vehicles.bin";
+inline constexpr std::string_view kMenuDefFile = "tables\\menu.def";
+inline constexpr std::string_view kManufacturerMenuFile = "tables\\menu\\selectcarmanufacturer.mnu";
+[[nodiscard]] std::string TextDbFile(std::string_view suffix);  // tables\textdb_<suffix>.def
+
+// The separator that ends a folder text on this platform.
+inline constexpr char kFolderSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+
+struct GameFilePaths {
+  std::filesystem::path VersionFilePath;
+  std::filesystem::path CarCyclopediaPath;
+  std::filesystem::path CarIndexPath;
+  std::filesystem::path TextDbPath;
+  std::filesystem::path VehiclesPath;
+  std::filesystem::path MenuDefPath;
+  std::filesystem::path ManufacturerMenuPath;
+};
+
+// What the last checks found. A check that fails keeps the paths of the last one that
+// succeeded, so a load always works on one consistent set.
+struct GameFolder {
+  std::string Folder;  // always ends with kFolderSeparator after a check
+  std::string TextDbSuffix;
+  GameFilePaths Paths;
+  bool HasCarCyclopedia = false;
+  bool HasCarIndex = false;
+  bool HasTextDb = false;
+  bool HasVehicles = false;
+  bool HasMenuDef = false;
+  bool HasManufacturerMenu = false;
+  bool CanLoad = false;
+};
+
+// The first line of version.txt: it ends at LF, CR LF, 0x1A or the end; a lone CR is
+// dropped; nothing is trimmed.
+[[nodiscard]] std::string FirstLineOfVersionFile(std::string_view bytes);
+
+// Appends the separator when missing.
+[[nodiscard]] std::string WithTrailingSeparator(std::string folder);
+
+// `folder` joined with a game path (backslashes or slashes); each component that exists
+// on disk in another letter case is taken as it exists. Components that do not exist
+// are kept as given, so new files go into the folders that are there.
+[[nodiscard]] std::filesystem::path ResolveGamePath(const std::filesystem::path& folder,
+                                                    std::string_view relative);
+
+// Whether a file (not a folder) exists at the resolved path.
+[[nodiscard]] bool GameFileExists(const std::filesystem::path& folder, std::string_view relative);
+
+// The file set check for `folderText`, updating `state`. A suffix that holds a path
+// separator, a colon or a zero byte counts as naming no text database. Throws FileAccessError when
+// version.txt exists but cannot be read; `state` then holds the new folder and version
+// path, and nothing else has changed.
+void CheckGameFolder(GameFolder& state, std::string folderText);
+
+}  // namespace vehiquo
