@@ -1,0 +1,117 @@
+#include "cli/cli.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo/gamegen.h"
+#include "support/tempdir.h"
+
+namespace vehiquo {
+namespace {
+
+using testing::TempDir;
+
+struct Result {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+Result Cli(std::vector<std::string> args) {
+  args.insert(args.begin(), "vehiquo-cli");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::ostringstream out;
+  std::ostringstream err;
+  Result r;
+  r.code = cli::RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  std::string Game() const { return dir_.Path().string(); }
+  TempDir dir_;
+};
+
+TEST_F(CliTest, MakeDemoThenListEveryCarAsTextAndJson) {
+  ASSERT_EQ(Cli({"make-demo", Game(), "--cars", "12", "--vehicles", "15", "--no-assets"}).code, 0);
+  const demo::DemoGame game = [] {
+    demo::DemoOptions o;
+    o.Cars = 12;
+    o.Vehicles = 15;
+    return demo::DescribeGame(o);
+  }();
+
+  const Result text = Cli({"list", "cars", Game()});
+  ASSERT_EQ(text.code, 0) << text.err;
+  for (const demo::DemoCar& car : game.Cars)
+    EXPECT_NE(text.out.find(car.CarName), std::string::npos) << car.CarName;
+
+  const Result json = Cli({"list", "cars", Game(), "--json"});
+  ASSERT_EQ(json.code, 0);
+  const auto parsed = nlohmann::json::parse(json.out);
+  ASSERT_EQ(parsed.size(), 12U);
+  EXPECT_EQ(parsed[11]["number"], 12);
+  EXPECT_EQ(parsed[11]["name"], game.Cars[11].CarName);
+
+  for (const char* what : {"vehicles", "manufacturers", "texts"}) {
+    const Result r = Cli({"list", what, Game(), "--json"});
+    EXPECT_EQ(r.code, 0) << what << r.err;
+    EXPECT_NO_THROW((void)nlohmann::json::parse(r.out)) << what;
+  }
+  const auto info = nlohmann::json::parse(Cli({"info", Game(), "--json"}).out);
+  EXPECT_EQ(info["cars"], 12);
+  EXPECT_EQ(info["vehicles"], 15);
+  EXPECT_EQ(info["car_index_record_size"], 164);
+}
+
+TEST_F(CliTest, RussianTextsAreListedInUtf8) {
+  ASSERT_EQ(
+      Cli({"make-demo", Game(), "--suffix", "ru", "--no-assets", "--cars", "2", "--vehicles", "2"}).code, 0);
+  const Result r = Cli({"list", "texts", Game(), "--json"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto texts = nlohmann::json::parse(r.out);
+  bool cyrillic = false;
+  for (const auto& t : texts)
+    cyrillic = cyrillic || t["text"].get<std::string>().find("\xD0") != std::string::npos;
+  EXPECT_TRUE(cyrillic) << "no Cyrillic letter among the texts of a Russian game";
+  EXPECT_EQ(nlohmann::json::parse(Cli({"info", Game(), "--json"}).out)["code_page"], "windows-1251");
+}
+
+TEST_F(CliTest, RefusalsAndUsageErrorsHaveTheirExitCodes) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string inMessage;
+  };
+  ASSERT_EQ(Cli({"make-demo", Game(), "--no-assets"}).code, 0);
+  testing::WriteFile(dir_ / "tables/vehicles.bin", std::string(6, '\x01'));
+  TempDir empty;
+  const Case cases[] = {
+      {{"list", "cars", empty.Path().string()}, 1, "not a game folder"},
+      {{"list", "cars", Game()}, 1, "vehicles.bin"},
+      {{"info", Game()}, 1, "vehicles.bin"},
+      {{"list", "wheels", Game()}, 2, "wheels"},
+      {{"info"}, 2, "GAME"},
+      {{"frobnicate"}, 2, "subcommand"},
+      {{}, 2, ""},
+      {{"make-demo", (dir_ / "x").string(), "--manufacturers", "40"}, 2, "manufacturers"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Cli(c.args);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+  EXPECT_EQ(Cli({"list", "--help"}).code, 0);
+}
+
+}  // namespace
+}  // namespace vehiquo
