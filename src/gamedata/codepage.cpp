@@ -78,8 +78,7 @@ using ReverseTable = std::array<ReverseEntry, 128>;
 
 constexpr ReverseTable MakeReverse(const HighHalf& high) {
   ReverseTable table{};
-  for (std::size_t i = 0; i < high.size(); ++i)
-    table[i] = {high[i], static_cast<std::uint8_t>(0x80 + i)};
+  for (std::size_t i = 0; i < high.size(); ++i) table[i] = {high[i], static_cast<std::uint8_t>(0x80 + i)};
   std::sort(table.begin(), table.end(),
             [](const ReverseEntry& a, const ReverseEntry& b) { return a.CodePoint < b.CodePoint; });
   return table;
@@ -122,12 +121,13 @@ const ReverseTable& ReverseOf(CodePage codePage) {
   return kReverse1252;
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerAscii(x) == LowerAscii(y);
-         });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 void AppendUtf8(std::string& out, char32_t codePoint) {
@@ -184,9 +184,9 @@ Decoded DecodeUtf8(std::string_view text, std::size_t pos) {
 std::optional<char> EncodeOne(char32_t codePoint, const ReverseTable& reverse) {
   if (codePoint < 0x80) return static_cast<char>(codePoint);
   if (codePoint > 0xFFFF) return std::nullopt;
-  const auto it = std::lower_bound(
-      reverse.begin(), reverse.end(), codePoint,
-      [](const ReverseEntry& entry, char32_t value) { return entry.CodePoint < value; });
+  const auto it =
+      std::lower_bound(reverse.begin(), reverse.end(), codePoint,
+                       [](const ReverseEntry& entry, char32_t value) { return entry.CodePoint < value; });
   if (it == reverse.end() || it->CodePoint != codePoint) return std::nullopt;
   return static_cast<char>(it->Byte);
 }
@@ -263,8 +263,7 @@ std::string FromUtf8(std::string_view utf8, CodePage codePage) {
       // Quotation marks spelled as UTF-8 bytes so the message does not depend on the
       // compiler's execution character set.
       throw CodePageError("the character \xE2\x80\x9C" + std::string(utf8.substr(pos, decoded.Length)) +
-                          "\xE2\x80\x9D (" +
-                          CodePointLabel(decoded.CodePoint) + ") cannot be written in " +
+                          "\xE2\x80\x9D (" + CodePointLabel(decoded.CodePoint) + ") cannot be written in " +
                           std::string(CodePageName(codePage)));
     }
     out += *byte;
