@@ -58,8 +58,8 @@ class RegistryReader {
   // HKEY_LOCAL_MACHINE in its 32-bit view, as the game's 32-bit installer sees it.
   // Key and value names are matched ignoring ASCII letter case, as the registry does.
   // nullopt when the key or the value does not exist.
-  [[nodiscard]] virtual std::optional<RegistryValue> ReadLocalMachineValue(std::string_view key,
-                                                                           std::string_view valueName) const = 0;
+  [[nodiscard]] virtual std::optional<RegistryValue> ReadLocalMachineValue(
+      std::string_view key, std::string_view valueName) const = 0;
 };
 
 #ifdef _WIN32
