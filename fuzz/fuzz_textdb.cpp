@@ -1,0 +1,26 @@
+// Text database: any input either fails to load with a GameFileError, or loads to a table
+// that saves to a file loading back to the same table and saving to the same bytes.
+
+#include <cstdint>
+
+#include "fuzz_check.h"
+#include "gamedata/errors.h"
+#include "gamedata/textdb.h"
+
+using namespace vehiquo;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes = fuzz::AsBytes(data, size);
+  TextTable table;
+  try {
+    table = LoadTextDb(bytes, "textdb_en.def");
+  } catch (const GameFileError&) {
+    return 0;  // refused: the expected outcome for a malformed file
+  }
+  fuzz::Check(!table.Entries.empty(), "a loaded table has entries");
+  const std::string saved = SaveTextDb(table);
+  const TextTable again = LoadTextDb(saved, "saved");  // a saved table must load
+  fuzz::Check(again == table, "load(save(load(x))) == load(x)");
+  fuzz::Check(SaveTextDb(again) == saved, "save is stable");
+  return 0;
+}
