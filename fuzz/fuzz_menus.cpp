@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(list.ItemCount >= 1, "a listed section has an item");
     int previous = 0;
     for (const ManufacturerEntry& e : list.Entries) {
-      fuzz::Check(e.Position >= previous && e.Position >= 1 && e.Position <= list.ItemCount, "entries in item order");
+      fuzz::Check(e.Position >= previous && e.Position >= 1 && e.Position <= list.ItemCount,
+                  "entries in item order");
       previous = e.Position;
     }
   });
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   Refusable([&] {
     const int count = CheckManufacturerMenu(bytes, "selectcarmanufacturer.mnu");
-    const std::string grown = AddManufacturerToManufacturerMenu(bytes, kNewTextId, "selectcarmanufacturer.mnu");
+    const std::string grown =
+        AddManufacturerToManufacturerMenu(bytes, kNewTextId, "selectcarmanufacturer.mnu");
     fuzz::Check(grown.size() == bytes.size() + kManufacturerMenuItemSize, "the .mnu grows by one item");
     fuzz::Check(CheckManufacturerMenu(grown, "grown") == count + 1, "the .mnu counts one item more");
   });
