@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <system_error>
@@ -103,6 +104,7 @@ std::string_view FileStepName(FileStep step) {
 
 void FileLayer::Step(FileStep step, const fs::path& file) {
   ++stepsTaken_;
+  if (exitAt_ != 0 && stepsTaken_ == exitAt_) std::_Exit(kSimulatedCrashExitCode);
   if (failAt_ != 0 && stepsTaken_ == failAt_)
     throw FileAccessError(file, "injected failure of the " + std::string(FileStepName(step)) + " step");
 }
@@ -172,6 +174,49 @@ void FileLayer::RemoveFile(const fs::path& file) {
   std::error_code ec;
   fs::remove(file, ec);
   if (ec) throw FileAccessError(file, "cannot delete: " + ec.message());
+}
+
+void FileLayer::RenameFile(const fs::path& from, const fs::path& to) {
+  Step(FileStep::Rename, from);
+  std::error_code ec;
+  if (fs::exists(to, ec))
+    throw FileAccessError(to, "cannot rename " + from.filename().string() + ": the name is taken");
+#ifdef _WIN32
+  const bool moved = MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+#else
+  const bool moved = std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+  if (!moved) throw FileAccessError(from, SystemReason("cannot rename to " + to.filename().string()));
+}
+
+void FileLayer::ClearReadOnly(const fs::path& file) {
+  Step(FileStep::Attributes, file);
+#ifdef _WIN32
+  if (SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL) == 0)
+    throw FileAccessError(file, "cannot clear the read-only attribute");
+#else
+  std::error_code ec;
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add, ec);
+  if (ec) throw FileAccessError(file, "cannot make the file writable: " + ec.message());
+#endif
+}
+
+void FileLayer::CreateFolder(const fs::path& folder) {
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return;
+  Step(FileStep::Write, folder);
+  fs::create_directory(folder, ec);
+  if (ec) throw FileAccessError(folder, "cannot create the folder: " + ec.message());
+}
+
+void FileLayer::CheckFolderWritable(const fs::path& folder) {
+  const fs::path probe = folder / ".vehiquo-write-test.vqtmp";
+  Step(FileStep::Open, probe);
+  FilePtr f = OpenFile(probe, "wb");
+  if (!f) throw FileAccessError(folder, SystemReason("cannot create files in the folder"));
+  f.reset();
+  std::error_code ignored;
+  fs::remove(probe, ignored);
 }
 
 }  // namespace vehiquo

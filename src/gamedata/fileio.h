@@ -38,10 +38,22 @@ class FileLayer {
   void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to);
   // Missing files are not an error.
   void RemoveFile(const std::filesystem::path& file);
+  // Moves a file to a name that must be free; never replaces.
+  void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+  // Clears read-only (and on Windows hidden and system) so the file can be replaced.
+  void ClearReadOnly(const std::filesystem::path& file);
+  // Creates one folder level when missing.
+  void CreateFolder(const std::filesystem::path& folder);
+  // Checks that a new file can be created in the folder, by creating and removing one.
+  void CheckFolderWritable(const std::filesystem::path& folder);
 
   // Fault injection: the step numbered n (1-based, counted from now) fails; 0 turns it off.
   void FailAtStep(std::size_t n) noexcept { failAt_ = n == 0 ? 0 : stepsTaken_ + n; }
   [[nodiscard]] std::size_t StepsTaken() const noexcept { return stepsTaken_; }
+  // Crash simulation: the process ends at once, without unwinding, when step n (counted
+  // from now) is about to run, as if it were killed there.
+  void ExitAtStep(std::size_t n) noexcept { exitAt_ = n == 0 ? 0 : stepsTaken_ + n; }
+  static constexpr int kSimulatedCrashExitCode = 86;
 
   // The temporary name used beside a target while it is being replaced.
   [[nodiscard]] static std::filesystem::path TemporaryNameFor(const std::filesystem::path& file);
@@ -53,6 +65,7 @@ class FileLayer {
  private:
   std::size_t stepsTaken_ = 0;
   std::size_t failAt_ = 0;
+  std::size_t exitAt_ = 0;
 };
 
 }  // namespace vehiquo

@@ -1,0 +1,54 @@
+#pragma once
+
+// Every change to a game folder is first planned, then run as one transaction:
+//
+//   plan      the new bytes of each table and the file steps, computed from the loaded
+//             data without touching the disk (a dry run prints this)
+//   pre-flight  every table opens for writing and still holds what was loaded; every
+//             source file is readable; nothing has been written yet
+//   prepare   journal, read-only attributes cleared, undo copies, backups when asked
+//   apply     tables replaced atomically, asset files installed, removed or renamed,
+//             each step recorded in the journal before it is taken
+//   commit    journal marked done, undo copies deleted
+//
+// Any failure while applying rolls everything back; an interrupted run leaves the
+// journal and the undo copies, from which RecoverGameFolder finishes or undoes it.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vehiquo {
+
+struct TableChange {
+  std::filesystem::path Table;
+  std::string Loaded;  // what the table held when it was loaded
+  std::string Next;    // what it shall hold
+  [[nodiscard]] bool Changes() const { return Loaded != Next; }
+};
+
+enum class FileStepKind {
+  Install,  // copy Source to Target, replacing a file there
+  Remove,   // delete Target; a missing file is skipped
+  Rename,   // move Source to Target, which must not exist; a missing Source is skipped
+};
+
+struct AssetStep {
+  FileStepKind Kind = FileStepKind::Install;
+  std::filesystem::path Source;
+  std::filesystem::path Target;
+};
+
+struct ChangePlan {
+  std::filesystem::path GameFolder;
+  // Every table the operation protects, in order; a table that is protected but not
+  // changed (the text database when a car is removed) has Loaded == Next.
+  std::vector<TableChange> Tables;
+  std::vector<AssetStep> Assets;
+  std::vector<std::filesystem::path> FoldersToCreate;  // before anything is installed
+};
+
+// One line per planned change, for dry runs and logs.
+[[nodiscard]] std::vector<std::string> DescribePlan(const ChangePlan& plan);
+
+}  // namespace vehiquo
