@@ -34,6 +34,8 @@ for target in "${targets[@]}"; do
   if [[ "$mode" == regress ]]; then
     echo "== $target: seed corpus"
     args=("$seeds/$target" -runs=0)
+    # Inputs that once found a fault stay in the regression run.
+    [[ -d "$root/fuzz/regressions/$target" ]] && args=("$root/fuzz/regressions/$target" "${args[@]}")
   else
     # A working corpus of its own, so the seeds stay as generated.
     corpus="$build/corpus/$target"

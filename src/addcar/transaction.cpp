@@ -257,8 +257,8 @@ std::vector<JournalEntry> JournalSteps(const ChangePlan& plan);
 // failure undoes what was made here and leaves the tables untouched.
 void Prepare(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options, Journal& journal,
              const fs::path& journalPath) {
-  WriteJournal(files, journalPath, journal);
   try {
+    WriteJournal(files, journalPath, journal);
     for (const TableChange& table : plan.Tables) files.ClearReadOnly(table.Table);
     for (const TableChange& table : plan.Tables) (void)files.MeasureFile(table.Table, true);
     for (const TableChange& table : plan.Tables) files.CopyFile(table.Table, UndoCopyName(table.Table));

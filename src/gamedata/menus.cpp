@@ -8,6 +8,14 @@
 #include "gamedata/bytetext.h"
 
 namespace vehiquo {
+namespace {
+
+// Item numbers count on in 32-bit arithmetic, wrapping as the game's fields do.
+std::int32_t AddWrapping(std::int32_t value, std::int32_t add) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(add));
+}
+
+}  // namespace
 
 ManufacturerSection FindManufacturerSection(std::string_view bytes, const std::filesystem::path& file) {
   std::size_t start = 0;
@@ -84,7 +92,7 @@ void InsertIntoMenuDef(std::string& extended, std::size_t loadedSize, std::int32
   const std::size_t last = p31 - 112;  // manufacturer item M
   const std::string moved = extended.substr(last, loadedSize - last);
   extended.replace(last + kMenuDefItemSize, moved.size(), moved);
-  WriteInt32(extended, last + kMenuDefItemSize, ReadInt32(extended, last) + 1);
+  WriteInt32(extended, last + kMenuDefItemSize, AddWrapping(ReadInt32(extended, last), 1));
 
   const ItemLayout layout = ManufacturerItemLayout(count);
   WriteFloat(extended, p30 + 48, layout.Width);
@@ -119,7 +127,7 @@ void InsertIntoManufacturerMenu(std::string& extended, std::size_t loadedSize, s
   WriteInt32(extended, kManufacturerMenuCountOffset, count + 1);
   const std::string moved = extended.substr(32 * f - 80, 96);
   extended.replace(32 * f - 48, moved.size(), moved);
-  WriteInt32(extended, s - 64, ReadInt32(extended, 80) + manufacturers);
+  WriteInt32(extended, s - 64, AddWrapping(ReadInt32(extended, 80), manufacturers));
 
   const ItemLayout layout = ManufacturerItemLayout(manufacturers);
   WriteFloat(extended, 32, layout.Width);

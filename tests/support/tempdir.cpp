@@ -9,11 +9,22 @@
 
 namespace vehiquo::testing {
 
+namespace {
+
+// Memory-backed when the system has it: the transaction tests flush every file they
+// write, hundreds of times per test.
+std::filesystem::path Base() {
+  std::error_code ec;
+  if (std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
+}  // namespace
+
 TempDir::TempDir() {
   static std::atomic<unsigned> counter{0};
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count() ^ std::random_device{}();
-  path_ = std::filesystem::temp_directory_path() /
-          ("vehiquo-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+  path_ = Base() / ("vehiquo-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
   std::filesystem::create_directories(path_);
 }
 

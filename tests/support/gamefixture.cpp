@@ -1,0 +1,55 @@
+#include "support/gamefixture.h"
+
+#include <stdexcept>
+
+namespace vehiquo::testing {
+namespace fs = std::filesystem;
+
+demo::DemoOptions SmallGame() {
+  demo::DemoOptions options;
+  options.Cars = 12;
+  options.Vehicles = 14;
+  options.Texts = 120;
+  options.Manufacturers = 6;
+  return options;
+}
+
+FolderSnapshot Snapshot(const fs::path& folder) {
+  FolderSnapshot files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      files[entry.path().lexically_relative(folder).generic_string()] = ReadFile(entry.path());
+  return files;
+}
+
+std::string Differences(const FolderSnapshot& expected, const FolderSnapshot& actual) {
+  std::string out;
+  for (const auto& [path, bytes] : expected) {
+    const auto other = actual.find(path);
+    if (other == actual.end())
+      out += "missing " + path + "\n";
+    else if (other->second != bytes)
+      out += "changed " + path + "\n";
+  }
+  for (const auto& [path, bytes] : actual)
+    if (!expected.count(path)) out += "extra " + path + "\n";
+  return out;
+}
+
+GameFixture::GameFixture(const demo::DemoOptions& options) : game_(demo::DescribeGame(options)) {
+  demo::WriteGameFolder(dir_.Path(), demo::GenerateGameFiles(game_));
+}
+
+GameFolder GameFixture::Check() const {
+  GameFolder folder;
+  CheckGameFolder(folder, dir_.Path().string());
+  if (!folder.CanLoad) throw std::runtime_error("the generated folder cannot be loaded");
+  return folder;
+}
+
+GameData GameFixture::Load() const {
+  FileLayer files;
+  return LoadGameData(Check(), files);
+}
+
+}  // namespace vehiquo::testing

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "demo/gamegen.h"
+#include "gamedata/fileio.h"
+#include "gamedata/gamefolder.h"
+#include "gamedata/loader.h"
+#include "support/tempdir.h"
+
+namespace vehiquo::testing {
+
+// Small options that still exercise every table: a few cars, vehicles and texts.
+[[nodiscard]] demo::DemoOptions SmallGame();
+
+// Every file below a folder, by path relative to it, with its bytes.
+using FolderSnapshot = std::map<std::string, std::string>;
+[[nodiscard]] FolderSnapshot Snapshot(const std::filesystem::path& folder);
+// The paths whose presence or bytes differ, one per line; empty when equal.
+[[nodiscard]] std::string Differences(const FolderSnapshot& expected, const FolderSnapshot& actual);
+
+// A generated game folder in a temporary directory, loaded through the core.
+class GameFixture {
+ public:
+  explicit GameFixture(const demo::DemoOptions& options = SmallGame());
+
+  [[nodiscard]] const std::filesystem::path& Folder() const { return dir_.Path(); }
+  [[nodiscard]] std::filesystem::path operator/(std::string_view relative) const { return dir_ / relative; }
+  [[nodiscard]] const demo::DemoGame& Game() const { return game_; }
+
+  // Checks the folder and loads it anew.
+  [[nodiscard]] GameData Load() const;
+  [[nodiscard]] GameFolder Check() const;
+
+ private:
+  TempDir dir_;
+  demo::DemoGame game_;
+};
+
+}  // namespace vehiquo::testing
