@@ -4,14 +4,16 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "cli/loadgame.h"
+#include "cli/writecommands.h"
 #include "demo/gamegen.h"
 #include "gamedata/codepage.h"
 #include "gamedata/errors.h"
-#include "gamedata/fileio.h"
 #include "gamedata/gamefolder.h"
 #include "gamedata/loader.h"
 
@@ -19,56 +21,6 @@ namespace vehiquo::cli {
 namespace {
 
 using nlohmann::json;
-
-// The command refused by the game data: the message names the file and the reason.
-class Refusal final : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-struct Loaded {
-  GameFolder Folder;
-  GameData Data;
-  CodePage Page = CodePage::Windows1252;
-};
-
-std::string MissingFiles(const GameFolder& folder) {
-  std::vector<std::string> missing;
-  if (!folder.HasCarCyclopedia) missing.emplace_back(kCarCyclopediaFile);
-  if (!folder.HasCarIndex) missing.emplace_back(kCarIndexFile);
-  if (!folder.HasTextDb) missing.push_back(TextDbFile(folder.TextDbSuffix));
-  if (!folder.HasVehicles) missing.emplace_back(kVehiclesFile);
-  if (!folder.HasMenuDef) missing.emplace_back(kMenuDefFile);
-  std::string text;
-  for (const std::string& name : missing) text += (text.empty() ? "" : ", ") + name;
-  return text;
-}
-
-Loaded LoadGame(const std::string& game, const std::string& codePageOverride) {
-  Loaded loaded;
-  try {
-    CheckGameFolder(loaded.Folder, game);
-  } catch (const GameFileError& e) {
-    throw Refusal(e.what());
-  }
-  if (loaded.Folder.Paths.VersionFilePath.empty())
-    throw Refusal(game + " is not a game folder: " + std::string(kVersionFile) + " is missing");
-  if (!loaded.Folder.CanLoad)
-    throw Refusal(game + " lacks required game files: " + MissingFiles(loaded.Folder));
-  FileLayer files;
-  try {
-    loaded.Data = LoadGameData(loaded.Folder, files);
-  } catch (const LoadError& e) {
-    throw Refusal("cannot load " + e.StepFileName() + " (" + e.File().string() + "): " + e.Reason());
-  }
-  loaded.Page = CodePageForSuffix(loaded.Data.TextDbSuffix);
-  if (!codePageOverride.empty()) {
-    const auto page = ParseCodePage(codePageOverride);
-    if (!page) throw CLI::ValidationError("--codepage", "unknown code page '" + codePageOverride + "'");
-    loaded.Page = *page;
-  }
-  return loaded;
-}
 
 // Display width in characters of UTF-8 text, for aligned columns.
 std::size_t Width(const std::string& utf8) {
@@ -233,12 +185,57 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   makeDemo->add_flag("--no-manufacturer-menu", noMenu, "Leave out the optional manufacturer menu file");
   makeDemo->add_flag("--no-assets", noAssets, "Leave out models and maps");
 
+  WriteSettings write;
+  bool noBackup = false;
+  // The options every command that changes the game folder shares.
+  auto writeOptions = [&](CLI::App* command) {
+    command->add_option("GAME", write.Game, "The game folder")->required();
+    command->add_flag("--dry-run", write.DryRun, "Print the planned file changes and change nothing");
+    command->add_flag("--no-backup", noBackup, "Keep no *.bak copies of the tables as they were before");
+    command->add_option("--codepage", write.CodePage, "Code page of the game's texts (1250, 1251, 1252)");
+  };
+
+  std::string manifest;
+  auto* addCar = app.add_subcommand("add-car", "Add a car described by a JSON manifest (see the README)");
+  writeOptions(addCar);
+  addCar->add_option("--manifest", manifest, "The car's manifest; its file paths are relative to its folder")
+      ->required();
+
+  int removeNumber = 0;
+  std::string removeName;
+  auto* removeCar = app.add_subcommand("remove-car", "Remove a car, its model files and its preview picture");
+  writeOptions(removeCar);
+  auto* whichCar = removeCar->add_option_group("car", "The car to remove");
+  auto* byNumber =
+      whichCar->add_option("--number", removeNumber, "The car's number, as `list cars` shows it");
+  auto* byName = whichCar->add_option("--name", removeName, "The car's name; it must name exactly one car");
+  whichCar->require_option(1);
+
+  std::string manufacturerName;
+  auto* addManufacturer = app.add_subcommand("add-manufacturer", "Add a manufacturer after the last one");
+  writeOptions(addManufacturer);
+  addManufacturer->add_option("NAME", manufacturerName, "The manufacturer's name")->required();
+
+  std::string recoverFolder;
+  auto* recover = app.add_subcommand(
+      "recover", "Restore the tables after an interrupted change, from the undo copies it left behind");
+  recover->add_option("GAME", recoverFolder, "The game folder")->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e, out, err);
     return code == 0 ? kExitOk : kExitUsage;
   }
+
+  write.Backups = !noBackup;
+  if (*addCar) return AddCarCommand(write, manifest, out, err);
+  if (*removeCar)
+    return RemoveCarCommand(write, byNumber->count() > 0 ? std::optional<int>(removeNumber) : std::nullopt,
+                            byName->count() > 0 ? std::optional<std::string>(removeName) : std::nullopt, out,
+                            err);
+  if (*addManufacturer) return AddManufacturerCommand(write, manufacturerName, out, err);
+  if (*recover) return RecoverCommand(recoverFolder, out, err);
 
   try {
     if (*info) Info(out, LoadGame(game, codePage), asJson);

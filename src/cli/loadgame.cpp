@@ -1,0 +1,54 @@
+#include "cli/loadgame.h"
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <vector>
+
+#include "gamedata/errors.h"
+#include "gamedata/fileio.h"
+
+namespace vehiquo::cli {
+namespace {
+
+std::string MissingFiles(const GameFolder& folder) {
+  std::vector<std::string> missing;
+  if (!folder.HasCarCyclopedia) missing.emplace_back(kCarCyclopediaFile);
+  if (!folder.HasCarIndex) missing.emplace_back(kCarIndexFile);
+  if (!folder.HasTextDb) missing.push_back(TextDbFile(folder.TextDbSuffix));
+  if (!folder.HasVehicles) missing.emplace_back(kVehiclesFile);
+  if (!folder.HasMenuDef) missing.emplace_back(kMenuDefFile);
+  std::string text;
+  for (const std::string& name : missing) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+}  // namespace
+
+Loaded LoadGame(const std::string& game, const std::string& codePageOverride) {
+  Loaded loaded;
+  try {
+    CheckGameFolder(loaded.Folder, game);
+  } catch (const GameFileError& e) {
+    throw Refusal(e.what());
+  }
+  if (loaded.Folder.Paths.VersionFilePath.empty())
+    throw Refusal(game + " is not a game folder: " + std::string(kVersionFile) + " is missing");
+  if (!loaded.Folder.CanLoad)
+    throw Refusal(game + " lacks required game files: " + MissingFiles(loaded.Folder));
+  FileLayer files;
+  try {
+    loaded.Data = LoadGameData(loaded.Folder, files);
+  } catch (const LoadError& e) {
+    throw Refusal("cannot load " + e.StepFileName() + " (" + e.File().string() + "): " + e.Reason());
+  }
+  loaded.Page = CodePageForSuffix(loaded.Data.TextDbSuffix);
+  if (!codePageOverride.empty()) {
+    const auto page = ParseCodePage(codePageOverride);
+    if (!page) throw CLI::ValidationError("--codepage", "unknown code page '" + codePageOverride + "'");
+    loaded.Page = *page;
+  }
+  return loaded;
+}
+
+}  // namespace vehiquo::cli

@@ -1,0 +1,30 @@
+#pragma once
+
+// Loading a game folder for a command, with the refusals the commands share.
+
+#include <stdexcept>
+#include <string>
+
+#include "gamedata/codepage.h"
+#include "gamedata/gamefolder.h"
+#include "gamedata/loader.h"
+
+namespace vehiquo::cli {
+
+// The command refused by the game data: the message names the file and the reason.
+class Refusal final : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Loaded {
+  GameFolder Folder;
+  GameData Data;
+  CodePage Page = CodePage::Windows1252;
+};
+
+// Throws Refusal when the folder cannot be loaded, CLI::ValidationError for an unknown
+// code page override.
+[[nodiscard]] Loaded LoadGame(const std::string& game, const std::string& codePageOverride);
+
+}  // namespace vehiquo::cli

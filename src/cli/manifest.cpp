@@ -1,0 +1,326 @@
+#include "cli/manifest.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
+
+namespace vehiquo::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+[[noreturn]] void Refuse(const std::string& field, const std::string& reason) {
+  throw ManifestError(field, reason);
+}
+
+std::string Member(const std::string& parent, std::string_view key) {
+  return parent.empty() ? std::string(key) : parent + "." + std::string(key);
+}
+
+std::string Element(const std::string& array, std::size_t index) {
+  return array + "[" + std::to_string(index) + "]";
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+std::string QuotedList(std::initializer_list<std::string_view> names) {
+  std::string text;
+  for (std::string_view name : names) text += (text.empty() ? "" : ", ") + Quoted(name);
+  return text;
+}
+
+void RequireType(const json& value, const std::string& field, json::value_t type) {
+  if (value.type() == type) return;
+  const char* expected = type == json::value_t::object    ? "an object"
+                         : type == json::value_t::array   ? "a list"
+                         : type == json::value_t::boolean ? "true or false"
+                                                          : "a string";
+  Refuse(field, std::string("must be ") + expected + ", not " + value.type_name());
+}
+
+// Fields the manifest does not know are refused, so a misspelt optional field is not
+// silently ignored in favour of its default.
+void RefuseUnknownFields(const json& object, const std::string& field,
+                         std::initializer_list<std::string_view> known) {
+  for (const auto& [key, value] : object.items()) {
+    bool isKnown = false;
+    for (std::string_view name : known) isKnown = isKnown || key == name;
+    if (!isKnown) Refuse(Member(field, key), "unknown field; the known ones are " + QuotedList(known));
+  }
+}
+
+const json* Optional(const json& object, std::string_view key) {
+  const auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+const json& Required(const json& object, const std::string& parent, std::string_view key) {
+  const json* value = Optional(object, key);
+  if (value == nullptr) Refuse(Member(parent, key), "is required");
+  return *value;
+}
+
+class Reader final {
+ public:
+  Reader(fs::path folder, const GameData& data, CodePage page)
+      : folder_(std::move(folder)), data_(data), page_(page) {
+    for (const ManufacturerEntry& m : data.Manufacturers.Entries) manufacturerNames_.push_back(m.Name);
+  }
+
+  // A text in the game's code page. Texts end at a zero byte in the game's files, so one
+  // inside would cut the text short.
+  [[nodiscard]] std::string Text(const json& value, const std::string& field, std::size_t maxBytes,
+                                 bool mayBeEmpty) const {
+    RequireType(value, field, json::value_t::string);
+    const std::string bytes = Encode(value.get<std::string>(), field);
+    if (bytes.find('\0') != std::string::npos) Refuse(field, "must not hold a zero character");
+    if (!mayBeEmpty && bytes.empty()) Refuse(field, "must not be empty");
+    if (maxBytes != 0 && bytes.size() > maxBytes)
+      Refuse(field, "is " + std::to_string(bytes.size()) + " bytes in " + std::string(CodePageName(page_)) +
+                        "; at most " + std::to_string(maxBytes) + " fit");
+    return bytes;
+  }
+
+  [[nodiscard]] fs::path File(const json& value, const std::string& field) const {
+    RequireType(value, field, json::value_t::string);
+    const std::string text = value.get<std::string>();
+    if (text.empty()) Refuse(field, "must name a file");
+    // JSON text is UTF-8; a path built from std::string would take the system's code page on Windows.
+    const fs::path file = (folder_ / fs::path(std::u8string(text.begin(), text.end()))).lexically_normal();
+    std::error_code ec;
+    if (!fs::exists(file, ec)) Refuse(field, "file not found: " + file.string());
+    if (!fs::is_regular_file(file, ec)) Refuse(field, "is not a file: " + file.string());
+    return file;
+  }
+
+  [[nodiscard]] std::vector<fs::path> Files(const json& value, const std::string& field,
+                                            bool mayBeEmpty) const {
+    RequireType(value, field, json::value_t::array);
+    if (!mayBeEmpty && value.empty()) Refuse(field, "must name at least one file");
+    std::vector<fs::path> files;
+    for (std::size_t i = 0; i < value.size(); ++i) files.push_back(File(value[i], Element(field, i)));
+    return files;
+  }
+
+  // 0-based entry of the manufacturer list.
+  [[nodiscard]] int Manufacturer(const json& value, const std::string& field) const {
+    return Resolve(value, field, manufacturerNames_, "manufacturer", "manufacturers") - 1;
+  }
+
+  // 0-based record of the vehicle list.
+  [[nodiscard]] int Vehicle(const json& value, const std::string& field) const {
+    return Resolve(value, field, data_.VehicleNames, "vehicle", "vehicles") - 1;
+  }
+
+  // 1-based car number.
+  [[nodiscard]] int Car(const json& value, const std::string& field) const {
+    return Resolve(value, field, data_.Cars, "car", "cars");
+  }
+
+  template <typename Enum>
+  [[nodiscard]] Enum Choice(const json& value, const std::string& field,
+                            std::initializer_list<std::pair<std::string_view, Enum>> choices) const {
+    std::string names;
+    for (const auto& [name, choice] : choices) names += (names.empty() ? "" : ", ") + Quoted(name);
+    if (!value.is_string()) Refuse(field, "must be one of " + names + ", not " + value.type_name());
+    const std::string text = value.get<std::string>();
+    for (const auto& [name, choice] : choices)
+      if (text == name) return choice;
+    Refuse(field, Quoted(text) + " is not one of " + names);
+  }
+
+ private:
+  [[nodiscard]] std::string Encode(const std::string& utf8, const std::string& field) const {
+    try {
+      return FromUtf8(utf8, page_);
+    } catch (const CodePageError& e) {
+      Refuse(field,
+             std::string(e.what()) + " (the game's texts are " + std::string(CodePageName(page_)) + ")");
+    }
+  }
+
+  // A name (exact bytes in the code page) or a 1-based number; returns the number.
+  [[nodiscard]] int Resolve(const json& value, const std::string& field,
+                            const std::vector<std::string>& names, std::string_view what,
+                            std::string_view whatPlural) const {
+    const auto count = static_cast<std::int64_t>(names.size());
+    if (value.is_number_integer()) {
+      // Unsigned beyond int64 cannot be a position either; its signed reading is negative.
+      const std::int64_t number = value.is_number_unsigned() && value.get<std::uint64_t>() > INT64_MAX
+                                      ? -1
+                                      : value.get<std::int64_t>();
+      if (number < 1 || number > count)
+        Refuse(field, "number " + value.dump() + " is out of range: the game has " + std::to_string(count) +
+                          " " + std::string(whatPlural) + " (1 to " + std::to_string(count) + ")");
+      return static_cast<int>(number);
+    }
+    if (!value.is_string())
+      Refuse(field, "must be the " + std::string(what) + "'s name or number, not " + value.type_name());
+    const std::string name = Encode(value.get<std::string>(), field);
+    std::vector<int> matches;
+    for (std::size_t k = 0; k < names.size(); ++k)
+      if (names[k] == name) matches.push_back(static_cast<int>(k + 1));
+    if (matches.empty())
+      Refuse(field, "no " + std::string(what) + " is named " + Quoted(value.get<std::string>()));
+    if (matches.size() > 1)
+      Refuse(field, Quoted(value.get<std::string>()) + " is ambiguous: it names " + std::string(whatPlural) +
+                        " " + JoinNumbers(matches) + "; give one of these numbers instead");
+    return matches.front();
+  }
+
+  fs::path folder_;
+  const GameData& data_;
+  CodePage page_;
+  std::vector<std::string> manufacturerNames_;
+};
+
+}  // namespace
+
+std::vector<int> CarsNamed(const GameData& data, std::string_view name) {
+  std::vector<int> numbers;
+  for (std::size_t k = 0; k < data.Cars.size(); ++k)
+    if (data.Cars[k] == name) numbers.push_back(static_cast<int>(k + 1));
+  return numbers;
+}
+
+std::string JoinNumbers(const std::vector<int>& numbers) {
+  std::string text;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) text += i + 1 == numbers.size() ? " and " : ", ";
+    text += std::to_string(numbers[i]);
+  }
+  return text;
+}
+
+NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, const GameData& data,
+                        CodePage page) {
+  if (!manifest.is_object())
+    Refuse("", std::string("the manifest must be a JSON object, not ") + manifest.type_name());
+  RefuseUnknownFields(
+      manifest, "",
+      {"name", "model", "manufacturer", "properties_of", "shadow_of", "colours", "common_textures",
+       "explosion", "preview", "drive", "steering", "handbrake", "convertible", "exhaust", "car_data"});
+  const Reader read(manifestFolder, data, page);
+  NewCar car;
+
+  car.CarName = read.Text(Required(manifest, "", "name"), "name", kMaxCarNameLength, false);
+  car.ModelName = read.Text(Required(manifest, "", "model"), "model", kMaxModelNameLength, false);
+  try {
+    CheckModelName(car.ModelName);
+  } catch (const InvalidInputError& e) {
+    Refuse("model", e.what());
+  }
+  car.Manufacturer = read.Manufacturer(Required(manifest, "", "manufacturer"), "manufacturer");
+  car.TemplateVehicle = read.Vehicle(Required(manifest, "", "properties_of"), "properties_of");
+  car.ShadowCar = read.Car(Required(manifest, "", "shadow_of"), "shadow_of");
+
+  const json& colours = Required(manifest, "", "colours");
+  RequireType(colours, "colours", json::value_t::array);
+  if (colours.empty() || colours.size() > kMaxColours)
+    Refuse("colours", "must hold 1 to " + std::to_string(kMaxColours) + " colours, not " +
+                          std::to_string(colours.size()));
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const std::string field = Element("colours", i);
+    const json& colour = colours[i];
+    RequireType(colour, field, json::value_t::object);
+    RefuseUnknownFields(colour, field, {"name", "model", "textures"});
+    NewColour entry;
+    entry.Name = read.Text(Required(colour, field, "name"), Member(field, "name"), 0, true);
+    entry.ModelFile = read.File(Required(colour, field, "model"), Member(field, "model"));
+    // The wizard asks for one or more texture files per colour.
+    entry.Textures = read.Files(Required(colour, field, "textures"), Member(field, "textures"), false);
+    car.Colours.push_back(std::move(entry));
+  }
+  if (const json* common = Optional(manifest, "common_textures"))
+    car.CommonTextures = read.Files(*common, "common_textures", true);
+
+  // {"file": path} or {"car": name or number}.
+  auto fileOrCar = [&](const json& value, const std::string& field) -> std::pair<const json*, const json*> {
+    RequireType(value, field, json::value_t::object);
+    RefuseUnknownFields(value, field, {"file", "car"});
+    const json* file = Optional(value, "file");
+    const json* other = Optional(value, "car");
+    if ((file == nullptr) == (other == nullptr)) Refuse(field, "must hold either \"file\" or \"car\"");
+    return {file, other};
+  };
+  const auto [explosionFile, explosionCar] = fileOrCar(Required(manifest, "", "explosion"), "explosion");
+  if (explosionFile != nullptr) {
+    car.Explosion = ExplosionChoice::OwnFile;
+    car.ExplosionFile = read.File(*explosionFile, "explosion.file");
+  } else {
+    car.Explosion = ExplosionChoice::ExistingCar;
+    car.ExplosionCar = read.Car(*explosionCar, "explosion.car");
+  }
+  if (const json* preview = Optional(manifest, "preview")) {
+    const auto [previewFile, previewCar] = fileOrCar(*preview, "preview");
+    if (previewFile != nullptr) {
+      car.Preview = PreviewChoice::OwnFile;
+      car.PreviewFile = read.File(*previewFile, "preview.file");
+    } else {
+      car.Preview = PreviewChoice::ExistingCar;
+      car.PreviewCar = read.Car(*previewCar, "preview.car");
+    }
+  }
+
+  if (const json* v = Optional(manifest, "drive"))
+    car.DriveWheels = read.Choice<Drive>(
+        *v, "drive", {{"front", Drive::Front}, {"rear", Drive::Rear}, {"all", Drive::All}});
+  if (const json* v = Optional(manifest, "steering"))
+    car.SteeringWheels = read.Choice<Steering>(
+        *v, "steering", {{"front", Steering::Front}, {"rear", Steering::Rear}, {"both", Steering::Both}});
+  if (const json* v = Optional(manifest, "handbrake"))
+    car.HandbrakeWheels = read.Choice<Handbrake>(*v, "handbrake",
+                                                 {{"front", Handbrake::Front},
+                                                  {"rear", Handbrake::Rear},
+                                                  {"both", Handbrake::Both},
+                                                  {"none", Handbrake::None}});
+  if (const json* v = Optional(manifest, "convertible")) {
+    RequireType(*v, "convertible", json::value_t::boolean);
+    car.Convertible = v->get<bool>();
+  }
+  if (const json* v = Optional(manifest, "exhaust"))
+    car.ExhaustFumes = read.Choice<Exhaust>(*v, "exhaust",
+                                            {{"white", Exhaust::White},
+                                             {"black", Exhaust::Black},
+                                             {"flames", Exhaust::Flames},
+                                             {"none", Exhaust::None}});
+
+  if (const json* lines = Optional(manifest, "car_data")) {
+    RequireType(*lines, "car_data", json::value_t::array);
+    if (lines->size() > kCarDataLines)
+      Refuse("car_data", "holds " + std::to_string(lines->size()) + " lines; at most " +
+                             std::to_string(kCarDataLines) + " fit");
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+      const std::string field = Element("car_data", i);
+      car.CarData[i] = read.Text((*lines)[i], field, 0, true);
+      // The lines are stored joined by "~"; one inside a line would split it.
+      if (car.CarData[i].find('~') != std::string::npos)
+        Refuse(field, "must not hold \"~\", which separates the lines");
+    }
+  }
+  return car;
+}
+
+NewCar ReadCarManifest(const fs::path& manifestFile, const GameData& data, CodePage page) {
+  std::error_code ec;
+  if (!fs::is_regular_file(manifestFile, ec)) Refuse("", "manifest not found: " + manifestFile.string());
+  std::ifstream in(manifestFile, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad() || !in.is_open()) Refuse("", "cannot read the manifest " + manifestFile.string());
+  json manifest;
+  try {
+    manifest = json::parse(text);
+  } catch (const json::parse_error& e) {
+    Refuse("", manifestFile.string() + " is not valid JSON: " + e.what());
+  }
+  return ParseCarManifest(manifest, fs::absolute(manifestFile, ec).parent_path(), data, page);
+}
+
+}  // namespace vehiquo::cli

@@ -1,0 +1,61 @@
+#pragma once
+
+// The car manifest: a JSON file that describes a new car, so a car shipped as a folder
+// installs with one command. Names are resolved against the loaded game data and file
+// paths against the manifest's folder; everything is checked before anything is written.
+//
+//   name, model                  required texts (32 and 28 bytes in the game's code page)
+//   manufacturer                 a manufacturer's name or 1-based position
+//   properties_of                a vehicle as `list vehicles` names it, or its position
+//   shadow_of                    a car's name or number
+//   colours                      1 to 5 of {"name", "model", "textures": [...]}
+//   common_textures              optional list of files
+//   explosion                    {"file": path} or {"car": name or number}
+//   preview                      optional {"file": path} or {"car": name or number}
+//   drive, steering, handbrake,
+//   convertible, exhaust         optional, the wizard's defaults
+//   car_data                     optional, up to six lines
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addcar/newcar.h"
+#include "gamedata/codepage.h"
+#include "gamedata/loader.h"
+
+namespace vehiquo::cli {
+
+// The manifest cannot be used; `Field` is the path of the offending field
+// ("colours[2].textures[0]"), empty when the manifest as a whole is at fault.
+class ManifestError final : public std::runtime_error {
+ public:
+  ManifestError(std::string field, const std::string& reason)
+      : std::runtime_error(field.empty() ? reason : field + ": " + reason), field_(std::move(field)) {}
+
+  [[nodiscard]] const std::string& Field() const noexcept { return field_; }
+
+ private:
+  std::string field_;
+};
+
+// Throws ManifestError. The NewCar's paths are absolute when `manifestFolder` is.
+[[nodiscard]] NewCar ParseCarManifest(const nlohmann::json& manifest,
+                                      const std::filesystem::path& manifestFolder, const GameData& data,
+                                      CodePage page);
+
+// Reads and parses the file, resolving paths against its folder. Throws ManifestError.
+[[nodiscard]] NewCar ReadCarManifest(const std::filesystem::path& manifestFile, const GameData& data,
+                                     CodePage page);
+
+// The 1-based numbers of the cars whose name is exactly `name` (code page bytes).
+[[nodiscard]] std::vector<int> CarsNamed(const GameData& data, std::string_view name);
+
+// "3", "3 and 7", "3, 7 and 9": for messages that name several entries.
+[[nodiscard]] std::string JoinNumbers(const std::vector<int>& numbers);
+
+}  // namespace vehiquo::cli

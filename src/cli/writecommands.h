@@ -1,0 +1,31 @@
+#pragma once
+
+// The commands that change a game folder. Each loads the game, plans the change (a dry
+// run prints the plan and stops there) and runs it as one transaction; `recover` finishes
+// a transaction that was interrupted.
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace vehiquo::cli {
+
+struct WriteSettings {
+  std::string Game;
+  std::string CodePage;  // empty: from the text database's suffix
+  bool DryRun = false;
+  bool Backups = true;
+};
+
+// Each returns the exit code; failures are reported on `err`.
+int AddCarCommand(const WriteSettings& settings, const std::filesystem::path& manifest, std::ostream& out,
+                  std::ostream& err);
+// Exactly one of `number` and `name` (UTF-8) is given.
+int RemoveCarCommand(const WriteSettings& settings, std::optional<int> number,
+                     const std::optional<std::string>& name, std::ostream& out, std::ostream& err);
+int AddManufacturerCommand(const WriteSettings& settings, const std::string& name, std::ostream& out,
+                           std::ostream& err);
+int RecoverCommand(const std::string& game, std::ostream& out, std::ostream& err);
+
+}  // namespace vehiquo::cli
