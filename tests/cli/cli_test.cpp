@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "demo/gamegen.h"
+#include "runcli.h"
 #include "support/tempdir.h"
 
 namespace vehiquo {
@@ -15,24 +15,8 @@ namespace {
 
 using testing::TempDir;
 
-struct Result {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-Result Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), "vehiquo-cli");
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  std::ostringstream out;
-  std::ostringstream err;
-  Result r;
-  r.code = cli::RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+using Result = testing::CliResult;
+using testing::Cli;
 
 class CliTest : public ::testing::Test {
  protected:
@@ -64,7 +48,7 @@ TEST_F(CliTest, MakeDemoThenListEveryCarAsTextAndJson) {
   for (const char* what : {"vehicles", "manufacturers", "texts"}) {
     const Result r = Cli({"list", what, Game(), "--json"});
     EXPECT_EQ(r.code, 0) << what << r.err;
-    EXPECT_NO_THROW((void)nlohmann::json::parse(r.out)) << what;
+    EXPECT_TRUE(nlohmann::json::accept(r.out)) << what;
   }
   const auto info = nlohmann::json::parse(Cli({"info", Game(), "--json"}).out);
   EXPECT_EQ(info["cars"], 12);

@@ -1,0 +1,266 @@
+#include "cli/manifest.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/tempdir.h"
+
+namespace vehiquo {
+namespace {
+
+using cli::ManifestError;
+using cli::ParseCarManifest;
+using nlohmann::json;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Names in windows-1252 bytes, with duplicates to be ambiguous about.
+GameData SmallGame() {
+  GameData data;
+  data.Manufacturers.ItemCount = 4;
+  data.Manufacturers.Entries = {{1, 10, "Alpha"},
+                                {2, 11, "Beta"},
+                                {3, 12, "Beta"},
+                                {4, 13,
+                                 "\xC9"
+                                 "curie"}};
+  data.Cars = {"Roadster", "Coupe", "Coupe", "Van"};
+  data.VehicleNames = {"Roadster", "Bus", "Bus", "Coupe", "Van"};
+  for (const std::string& name : data.VehicleNames) data.Vehicles.push_back({0, 1600, name});
+  return data;
+}
+
+class ManifestTest : public ::testing::Test {
+ protected:
+  ManifestTest() {
+    for (const char* file :
+         {"body.4ds", "blue.4ds", "red.bmp", "blue.bmp", "glass.bmp", "boom.4ds", "shot.bmp", "sub/tyre.bmp"})
+      WriteFile(kit_ / file, file);
+    std::filesystem::create_directories(kit_ / "folder.bmp");
+  }
+
+  // Every field, each with a value other than its default.
+  static json Full() {
+    return json::parse(R"({
+      "name": "Kit Car", "model": "kitcar",
+      "manufacturer": "Alpha", "properties_of": "Roadster", "shadow_of": "Van",
+      "colours": [
+        {"name": "Red", "model": "body.4ds", "textures": ["red.bmp", "sub/tyre.bmp"]},
+        {"name": "", "model": "blue.4ds", "textures": ["blue.bmp"]}
+      ],
+      "common_textures": ["glass.bmp"],
+      "explosion": {"file": "boom.4ds"},
+      "preview": {"file": "shot.bmp"},
+      "drive": "all", "steering": "both", "handbrake": "none", "convertible": true, "exhaust": "flames",
+      "car_data": ["1990", "V8", "", "", "", "fast"]
+    })");
+  }
+
+  static json Minimal() {
+    json m = Full();
+    for (const char* optional : {"common_textures", "preview", "drive", "steering", "handbrake",
+                                 "convertible", "exhaust", "car_data"})
+      m.erase(optional);
+    return m;
+  }
+
+  [[nodiscard]] NewCar Parse(const json& manifest) const {
+    return ParseCarManifest(manifest, kit_.Path(), data_, CodePage::Windows1252);
+  }
+
+  TempDir kit_;
+  GameData data_ = SmallGame();
+};
+
+TEST_F(ManifestTest, ReadsEveryFieldAndResolvesPathsAgainstTheManifestFolder) {
+  const NewCar car = Parse(Full());
+  EXPECT_EQ(car.CarName, "Kit Car");
+  EXPECT_EQ(car.ModelName, "kitcar");
+  EXPECT_EQ(car.Manufacturer, 0);
+  EXPECT_EQ(car.TemplateVehicle, 0);
+  EXPECT_EQ(car.ShadowCar, 4);
+  ASSERT_EQ(car.Colours.size(), 2U);
+  EXPECT_EQ(car.Colours[0].Name, "Red");
+  EXPECT_EQ(car.Colours[0].ModelFile, kit_ / "body.4ds");
+  EXPECT_EQ(car.Colours[0].Textures,
+            (std::vector<std::filesystem::path>{kit_ / "red.bmp", kit_ / "sub/tyre.bmp"}));
+  EXPECT_EQ(car.Colours[1].Name, "");
+  EXPECT_EQ(car.CommonTextures, std::vector<std::filesystem::path>{kit_ / "glass.bmp"});
+  EXPECT_EQ(car.Explosion, ExplosionChoice::OwnFile);
+  EXPECT_EQ(car.ExplosionFile, kit_ / "boom.4ds");
+  EXPECT_EQ(car.Preview, PreviewChoice::OwnFile);
+  EXPECT_EQ(car.PreviewFile, kit_ / "shot.bmp");
+  EXPECT_EQ(car.DriveWheels, Drive::All);
+  EXPECT_EQ(car.SteeringWheels, Steering::Both);
+  EXPECT_EQ(car.HandbrakeWheels, Handbrake::None);
+  EXPECT_TRUE(car.Convertible);
+  EXPECT_EQ(car.ExhaustFumes, Exhaust::Flames);
+  EXPECT_EQ(car.CarData, (std::array<std::string, kCarDataLines>{"1990", "V8", "", "", "", "fast"}));
+}
+
+TEST_F(ManifestTest, LeftOutOptionalFieldsTakeTheWizardsDefaults) {
+  const NewCar car = Parse(Minimal());
+  EXPECT_EQ(car.DriveWheels, Drive::Rear);
+  EXPECT_EQ(car.SteeringWheels, Steering::Front);
+  EXPECT_EQ(car.HandbrakeWheels, Handbrake::Rear);
+  EXPECT_FALSE(car.Convertible);
+  EXPECT_EQ(car.ExhaustFumes, Exhaust::White);
+  EXPECT_EQ(car.Preview, PreviewChoice::None);
+  EXPECT_TRUE(car.CommonTextures.empty());
+  EXPECT_EQ(car.CarData, (std::array<std::string, kCarDataLines>{}));
+}
+
+TEST_F(ManifestTest, NamesAndNumbersResolveToTheSameEntries) {
+  struct Case {
+    const char* field;
+    json value;
+    std::function<int(const NewCar&)> result;
+    int expected;
+  };
+  const Case cases[] = {
+      {"manufacturer", 4, [](const NewCar& c) { return c.Manufacturer; }, 3},
+      {"manufacturer",
+       "\xC3\x89"
+       "curie",
+       [](const NewCar& c) { return c.Manufacturer; }, 3},  // UTF-8 É
+      {"properties_of", 5, [](const NewCar& c) { return c.TemplateVehicle; }, 4},
+      {"properties_of", "Van", [](const NewCar& c) { return c.TemplateVehicle; }, 4},
+      {"shadow_of", 2, [](const NewCar& c) { return c.ShadowCar; }, 2},
+      {"shadow_of", "Roadster", [](const NewCar& c) { return c.ShadowCar; }, 1},
+  };
+  for (const Case& c : cases) {
+    json m = Minimal();
+    m[c.field] = c.value;
+    EXPECT_EQ(c.result(Parse(m)), c.expected) << c.field << " = " << c.value;
+  }
+
+  json m = Minimal();
+  m["explosion"] = {{"car", 3}};
+  m["preview"] = {{"car", "Van"}};
+  const NewCar car = Parse(m);
+  EXPECT_EQ(car.Explosion, ExplosionChoice::ExistingCar);
+  EXPECT_EQ(car.ExplosionCar, 3);
+  EXPECT_EQ(car.Preview, PreviewChoice::ExistingCar);
+  EXPECT_EQ(car.PreviewCar, 4);
+}
+
+TEST_F(ManifestTest, LengthsCountBytesInTheGamesCodePage) {
+  std::string e32;
+  for (int i = 0; i < 32; ++i) e32 += "\xC3\xA9";  // é: two bytes in UTF-8, one in windows-1252
+  json m = Minimal();
+  m["name"] = e32;
+  m["model"] = std::string(28, 'm');
+  EXPECT_EQ(Parse(m).CarName, std::string(32, '\xE9'));
+}
+
+TEST_F(ManifestTest, RefusalsNameTheField) {
+  struct Case {
+    const char* what;
+    std::function<void(json&)> change;
+    std::string field;
+    std::string inMessage;
+  };
+  std::string e33;
+  for (int i = 0; i < 33; ++i) e33 += "\xC3\xA9";
+  const Case cases[] = {
+      {"unknown field", [](json& m) { m["colour"] = "red"; }, "colour", "unknown field"},
+      {"unknown nested field", [](json& m) { m["colours"][1]["texture"] = json::array(); },
+       "colours[1].texture", "unknown field"},
+      {"unknown field in a choice", [](json& m) { m["explosion"]["model"] = "x"; }, "explosion.model",
+       "unknown field"},
+      {"missing name", [](json& m) { m.erase("name"); }, "name", "required"},
+      {"missing colour model", [](json& m) { m["colours"][0].erase("model"); }, "colours[0].model",
+       "required"},
+      {"missing explosion", [](json& m) { m.erase("explosion"); }, "explosion", "required"},
+      {"name of a wrong type", [](json& m) { m["name"] = 7; }, "name", "must be a string, not number"},
+      {"colours not a list", [](json& m) { m["colours"] = json::object(); }, "colours", "must be a list"},
+      {"colour not an object", [](json& m) { m["colours"][1] = "blue"; }, "colours[1]", "must be an object"},
+      {"convertible as text", [](json& m) { m["convertible"] = "yes"; }, "convertible", "true or false"},
+      {"unknown drive", [](json& m) { m["drive"] = "fwd"; }, "drive", "\"front\", \"rear\", \"all\""},
+      {"handbrake of a wrong type", [](json& m) { m["handbrake"] = 1; }, "handbrake", "not number"},
+      {"manufacturer as a fraction", [](json& m) { m["manufacturer"] = 1.5; }, "manufacturer",
+       "name or number"},
+      {"empty name", [](json& m) { m["name"] = ""; }, "name", "empty"},
+      {"33 bytes", [&](json& m) { m["name"] = e33; }, "name", "33 bytes in windows-1252"},
+      {"model of 29 bytes", [](json& m) { m["model"] = std::string(29, 'm'); }, "model", "at most 28"},
+      {"model leaving the folder", [](json& m) { m["model"] = "../kit"; }, "model", ""},
+      {"outside the code page", [](json& m) { m["name"] = "\xD0\x96uk"; }, "name", "windows-1252"},
+      {"colour name outside the code page", [](json& m) { m["colours"][1]["name"] = "\xE6\x97\xA5"; },
+       "colours[1].name", "windows-1252"},
+      {"zero character", [](json& m) { m["name"] = std::string("Kit\0Car", 7); }, "name", "zero"},
+      {"missing texture", [](json& m) { m["colours"][1]["textures"][0] = "green.bmp"; },
+       "colours[1].textures[0]", "not found"},
+      {"missing common texture",
+       [](json& m) {
+         m["common_textures"] = {"glass.bmp", "chrome.bmp"};
+       },
+       "common_textures[1]", "not found"},
+      {"folder for a file",
+       [](json& m) {
+         m["preview"] = {{"file", "folder.bmp"}};
+       },
+       "preview.file", "not a file"},
+      {"no texture", [](json& m) { m["colours"][0]["textures"] = json::array(); }, "colours[0].textures",
+       "at least one"},
+      {"ambiguous manufacturer", [](json& m) { m["manufacturer"] = "Beta"; }, "manufacturer", "2 and 3"},
+      {"ambiguous vehicle", [](json& m) { m["properties_of"] = "Bus"; }, "properties_of", "2 and 3"},
+      {"ambiguous car", [](json& m) { m["shadow_of"] = "Coupe"; }, "shadow_of", "2 and 3"},
+      {"unknown car",
+       [](json& m) {
+         m["explosion"] = {{"car", "Bus"}};
+       },
+       "explosion.car", "no car is named"},
+      {"manufacturer 0", [](json& m) { m["manufacturer"] = 0; }, "manufacturer", "out of range"},
+      {"manufacturer past the end", [](json& m) { m["manufacturer"] = 5; }, "manufacturer", "1 to 4"},
+      {"negative vehicle", [](json& m) { m["properties_of"] = -1; }, "properties_of", "out of range"},
+      {"preview car past the end",
+       [](json& m) {
+         m["preview"] = {{"car", 5}};
+       },
+       "preview.car", "out of range"},
+      {"file and car", [](json& m) { m["explosion"]["car"] = 1; }, "explosion", "either"},
+      {"neither file nor car", [](json& m) { m["preview"] = json::object(); }, "preview", "either"},
+      {"no colour", [](json& m) { m["colours"] = json::array(); }, "colours", "1 to 5"},
+      {"six colours",
+       [](json& m) {
+         while (m["colours"].size() < 6) m["colours"].push_back(m["colours"][0]);
+       },
+       "colours", "1 to 5"},
+      {"seven car-data lines", [](json& m) { m["car_data"] = std::vector<std::string>(7, "x"); }, "car_data",
+       "at most 6"},
+      {"line separator in car data",
+       [](json& m) {
+         m["car_data"] = {"a", "b~c"};
+       },
+       "car_data[1]", "~"},
+      {"not an object", [](json& m) { m = json::array(); }, "", "JSON object"},
+  };
+  for (const Case& c : cases) {
+    json m = Full();
+    c.change(m);
+    try {
+      (void)Parse(m);
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const ManifestError& e) {
+      EXPECT_EQ(e.Field(), c.field) << c.what << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.inMessage), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+}
+
+TEST_F(ManifestTest, ReadingAFileResolvesPathsAgainstItsFolderAndRefusesBrokenJson) {
+  WriteFile(kit_ / "car.json", Full().dump());
+  const NewCar car = cli::ReadCarManifest(kit_ / "car.json", data_, CodePage::Windows1252);
+  EXPECT_EQ(car.Colours[0].Textures[1], kit_ / "sub/tyre.bmp");
+
+  WriteFile(kit_ / "broken.json", R"({"name": "Kit Car",})");
+  EXPECT_THROW((void)cli::ReadCarManifest(kit_ / "broken.json", data_, CodePage::Windows1252), ManifestError);
+  EXPECT_THROW((void)cli::ReadCarManifest(kit_ / "absent.json", data_, CodePage::Windows1252), ManifestError);
+}
+
+}  // namespace
+}  // namespace vehiquo

@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "addcar/transaction.h"
+#include "demo/gamegen.h"
+#include "gamedata/fileio.h"
+#include "runcli.h"
+#include "support/tempdir.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace vehiquo {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::Cli;
+using testing::CliResult;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+constexpr const char* kTables[] = {"tables/carcyclopedia.def", "tables/carindex.def",
+                                   "tables/textdb_en.def",     "tables/vehicles.bin",
+                                   "tables/menu.def",          "tables/menu/selectcarmanufacturer.mnu"};
+
+// Relative path to bytes, for every file below `folder`.
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot Take(const fs::path& folder, bool withBackups = true) {
+  Snapshot files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    if (!withBackups && entry.path().extension() == ".bak") continue;
+    files[fs::relative(entry.path(), folder).generic_string()] = ReadFile(entry.path());
+  }
+  return files;
+}
+
+// The files that differ between two snapshots, for readable failures.
+std::vector<std::string> Differences(const Snapshot& a, const Snapshot& b) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : a)
+    if (b.count(name) == 0 || b.at(name) != bytes) names.push_back(name);
+  for (const auto& [name, bytes] : b)
+    if (a.count(name) == 0) names.push_back(name);
+  return names;
+}
+
+Snapshot Tables(const Snapshot& all) {
+  Snapshot tables;
+  for (const char* name : kTables) tables[name] = all.count(name) != 0 ? all.at(name) : "<missing>";
+  return tables;
+}
+
+// What a transaction leaves only while it runs: undo copies (tables and assets),
+// temporary files and the journal.
+std::vector<std::string> Leftovers(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.path().extension() == ".vqh" || entry.path().extension() == ".vqtmp")
+      found.push_back(fs::relative(entry.path(), folder).generic_string());
+  if (fs::exists(JournalPath(folder))) found.push_back(JournalPath(folder).filename().string());
+  return found;
+}
+
+demo::DemoOptions SmallGame() {
+  demo::DemoOptions o;
+  o.Cars = 3;
+  o.Vehicles = 4;
+  o.Texts = 1;  // raised to the fewest the game needs
+  o.Manufacturers = 3;
+  return o;
+}
+
+// A car shipped as a folder: its manifest and files, with paths relative to it.
+json WriteKit(const fs::path& kit, const std::string& manufacturer) {
+  for (const char* file : {"models/body.4ds", "models/boom.4ds", "maps/kit_red.bmp", "maps/kit_blue.bmp",
+                           "maps/kit_glass.bmp", "preview.bmp"})
+    WriteFile(kit / file, std::string("kit ") + file);
+  const json manifest = {
+      {"name", "Kit Car"},
+      {"model", "kitcar"},
+      {"manufacturer", manufacturer},
+      {"properties_of", 1},
+      {"shadow_of", 2},
+      {"colours",
+       {{{"name", "Red"}, {"model", "models/body.4ds"}, {"textures", {"maps/kit_red.bmp"}}},
+        {{"name", "Blue"}, {"model", "models/body.4ds"}, {"textures", {"maps/kit_blue.bmp"}}}}},
+      {"common_textures", {"maps/kit_glass.bmp"}},
+      {"explosion", {{"file", "models/boom.4ds"}}},
+      {"preview", {{"file", "preview.bmp"}}},
+      {"drive", "all"},
+      {"car_data", {"1990", "V8"}},
+  };
+  WriteFile(kit / "car.json", manifest.dump(2));
+  return manifest;
+}
+
+class WriteCommandsTest : public ::testing::Test {
+ protected:
+  WriteCommandsTest() : game_(demo::DescribeGame(SmallGame())) {
+    demo::WriteGameFolder(dir_.Path(), demo::GenerateGameFiles(game_));
+    WriteKit(kit_.Path(), game_.ManufacturerNames[1]);
+  }
+
+  [[nodiscard]] std::string Game() const { return dir_.Path().string(); }
+  [[nodiscard]] std::string Manifest() const { return (kit_ / "car.json").string(); }
+
+  [[nodiscard]] json ListJson(const std::string& what) const {
+    const CliResult r = Cli({"list", what, Game(), "--json"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    return r.code == 0 ? json::parse(r.out) : json::array();
+  }
+
+  demo::DemoGame game_;
+  TempDir dir_;
+  TempDir kit_;
+};
+
+TEST_F(WriteCommandsTest, AddACarFromAManifestFolderThenRemoveItByNameThenAddAManufacturer) {
+  const Snapshot before = Take(dir_.Path());
+
+  const CliResult added = Cli({"add-car", Game(), "--manifest", Manifest()});
+  ASSERT_EQ(added.code, 0) << added.err;
+  EXPECT_NE(added.out.find("Added car \"Kit Car\" (number 4) for manufacturer \"" +
+                           game_.ManufacturerNames[1] + "\"."),
+            std::string::npos)
+      << added.out;
+  const json cars = ListJson("cars");
+  ASSERT_EQ(cars.size(), 4U);
+  EXPECT_EQ(cars[3]["name"], "Kit Car");
+  // The manifest's relative paths were taken from its folder.
+  EXPECT_EQ(ReadFile(dir_ / "models/kitcar01.4ds"), ReadFile(kit_ / "models/body.4ds"));
+  EXPECT_EQ(ReadFile(dir_ / "maps/car04.bmp"), ReadFile(kit_ / "preview.bmp"));
+  EXPECT_EQ(ReadFile(dir_ / "tables/carindex.bak"), before.at("tables/carindex.def"));
+  EXPECT_TRUE(Leftovers(dir_.Path()).empty());
+
+  const CliResult removed = Cli({"remove-car", Game(), "--name", "Kit Car", "--no-backup"});
+  ASSERT_EQ(removed.code, 0) << removed.err;
+  EXPECT_NE(removed.out.find("Removed car 4 \"Kit Car\"."), std::string::npos) << removed.out;
+  EXPECT_EQ(ListJson("cars").size(), 3U);
+  // Removing the last car undoes the add in the record tables; the texts stay.
+  const Snapshot afterRemoval = Take(dir_.Path());
+  for (const char* table : {"tables/carcyclopedia.def", "tables/carindex.def", "tables/vehicles.bin"})
+    EXPECT_EQ(afterRemoval.at(table), before.at(table)) << table;
+  EXPECT_FALSE(fs::exists(dir_ / "models/kitcar00.4ds"));
+  EXPECT_FALSE(fs::exists(dir_ / "maps/car04.bmp"));
+
+  const CliResult maker = Cli({"add-manufacturer", Game(), "Kit Werke"});
+  ASSERT_EQ(maker.code, 0) << maker.err;
+  EXPECT_NE(maker.out.find("Added manufacturer \"Kit Werke\" (position 4)."), std::string::npos) << maker.out;
+  const json makers = ListJson("manufacturers");
+  ASSERT_EQ(makers.size(), 4U);
+  EXPECT_EQ(makers[3]["name"], "Kit Werke");
+  EXPECT_EQ(makers[3]["position"], 4);
+  EXPECT_EQ(Cli({"info", Game()}).code, 0);
+  EXPECT_TRUE(Leftovers(dir_.Path()).empty());
+}
+
+TEST_F(WriteCommandsTest, DryRunsPrintThePlanAndLeaveEveryFileAsItWas) {
+  const Snapshot before = Take(dir_.Path());
+  const std::vector<std::vector<std::string>> commands = {
+      {"add-car", Game(), "--manifest", Manifest(), "--dry-run"},
+      {"remove-car", Game(), "--number", "2", "--dry-run"},
+      {"add-manufacturer", Game(), "Kit Werke", "--dry-run"},
+  };
+  for (const auto& command : commands) {
+    const CliResult r = Cli(command);
+    EXPECT_EQ(r.code, 0) << command[0] << ": " << r.err;
+    EXPECT_NE(r.out.find("Dry run"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n  "), std::string::npos) << command[0] << " planned nothing:\n" << r.out;
+    EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{}) << command[0];
+  }
+}
+
+TEST_F(WriteCommandsTest, RefusedCommandsSayWhyAndChangeNothing) {
+  // Two cars of one name, to be ambiguous about.
+  ASSERT_EQ(Cli({"add-car", Game(), "--manifest", Manifest(), "--no-backup"}).code, 0);
+  ASSERT_EQ(Cli({"add-car", Game(), "--manifest", Manifest(), "--no-backup"}).code, 0);
+  json broken = json::parse(ReadFile(kit_ / "car.json"));
+  broken["colours"][1]["textures"] = {"maps/kit_green.bmp"};
+  WriteFile(kit_ / "broken.json", broken.dump());
+  const Snapshot before = Take(dir_.Path());
+
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string inMessage;
+  };
+  const Case cases[] = {
+      {{"remove-car", Game(), "--name", "Kit Car"}, 1, "cars 4 and 5"},
+      {{"remove-car", Game(), "--name", "Nobody"}, 1, "no car is named \"Nobody\""},
+      {{"remove-car", Game(), "--number", "9"}, 1, "9"},
+      {{"remove-car", Game(), "--number", "2", "--name", "Kit Car"}, 2, ""},
+      {{"remove-car", Game()}, 2, ""},
+      {{"add-car", Game(), "--manifest", (kit_ / "broken.json").string()}, 1, "colours[1].textures[0]"},
+      {{"add-car", Game(), "--manifest", (kit_ / "absent.json").string()}, 1, "absent.json"},
+      {{"add-car", Game()}, 2, "--manifest"},
+      {{"add-manufacturer", Game(), "\xD0\x96uk"}, 1, "windows-1252"},
+      {{"add-manufacturer", (dir_ / "models").string(), "Kit Werke"}, 1, "not a game folder"},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = Cli(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args[0] << ": " << r.err;
+    EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << r.err;
+    if (c.code == 1) {
+      EXPECT_NE(r.err.find("Nothing was changed."), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{})
+        << c.args[0] << " " << c.inMessage;
+  }
+}
+
+TEST_F(WriteCommandsTest, RecoverFindsNothingInACleanFolderAndRefusesAFolderThatIsNoGame) {
+  const CliResult clean = Cli({"recover", Game()});
+  EXPECT_EQ(clean.code, 0) << clean.err;
+  EXPECT_NE(clean.out.find("Nothing to recover"), std::string::npos) << clean.out;
+  EXPECT_EQ(Cli({"recover", (dir_ / "models").string()}).code, 1);
+}
+
+// The real binary as a subprocess, with the test hooks set in its environment.
+#ifndef VEHIQUO_CLI_BINARY
+#error "VEHIQUO_CLI_BINARY must name the vehiquo-cli executable"
+#endif
+
+std::string ShellQuoted(const std::string& text) {
+#ifdef _WIN32
+  return "\"" + text + "\"";
+#else
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+#endif
+}
+
+struct ProcessResult {
+  int code = -1;
+  std::string err;
+};
+
+ProcessResult RunBinary(const std::vector<std::string>& args, const std::string& hook, std::size_t step,
+                        const fs::path& scratch) {
+  std::string command;
+#ifdef _WIN32
+  command = "set " + hook + "=" + std::to_string(step) + "&& ";
+#else
+  command = hook + "=" + std::to_string(step) + " ";
+#endif
+  command += ShellQuoted(VEHIQUO_CLI_BINARY);
+  for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+  const fs::path errFile = scratch / "stderr.txt";
+  command += " >" + ShellQuoted((scratch / "stdout.txt").string()) + " 2>" + ShellQuoted(errFile.string());
+#ifdef _WIN32
+  command = "\"" + command + "\"";  // cmd /c strips one pair of quotes
+#endif
+  const int status = std::system(command.c_str());
+  ProcessResult r;
+#ifdef _WIN32
+  r.code = status;
+#else
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  r.err = fs::exists(errFile) ? ReadFile(errFile) : "";
+  return r;
+}
+
+void CopyFolder(const fs::path& from, const fs::path& to) {
+  fs::remove_all(to);
+  fs::copy(from, to, fs::copy_options::recursive);
+}
+
+// Kills the command at file step 1, 2, 3, ... until it runs to its end. After every
+// crash `recover` must leave the folder exactly as before the command or exactly as an
+// uninterrupted run leaves it, and nothing of the transaction behind.
+void ProveEveryCrashRecovers(const fs::path& pristine, const std::vector<std::string>& argsAfterGame) {
+  TempDir scratch;
+  auto argsFor = [&](const fs::path& game) {
+    std::vector<std::string> args = {argsAfterGame.front(), game.string()};
+    args.insert(args.end(), argsAfterGame.begin() + 1, argsAfterGame.end());
+    return args;
+  };
+  const Snapshot before = Take(pristine, false);
+
+  const fs::path finished = scratch / "finished";
+  CopyFolder(pristine, finished);
+  const ProcessResult uninterrupted =
+      RunBinary(argsFor(finished), "VEHIQUO_TEST_EXIT_AT_STEP", 0, scratch.Path());
+  ASSERT_EQ(uninterrupted.code, 0) << uninterrupted.err;
+  const Snapshot after = Take(finished, false);
+  ASSERT_NE(Tables(after), Tables(before));
+
+  const fs::path game = scratch / "game";
+  constexpr std::size_t kEnoughSteps = 1000;
+  std::size_t crashes = 0;
+  std::vector<std::string> problems;  // one line per step that went wrong, to see them all at once
+  auto listed = [](const std::vector<std::string>& names) { return ::testing::PrintToString(names); };
+  for (std::size_t step = 1; step < kEnoughSteps; ++step) {
+    CopyFolder(pristine, game);
+    const ProcessResult run = RunBinary(argsFor(game), "VEHIQUO_TEST_EXIT_AT_STEP", step, scratch.Path());
+    if (run.code == 0) {
+      EXPECT_EQ(Differences(Take(game, false), after), std::vector<std::string>{})
+          << "finished at step " << step;
+      break;
+    }
+    ASSERT_EQ(run.code, FileLayer::kSimulatedCrashExitCode) << "step " << step << ": " << run.err;
+    ++crashes;
+
+    const CliResult recovered = Cli({"recover", game.string()});
+    if (recovered.code != 0) {
+      problems.push_back("step " + std::to_string(step) + ": recover failed: " + recovered.err);
+      continue;
+    }
+    const Snapshot now = Take(game, false);
+    const bool asBefore = Tables(now) == Tables(before);
+    if (!asBefore && Tables(now) != Tables(after))
+      problems.push_back("step " + std::to_string(step) +
+                         ": tables neither as before nor as after, differing from before in " +
+                         listed(Differences(Tables(now), Tables(before))));
+    else if (const auto differ = Differences(now, asBefore ? before : after); !differ.empty())
+      problems.push_back("step " + std::to_string(step) + ": tables as " + (asBefore ? "before" : "after") +
+                         ", but these files differ: " + listed(differ));
+    if (const auto left = Leftovers(game); !left.empty())
+      problems.push_back("step " + std::to_string(step) + ": left behind " + listed(left));
+  }
+  EXPECT_GT(crashes, 0U);
+  std::string report;
+  for (const std::string& problem : problems) report += "\n  " + problem;
+  EXPECT_TRUE(problems.empty()) << problems.size() << " crash points not recovered:" << report;
+}
+
+class CrashTest : public ::testing::Test {
+ protected:
+  CrashTest() : game_(demo::DescribeGame(SmallGame())) {
+    demo::WriteGameFolder(pristine_.Path(), demo::GenerateGameFiles(game_));
+    WriteKit(kit_.Path(), game_.ManufacturerNames[0]);
+  }
+
+  demo::DemoGame game_;
+  TempDir pristine_;
+  TempDir kit_;
+};
+
+TEST_F(CrashTest, AddCarKilledAtAnyStepIsRecovered) {
+  ProveEveryCrashRecovers(pristine_.Path(), {"add-car", "--manifest", (kit_ / "car.json").string()});
+}
+
+TEST_F(CrashTest, RemoveCarKilledAtAnyStepIsRecovered) {
+  ProveEveryCrashRecovers(pristine_.Path(), {"remove-car", "--number", "2"});
+}
+
+TEST_F(CrashTest, AddManufacturerKilledAtAnyStepIsRecovered) {
+  ProveEveryCrashRecovers(pristine_.Path(), {"add-manufacturer", "Kit Werke"});
+}
+
+TEST_F(CrashTest, AFailedStepIsRolledBackAndReportedAsNoChange) {
+  const Snapshot before = Take(pristine_.Path());
+  TempDir scratch;
+  // Step 1 fails in the checks before anything is written; later steps fail while the
+  // tables are being replaced.
+  for (const std::size_t step : {1U, 12U, 20U}) {
+    const ProcessResult r = RunBinary(
+        {"add-car", pristine_.Path().string(), "--manifest", (kit_ / "car.json").string(), "--no-backup"},
+        "VEHIQUO_TEST_FAIL_AT_STEP", step, scratch.Path());
+    if (r.code == 0) break;  // the run has fewer steps
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("injected failure"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Nothing was changed."), std::string::npos) << r.err;
+    EXPECT_EQ(Differences(Take(pristine_.Path()), before), std::vector<std::string>{}) << "step " << step;
+  }
+}
+
+}  // namespace
+}  // namespace vehiquo
