@@ -63,11 +63,14 @@ Snapshot Tables(const Snapshot& all) {
 
 // What a transaction leaves only while it runs: undo copies (tables and assets),
 // temporary files and the journal.
+bool IsLeftover(const fs::path& file) {
+  return file.extension() == ".vqh" || file.extension() == ".vqtmp";
+}
+
 std::vector<std::string> Leftovers(const fs::path& folder) {
   std::vector<std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.path().extension() == ".vqh" || entry.path().extension() == ".vqtmp")
-      found.push_back(fs::relative(entry.path(), folder).generic_string());
+    if (IsLeftover(entry.path())) found.push_back(fs::relative(entry.path(), folder).generic_string());
   if (fs::exists(JournalPath(folder))) found.push_back(JournalPath(folder).filename().string());
   return found;
 }
@@ -321,11 +324,13 @@ void ProveEveryCrashRecovers(const fs::path& pristine, const std::vector<std::st
     }
     const Snapshot now = Take(game, false);
     const bool asBefore = Tables(now) == Tables(before);
+    std::vector<std::string> differ = Differences(now, asBefore ? before : after);
+    std::erase_if(differ, [](const std::string& name) { return IsLeftover(name); });  // reported below
     if (!asBefore && Tables(now) != Tables(after))
       problems.push_back("step " + std::to_string(step) +
                          ": tables neither as before nor as after, differing from before in " +
                          listed(Differences(Tables(now), Tables(before))));
-    else if (const auto differ = Differences(now, asBefore ? before : after); !differ.empty())
+    else if (!differ.empty())
       problems.push_back("step " + std::to_string(step) + ": tables as " + (asBefore ? "before" : "after") +
                          ", but these files differ: " + listed(differ));
     if (const auto left = Leftovers(game); !left.empty())
