@@ -375,6 +375,19 @@ void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionO
   }
 }
 
+// Temporary files of copies that a crash cut short; the copies they would have
+// become are not needed any more.
+static void DeleteCopyTemporaries(FileLayer& files, const std::vector<fs::path>& tables,
+                                  const fs::path& journalPath) {
+  files.RemoveFile(FileLayer::TemporaryNameFor(journalPath));
+  for (const fs::path& table : tables) {
+    if (table.empty()) continue;
+    files.RemoveFile(FileLayer::TemporaryNameFor(table));
+    files.RemoveFile(FileLayer::TemporaryNameFor(UndoCopyName(table)));
+    files.RemoveFile(FileLayer::TemporaryNameFor(BackupName(table)));
+  }
+}
+
 RecoveryReport RecoverGameFolder(const fs::path& gameFolder, const std::vector<fs::path>& tables,
                                  FileLayer& files) {
   RecoveryReport report;
@@ -407,6 +420,8 @@ RecoveryReport RecoverGameFolder(const fs::path& gameFolder, const std::vector<f
         break;
     }
     DeleteLeftovers(files, journal, journalPath);
+    DeleteCopyTemporaries(files, journal.Tables, journalPath);
+    DeleteCopyTemporaries(files, tables, journalPath);
     return report;
   }
   // Undo copies without a journal: an operation that wrote no journal was interrupted,
@@ -419,6 +434,7 @@ RecoveryReport RecoverGameFolder(const fs::path& gameFolder, const std::vector<f
     files.RemoveFile(UndoCopyName(table));
     report.Steps.push_back("restored " + table.filename().string() + " from its undo copy");
   }
+  DeleteCopyTemporaries(files, tables, journalPath);
   return report;
 }
 

@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         Operation{"remove car", [](const GameFixture& g) { return PlanRemoveCar(g.Load(), g.Folder(), 4); }},
         Operation{"add manufacturer",
                   [](const GameFixture& g) { return PlanAddManufacturer(g.Load(), g.Folder(), "Maker"); }}),
-    [](const auto& info) {
-      std::string name = info.param.name;
+    [](const auto& testInfo) {
+      std::string name = testInfo.param.name;
       std::replace(name.begin(), name.end(), ' ', '_');
       return name;
     });

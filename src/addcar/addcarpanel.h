@@ -1,0 +1,98 @@
+#pragma once
+
+// The add-car wizard: three pages in GroupBox1, with the rules that enable its forward
+// buttons and the file pickers. The commit itself is the main window's (Button17Click).
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+#include <array>
+
+#include "app/widgets.h"
+
+namespace vehiquo::app {
+
+class Dialogs;
+struct LanguageTexts;
+
+class AddCarPanel final : public QGroupBox {
+  Q_OBJECT
+ public:
+  AddCarPanel(Dialogs& dialogs, QWidget* parent);
+
+  // The number of colours chosen on page 1 (0 without a selection).
+  [[nodiscard]] int ColourCount() const { return ComboBox2->currentIndex() + 1; }
+  void ApplyLanguage(const LanguageTexts& texts);
+
+  // Handlers, named as the window's events.
+  void Edit16Change();
+  void Edit18Change();
+  void Button22Click();
+  void Button20Click();
+  void Button19Click();
+  void Button21Click();
+  void Page2Change();  // Edit20Change..Edit24Change, Edit4Change..Edit13Change
+  void RadioButton1Click();
+  void RadioButton2Click();
+  void RadioButton3Click();
+  void RadioButton4Click();
+  void Edit14Change();
+  void ModelFieldClickBtn(FileField* field);  // Edit4ClickBtn..Edit8ClickBtn, Edit14ClickBtn
+  void TextureFieldClickBtn(int row);         // Edit9ClickBtn..Edit13ClickBtn (0..4), Edit15ClickBtn (5)
+  void Edit19ClickBtn();
+
+  // Comma text as the texture fields show a selection: joined by ",", a path with a
+  // blank, a control character, a comma or a double quote in double quotes.
+  [[nodiscard]] static QString CommaText(const QStringList& paths);
+
+  QWidget* Panel1;
+  QWidget* Panel2;
+  QWidget* Panel3;
+  QPushButton* Button23;  // page 1 back, always disabled
+  QPushButton* Button22;  // page 1 next
+  QPushButton* Button20;  // page 2 back
+  QPushButton* Button19;  // page 2 next
+  QPushButton* Button21;  // page 3 back
+  QPushButton* Button17;  // add car
+
+  // Page 1.
+  QLabel *Label8, *Label13, *Label35, *Label1, *Label7, *Label2, *Label33, *Label36, *Label37, *Label26,
+      *Label28, *Label29;
+  QLineEdit *Edit16, *Edit18;
+  std::array<QLineEdit*, 6> CarData;  // Edit25..Edit30
+  QComboBox *ComboBox1, *ComboBox3, *ComboBox2, *ComboBox9, *ComboBox10, *ComboBox11, *ComboBox6, *ComboBox7;
+
+  // Page 2: row k (0-based) is colour k + 1.
+  QLabel *Label16, *Label27, *Label15, *Label6, *Label34;
+  std::array<QLabel*, 5> RowLabels;          // Label17..Label21
+  std::array<QLineEdit*, 5> ColourNames;     // Edit20..Edit24
+  std::array<FileField*, 5> ModelFields;     // Edit4..Edit8
+  std::array<FileField*, 5> TextureFields;   // Edit9..Edit13
+  std::array<FileField*, 8> Placeholders;    // AdvFileNameEdit1..8
+  FileField* Edit15;                         // common textures
+  std::array<QListWidget*, 6> TextureLists;  // ListBox1..ListBox6, hidden
+
+  // Page 3.
+  QLabel *Label5, *Label14, *Label31, *Label30;
+  QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4;
+  FileField *Edit14, *Edit19, *AdvFileNameEdit9, *AdvFileNameEdit10;
+  QComboBox *ComboBox4, *ComboBox5, *ComboBox8;
+  QCheckBox* CheckBox1;
+
+ private:
+  void ShowPage(int page);
+  QString DialogTitle() const;
+
+  Dialogs& dialogs_;
+  QString dialogTitle_;
+  QString modelFilter_, textureFilter_, previewFilter_;
+};
+
+}  // namespace vehiquo::app

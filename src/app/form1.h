@@ -1,0 +1,128 @@
+#pragma once
+
+// The main window: menu, language group, game folder and load button, the three mode
+// buttons over one working area, and the status bar clock. The mode panels are their
+// own classes; this window runs start-up, the language switch, loading and the two
+// load states, and the operations that change the game.
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "app/texts/languages.h"
+#include "app/widgets.h"
+#include "gamedata/codepage.h"
+#include "gamedata/gamefolder.h"
+#include "gamedata/loader.h"
+
+namespace vehiquo {
+class RegistryReader;
+}
+
+namespace vehiquo::app {
+
+class AddCarPanel;
+class AddManufacturerPanel;
+class DeleteCarPanel;
+class DeleteManufacturerPanel;
+class Dialogs;
+class TForm5;
+
+// What the window needs from its surroundings; tests give their own.
+struct Environment {
+  Dialogs* DialogService = nullptr;
+  // The registry that proposes the game folder; may be null (no proposal).
+  const RegistryReader* Registry = nullptr;
+  // Maps the folder the registry names to a folder of this system (Wine prefixes).
+  std::function<std::filesystem::path(const std::string&)> MapRegistryFolder;
+  int SystemLanguageId = 1033;
+  QString ProgramFolder;  // where help/ lies
+};
+
+class TForm1 final : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TForm1(Environment environment);
+  ~TForm1() override;
+
+  // Start-up, run once when the window is first shown.
+  void FormShow();
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  void SpeedButton3Click();
+  void Timer1Timer();
+  void MM11Click() { close(); }
+  void MM21Click();
+  void MM22Click();
+  void RadioGroup1Click();
+  void AdvDirectoryEdit1Change();
+  void Button26Click();
+  void EnterNotLoadedState();
+  void EnterLoadedState();
+
+  // Puts a folder into the folder field, as the folder browser does.
+  void ChooseGameFolder(const QString& folder);
+
+  [[nodiscard]] Language CurrentLanguage() const { return language_; }
+  [[nodiscard]] const LanguageTexts& Texts() const { return TextsFor(language_); }
+  [[nodiscard]] const std::optional<GameData>& LoadedData() const { return data_; }
+  [[nodiscard]] const GameFolder& Folder() const { return folder_; }
+  [[nodiscard]] CodePage GamePage() const;
+
+  // Controls, by their names.
+  QMenu *MM10, *MM20;
+  QAction *MM11, *MM22, *MM21;
+  QGroupBox* RadioGroup1;
+  std::array<QRadioButton*, 3> LanguageItems;
+  QButtonGroup* LanguageGroup;
+  QGroupBox* GroupBox3;
+  QLabel* Label32;
+  FileField* AdvDirectoryEdit1;
+  QPushButton* Button26;
+  QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3;
+  AddCarPanel* GroupBox1;
+  DeleteCarPanel* GroupBox5;
+  AddManufacturerPanel* GroupBox2;
+  DeleteManufacturerPanel* GroupBox4;
+  TextRowsModel* TextRows;
+  QTableView* StringGrid2;
+  QStatusBar* StatusBar1;
+  QLabel* StatusText;
+  QTimer* Timer1;
+  TForm5* Form5;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Runs a handler; an error it does not handle itself goes to the general error report.
+  void Guarded(const std::function<void()>& handler);
+  void ReportError(const QString& text);
+  void ResetTables();
+  void FillFromData(const GameData& loaded);
+  [[nodiscard]] QString GameText(const std::string& bytes) const;
+  void ApplyLanguage(const LanguageTexts& texts);
+
+  Environment env_;
+  Dialogs& dialogs_;
+  GameFolder folder_;
+  std::optional<GameData> data_;
+  std::string registryGameDir_;
+  Language language_ = Language::German;
+  bool languageApplied_ = false;
+  bool shown_ = false;
+};
+
+}  // namespace vehiquo::app

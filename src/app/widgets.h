@@ -1,0 +1,64 @@
+#pragma once
+
+// Small widgets the window is built from: a read-only file field with a browse button,
+// a folder field, and a table model of text rows for the grids.
+
+#include <QAbstractTableModel>
+#include <QLineEdit>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class QRadioButton;
+class QToolButton;
+
+namespace vehiquo::app {
+
+// A field that only its browse button and the program fill; its object name is the
+// control's name (Edit4, Edit14, AdvDirectoryEdit1...).
+class FileField final : public QWidget {
+  Q_OBJECT
+ public:
+  explicit FileField(const QString& name, QWidget* parent = nullptr);
+  [[nodiscard]] QString text() const { return edit_->text(); }
+  // Setting the text it already holds is no change and emits nothing.
+  void setText(const QString& text);
+  void clear() { setText(QString()); }
+  [[nodiscard]] QLineEdit* Edit() const { return edit_; }
+  [[nodiscard]] QToolButton* BrowseButton() const { return browse_; }
+
+ signals:
+  void textChanged(const QString& text);
+  void browseClicked();
+
+ private:
+  QLineEdit* edit_;
+  QToolButton* browse_;
+};
+
+// Rows of texts under three headings; the grids' data rows (the heading row is the
+// view's header).
+class TextRowsModel final : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit TextRowsModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+  [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  [[nodiscard]] int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+  [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  void SetRows(QVector<QStringList> rows);
+  void Clear() { SetRows({}); }
+  void SetHeadings(const QStringList& headings);
+  [[nodiscard]] const QVector<QStringList>& Rows() const { return rows_; }
+
+ private:
+  QVector<QStringList> rows_;
+  QStringList headings_{QString(), QString(), QString()};
+};
+
+// Unchecks a radio button even when its group allows no empty choice.
+void UncheckRadio(QRadioButton* button);
+
+}  // namespace vehiquo::app

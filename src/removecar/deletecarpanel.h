@@ -1,0 +1,56 @@
+#pragma once
+
+// The delete-car group: the car table, the search by number or name and the delete
+// button. Deleting itself is the main window's (Button25Click).
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+#include "app/widgets.h"
+
+namespace vehiquo::app {
+
+class DeleteCarPanel final : public QGroupBox {
+  Q_OBJECT
+ public:
+  explicit DeleteCarPanel(QWidget* parent);
+
+  // Row numbers as the search counts them: 1 for the first car, 0 without a current row.
+  [[nodiscard]] int CurrentRow() const;
+  void SetCurrentRow(int row);
+  [[nodiscard]] int CarCount() const { return Cars->rowCount(); }
+
+  void Button28Click();
+  void Edit32KeyDown(int key);
+  void RadioButton5Click();
+  void RadioButton6Click();
+  void RadioButton7Click();
+  void RadioButton8Click();
+
+  TextRowsModel* Cars;  // the car table's rows
+  QTableView* StringGrid1;
+  QLineEdit* Edit32;
+  QPushButton* Button28;
+  QRadioButton *RadioButton5, *RadioButton6, *RadioButton7, *RadioButton8;
+  QWidget* Panel6;
+  QFrame *Bevel2, *Bevel4;
+  QCheckBox* CheckBox2;
+  QPushButton* Button25;
+  QPushButton* Button24;
+  QLabel* Label38;
+  int SearchMode = 0;  // 7 up, 8 down: the name search's direction while the number search is on
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FocusSearchField();
+};
+
+}  // namespace vehiquo::app
