@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the program and starts it on a generated demo game folder.
+# Builds the program and starts its window on a generated demo game folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,4 +8,4 @@ cmake --preset release
 cmake --build --preset release -j"$(nproc)"
 demo="build/demo-game"
 [ -f "$demo/tables/version.txt" ] || build/release/src/cli/vehiquo-cli make-demo "$demo"
-build/release/src/cli/vehiquo-cli info "$demo"
+exec build/release/src/app/vehiquo "$demo"

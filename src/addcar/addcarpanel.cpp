@@ -166,7 +166,10 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
   ComboBox4->setEnabled(false);
   ComboBox5->setEnabled(false);
 
-  // Designed state: page 1 inputs disabled until a load, pages 2 and 3 hidden.
+  // Designed state: no list has a selection before a load, page 1 inputs are disabled,
+  // pages 2 and 3 hidden.
+  for (QComboBox* list : {ComboBox2, ComboBox9, ComboBox10, ComboBox11, ComboBox6, ComboBox7})
+    list->setCurrentIndex(-1);
   for (QWidget* w : std::initializer_list<QWidget*>{
            Label8,    Label13,   Label35,    Label1,     Label7,    Label2,    Label33,   Label36,
            Label37,   Label26,   Label28,    Label29,    Edit16,    Edit18,    ComboBox1, ComboBox3,

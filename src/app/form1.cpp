@@ -44,6 +44,8 @@ void SetupGrid(QTableView* grid, int idWidth) {
 
 TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_(*env_.DialogService) {
   setObjectName(QStringLiteral("TForm1"));
+  // The general error report's caption until the language switch names the version.
+  QApplication::setApplicationDisplayName(QStringLiteral("Vehiquo"));
   setWindowTitle(QStringLiteral("Vehiquo"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -275,7 +277,9 @@ void TForm1::ApplyLanguage(const LanguageTexts& texts) {
   setWindowTitle(title);
   Form5->ApplyLanguage(texts);
   for (auto it = texts.Captions.cbegin(); it != texts.Captions.cend(); ++it) {
-    QObject* control = findChild<QObject*>(it.key());
+    // Looked up in this window only: the About window has a Button1 of its own.
+    QObject* control = centralWidget()->findChild<QObject*>(it.key());
+    if (!control) control = menuBar()->findChild<QObject*>(it.key());
     if (auto* label = qobject_cast<QLabel*>(control))
       label->setText(it.value());
     else if (auto* button = qobject_cast<QAbstractButton*>(control))

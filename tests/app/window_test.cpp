@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+
+#include "addcar/addcarpanel.h"
+#include "app/form5.h"
+#include "app/texts/languages.h"
+#include "removecar/deletecarpanel.h"
+#include "support/gamefixture.h"
+#include "windowfixture.h"
+
+namespace vehiquo {
+namespace {
+
+namespace fs = std::filesystem;
+using app::Language;
+using app::MessageIcon;
+using testing::GameFixture;
+using testing::Window;
+
+QString Path(const fs::path& path) {
+  return QString::fromStdString(path.string());
+}
+
+TEST(StartUp, SystemLanguagePicksTheInterfaceLanguage) {
+  struct Case {
+    int systemId;
+    Language language;
+    const char* loadButton;
+  };
+  const Case cases[] = {
+      {1031, Language::German, "Dateien laden"}, {1036, Language::French, "Charger les fichiers"},
+      {1033, Language::English, "Load files"},   {2055, Language::English, "Load files"},
+      {3084, Language::English, "Load files"},   {1049, Language::English, "Load files"}};
+  for (const Case& c : cases) {
+    Window window(c.systemId);
+    app::TForm1& form = window.Show();
+    EXPECT_EQ(form.CurrentLanguage(), c.language) << c.systemId;
+    EXPECT_EQ(window.Find<QPushButton>("Button26")->text(), QString::fromUtf8(c.loadButton));
+    EXPECT_EQ(form.windowTitle(), "Vehiquo 0.62 Beta");
+    EXPECT_TRUE(window.Find<QWidget>("GroupBox1")->isVisible());
+    EXPECT_FALSE(window.Find<QToolButton>("SpeedButton1")->isEnabled());
+    EXPECT_TRUE(window.form->StatusText->text().startsWith(' '));
+    EXPECT_FALSE(window.form->StatusText->text().startsWith("  "));
+  }
+}
+
+TEST(StartUp, RegistryProposesTheGameFolder) {
+  GameFixture game;
+  Window window;
+  window.registry.Set("Software\\Pellmark\\Vantrel", "idir", {3, std::string("C:\\Games\\Vantrel\\\0", 18)});
+  window.environment.MapRegistryFolder = [&](const std::string& folder) {
+    EXPECT_EQ(folder, "C:\\Games\\Vantrel\\");
+    return game.Folder();
+  };
+  window.form = std::make_unique<app::TForm1>(window.environment);
+  window.Show();
+  EXPECT_TRUE(window.Find<QPushButton>("Button26")->isEnabled());
+  EXPECT_TRUE(window.form->AdvDirectoryEdit1->text().startsWith(Path(game.Folder())));
+}
+
+TEST(StartUp, StringValueInTheRegistryIsReportedAndKeepsTheDesignedTexts) {
+  Window window(1036);
+  window.registry.Set("Software\\Pellmark\\Vantrel", "idir", {1, std::string("C\0:\0\\\0\0\0", 8)});
+  window.Show();
+  ASSERT_EQ(window.dialogs.Messages.size(), 1U);
+  EXPECT_EQ(window.dialogs.Messages[0].Caption, "Vehiquo");
+  // No full stop is added: the text ends in a character before it.
+  EXPECT_EQ(window.dialogs.Messages[0].Text, "Invalid data type for 'idir'");
+  EXPECT_EQ(window.dialogs.Messages[0].Icon, MessageIcon::Error);
+  EXPECT_EQ(window.Find<QPushButton>("Button26")->text(), "Dateien laden");
+}
+
+class LoadedWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_.Show();
+    window_.form->ChooseGameFolder(Path(game_.Folder()));
+    ASSERT_TRUE(window_.Find<QPushButton>("Button26")->isEnabled());
+    window_.Find<QPushButton>("Button26")->click();
+    ASSERT_TRUE(window_.dialogs.Messages.empty());
+  }
+  template <typename T>
+  T* Find(const char* name) const {
+    return window_.Find<T>(name);
+  }
+
+  GameFixture game_;
+  Window window_;
+};
+
+TEST_F(LoadedWindow, LoadFillsEveryListAndEntersTheLoadedState) {
+  const demo::DemoGame& game = game_.Game();
+  for (const char* name : {"ComboBox4", "ComboBox5", "ComboBox8"}) {
+    auto* list = Find<QComboBox>(name);
+    ASSERT_EQ(list->count(), static_cast<int>(game.Cars.size())) << name;
+    EXPECT_EQ(list->itemText(2), QString::fromStdString(game.Cars[2].CarName));
+  }
+  EXPECT_EQ(Find<QComboBox>("ComboBox3")->count(), static_cast<int>(game.Vehicles.size()));
+  EXPECT_EQ(Find<QComboBox>("ComboBox1")->count(), static_cast<int>(game.ManufacturerNames.size()));
+  for (const char* name : {"SpeedButton1", "SpeedButton2", "SpeedButton3", "Edit16", "Edit18", "Button25"})
+    EXPECT_TRUE(Find<QWidget>(name)->isEnabled()) << name;
+  EXPECT_FALSE(Find<QWidget>("Button22")->isEnabled());
+  EXPECT_EQ(Find<QComboBox>("ComboBox9")->currentIndex(), 1);
+  EXPECT_EQ(Find<QComboBox>("ComboBox6")->currentIndex(), 1);
+  EXPECT_EQ(Find<QComboBox>("ComboBox2")->currentText(), "1");
+  EXPECT_EQ(window_.form->GroupBox5->CurrentRow(), 1);
+  EXPECT_TRUE(Find<QRadioButton>("RadioButton6")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>("RadioButton8")->isChecked());
+  QAbstractItemModelTester cars(window_.form->GroupBox5->Cars,
+                                QAbstractItemModelTester::FailureReportingMode::Warning);
+
+  // Loading twice gives the same content.
+  Find<QPushButton>("Button26")->click();
+  EXPECT_EQ(Find<QComboBox>("ComboBox4")->count(), static_cast<int>(game.Cars.size()));
+  EXPECT_EQ(window_.form->GroupBox5->Cars->rowCount(), static_cast<int>(game.Cars.size()));
+}
+
+TEST_F(LoadedWindow, FailedLoadNamesTheFileInTheCurrentLanguage) {
+  testing::WriteFile(game_ / "tables/vehicles.bin", std::string(10, '\x7F'));
+  window_.form->LanguageItems[2]->click();
+  Find<QPushButton>("Button26")->click();
+  ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
+  EXPECT_EQ(window_.dialogs.Messages[0].Caption, "Erreur");
+  EXPECT_EQ(window_.dialogs.Messages[0].Text, "Erreur lors du chargement de vehicles.bin.");
+  EXPECT_FALSE(Find<QWidget>("SpeedButton2")->isEnabled());
+  EXPECT_FALSE(Find<QWidget>("Edit16")->isEnabled());
+  EXPECT_EQ(window_.form->GroupBox5->Cars->rowCount(), 0);
+}
+
+TEST_F(LoadedWindow, ModeButtonsShowOneGroupAndKeepInputs) {
+  Find<QLineEdit>("Edit16")->setText("Kept");
+  Find<QToolButton>("SpeedButton2")->click();
+  EXPECT_TRUE(Find<QWidget>("GroupBox5")->isVisible());
+  EXPECT_FALSE(Find<QWidget>("GroupBox1")->isVisible());
+  EXPECT_FALSE(Find<QWidget>("GroupBox2")->isVisible());
+  Find<QToolButton>("SpeedButton3")->click();
+  EXPECT_TRUE(Find<QWidget>("GroupBox2")->isVisible());
+  EXPECT_FALSE(Find<QWidget>("GroupBox5")->isVisible());
+  EXPECT_FALSE(Find<QWidget>("GroupBox4")->isVisible());
+  Find<QToolButton>("SpeedButton1")->click();
+  EXPECT_TRUE(Find<QWidget>("GroupBox1")->isVisible());
+  EXPECT_EQ(Find<QLineEdit>("Edit16")->text(), "Kept");
+}
+
+TEST_F(LoadedWindow, LanguageSwitchKeepsSelectionsInputsAndPage) {
+  Find<QComboBox>("ComboBox9")->setCurrentIndex(1);
+  Find<QLineEdit>("Edit16")->setText("Name");
+  Find<QLineEdit>("Edit18")->setText("model");
+  Find<QPushButton>("Button22")->click();
+  ASSERT_TRUE(Find<QWidget>("Panel2")->isVisible());
+  window_.form->LanguageItems[0]->click();
+  EXPECT_EQ(Find<QComboBox>("ComboBox9")->currentText(), "Heck");
+  window_.form->LanguageItems[2]->click();
+  EXPECT_EQ(Find<QComboBox>("ComboBox9")->currentText(), "Propulsion");
+  EXPECT_TRUE(Find<QWidget>("Panel2")->isVisible());
+  EXPECT_EQ(Find<QLineEdit>("Edit16")->text(), "Name");
+  EXPECT_EQ(window_.form->RadioGroup1->title(), "Langue");
+  EXPECT_EQ(window_.form->LanguageItems[0]->text(), "Deutsch");
+  EXPECT_EQ(window_.form->GroupBox5->Cars->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+            "Voiture");
+}
+
+TEST_F(LoadedWindow, ChangingTheFolderLeavesTheLoadedState) {
+  GameFixture other;
+  window_.form->ChooseGameFolder(Path(other.Folder()));
+  EXPECT_FALSE(Find<QWidget>("SpeedButton1")->isEnabled());
+  EXPECT_FALSE(window_.form->LoadedData().has_value());
+  EXPECT_TRUE(Find<QPushButton>("Button26")->isEnabled());
+}
+
+TEST(Captions, EveryTranslatedNameIsAControlOfTheWindow) {
+  Window window;
+  window.Show();
+  for (Language language : {Language::German, Language::English, Language::French}) {
+    const app::LanguageTexts& texts = app::TextsFor(language);
+    for (auto it = texts.Captions.cbegin(); it != texts.Captions.cend(); ++it)
+      EXPECT_NE(window.form->findChild<QObject*>(it.key()), nullptr) << it.key().toStdString();
+    for (auto it = texts.ListItems.cbegin(); it != texts.ListItems.cend(); ++it)
+      EXPECT_EQ(window.Find<QComboBox>(it.key())->count(), it.value().size()) << it.key().toStdString();
+  }
+  // The About window's close button is not the add-manufacturer button.
+  EXPECT_EQ(window.form->Form5->Button1->text(), "Close");
+  EXPECT_EQ(window.Find<QWidget>("GroupBox2")->findChild<QPushButton*>("Button1")->text(),
+            "Add manufacturer");
+}
+
+TEST(Help, MissingFileWarnsAndAPresentOneIsOpened) {
+  testing::TempDir program;
+  Window window(1036, Path(program.Path()));
+  window.Show();
+  window.form->MM22->trigger();
+  ASSERT_EQ(window.dialogs.Messages.size(), 1U);
+  EXPECT_EQ(window.dialogs.Messages[0].Icon, MessageIcon::Warning);
+  EXPECT_EQ(window.dialogs.Messages[0].Caption, "Fichier d'aide introuvable");
+  testing::WriteFile(program / "help/vqh_fr_help.html", "<html></html>");
+  window.form->MM22->trigger();
+  ASSERT_EQ(window.dialogs.Opened.size(), 1);
+  EXPECT_EQ(window.dialogs.Opened[0], QUrl::fromLocalFile(Path(program / "help/vqh_fr_help.html")));
+}
+
+TEST(About, OneWindowThatFollowsTheLanguage) {
+  Window window;
+  window.Show();
+  window.form->MM21->trigger();
+  window.form->MM21->trigger();
+  EXPECT_EQ(window.form->findChildren<app::TForm5*>().size(), 1);
+  EXPECT_TRUE(window.form->Form5->isVisible());
+  EXPECT_EQ(window.form->Form5->windowTitle(), "About");
+  window.form->LanguageItems[0]->click();
+  EXPECT_EQ(window.form->Form5->windowTitle(), "Info");
+  EXPECT_EQ(window.form->Form5->Button1->text(), QString::fromUtf8("Schließen"));
+  window.form->Form5->LinkClicked("mailto:someone@example.invalid");
+  window.form->Form5->LinkClicked("relative/page.html");
+  ASSERT_EQ(window.dialogs.Opened.size(), 1);
+}
+
+}  // namespace
+}  // namespace vehiquo

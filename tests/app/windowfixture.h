@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <deque>
+#include <memory>
+#include <ostream>
+
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "gamedata/registry.h"
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+namespace vehiquo::testing {
+
+// Answers the window's dialogs from queues and records every message it shows.
+class RecordingDialogs final : public app::Dialogs {
+ public:
+  struct Message {
+    app::MessageIcon Icon;
+    QString Caption;
+    QString Text;
+  };
+  void ShowMessage(QWidget*, app::MessageIcon icon, const QString& caption, const QString& text) override {
+    Messages.push_back({icon, caption, text});
+  }
+  QString ChooseFolder(QWidget*, const QString& prompt, const QString&) override {
+    Prompts.append(prompt);
+    if (Folders.empty()) return {};
+    QString folder = Folders.front();
+    Folders.pop_front();
+    return folder;
+  }
+  QStringList ChooseFiles(QWidget*, const QString& title, const QString& filter, bool several) override {
+    Prompts.append(title + u'|' + filter + (several ? u'+' : u'1'));
+    if (Files.empty()) return {};
+    QStringList files = Files.front();
+    Files.pop_front();
+    return files;
+  }
+  void OpenWithShell(const QUrl& target) override { Opened.append(target); }
+
+  std::vector<Message> Messages;
+  std::deque<QString> Folders;
+  std::deque<QStringList> Files;
+  QStringList Prompts;
+  QList<QUrl> Opened;
+};
+
+// A main window with recorded dialogs and a registry of the test's own.
+struct Window {
+  explicit Window(int systemLanguage = 1033, QString programFolder = {}) {
+    environment.DialogService = &dialogs;
+    environment.Registry = &registry;
+    environment.SystemLanguageId = systemLanguage;
+    environment.ProgramFolder = std::move(programFolder);
+    form = std::make_unique<app::TForm1>(environment);
+  }
+  // Shows the window, which runs start-up.
+  app::TForm1& Show() {
+    form->show();
+    return *form;
+  }
+  template <typename T>
+  T* Find(const QString& name) const {
+    return form->findChild<T*>(name);
+  }
+
+  RecordingDialogs dialogs;
+  FakeRegistryReader registry;
+  app::Environment environment;
+  std::unique_ptr<app::TForm1> form;
+};
+
+}  // namespace vehiquo::testing
