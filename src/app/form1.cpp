@@ -11,12 +11,16 @@
 #include <QVBoxLayout>
 
 #include "addcar/addcarpanel.h"
+#include "addcar/newcar.h"
+#include "addcar/transaction.h"
 #include "app/dialogs.h"
 #include "app/form5.h"
 #include "gamedata/fileio.h"
 #include "gamedata/registry.h"
+#include "manufacturers/addmanufacturer.h"
 #include "manufacturers/manufacturerpanel.h"
 #include "removecar/deletecarpanel.h"
+#include "removecar/removecar.h"
 
 namespace vehiquo::app {
 namespace fs = std::filesystem;
@@ -142,6 +146,9 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
   GroupBox2->setGeometry(16, 120, 641, 97);
   GroupBox4 = new DeleteManufacturerPanel(client);
   GroupBox4->setGeometry(16, 222, 641, 185);
+  connect(GroupBox1->Button17, &QPushButton::clicked, this, [this] { Guarded([this] { Button17Click(); }); });
+  connect(GroupBox5->Button25, &QPushButton::clicked, this, [this] { Guarded([this] { Button25Click(); }); });
+  connect(GroupBox2->Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
   connect(GroupBox2->Edit1, &QLineEdit::textChanged, this,
           [this] { GroupBox2->Edit1Change(GroupBox4->Manufacturers->rowCount() + 1); });
 
@@ -510,6 +517,120 @@ void TForm1::EnterLoadedState() {
   w.Panel1->show();
   GroupBox4->CheckBox4->setEnabled(false);
   GroupBox4->Label10->setEnabled(false);
+}
+
+std::string TForm1::ToGameText(const QString& text) const {
+  return FromUtf8(text.toStdString(), data_ ? CodePageForSuffix(data_->TextDbSuffix) : GamePage());
+}
+
+QString TForm1::RunOperation(const std::function<ChangePlan(const GameData&)>& plan, bool backups) {
+  if (!data_) return QStringLiteral("no game data is loaded");
+  try {
+    const ChangePlan change = plan(*data_);
+    FileLayer files;
+    RunTransaction(change, files, {.Backups = backups});
+    return {};
+  } catch (const RollbackFailedError& e) {
+    return QString::fromStdString(e.what()) +
+           QStringLiteral("\nThe game folder needs recovery: vehiquo-cli recover \"%1\"")
+               .arg(AdvDirectoryEdit1->text());
+  } catch (const std::exception& e) {
+    return QString::fromStdString(e.what()) + QStringLiteral("\nNothing was changed.");
+  }
+}
+
+void TForm1::Button17Click() {
+  if (busy_ || !data_) return;
+  busy_ = true;
+  AddCarPanel& w = *GroupBox1;
+  const QString carName = w.Edit16->text();
+  const QString maker = w.ComboBox1->currentText();
+  const QString failure = RunOperation(
+      [&](const GameData& loaded) {
+        NewCar car;
+        car.CarName = ToGameText(carName);
+        car.ModelName = ToGameText(w.Edit18->text());
+        car.Manufacturer = w.ComboBox1->currentIndex();
+        car.TemplateVehicle = w.ComboBox3->currentIndex();
+        const int colours = w.ColourCount();
+        for (int k = 0; k < colours; ++k) {
+          NewColour colour{ToGameText(w.ColourNames[k]->text()), ToPath(w.ModelFields[k]->text()), {}};
+          for (int i = 0; i < w.TextureLists[k]->count(); ++i)
+            colour.Textures.push_back(ToPath(w.TextureLists[k]->item(i)->text()));
+          car.Colours.push_back(std::move(colour));
+        }
+        if (!w.Edit15->text().isEmpty())
+          for (int i = 0; i < w.TextureLists[5]->count(); ++i)
+            car.CommonTextures.push_back(ToPath(w.TextureLists[5]->item(i)->text()));
+        car.Explosion = w.RadioButton1->isChecked()   ? ExplosionChoice::OwnFile
+                        : w.RadioButton2->isChecked() ? ExplosionChoice::ExistingCar
+                                                      : ExplosionChoice::Template;
+        car.ExplosionFile = ToPath(w.Edit14->text());
+        car.ExplosionCar = w.ComboBox4->currentIndex() + 1;
+        car.Preview = w.RadioButton3->isChecked()   ? PreviewChoice::OwnFile
+                      : w.RadioButton4->isChecked() ? PreviewChoice::ExistingCar
+                                                    : PreviewChoice::None;
+        car.PreviewFile = ToPath(w.Edit19->text());
+        car.PreviewCar = w.ComboBox5->currentIndex() + 1;
+        car.ShadowCar = w.ComboBox8->currentIndex() + 1;
+        car.DriveWheels = static_cast<Drive>(w.ComboBox9->currentIndex());
+        car.SteeringWheels = static_cast<Steering>(w.ComboBox10->currentIndex());
+        car.HandbrakeWheels = static_cast<Handbrake>(w.ComboBox11->currentIndex());
+        car.Convertible = w.ComboBox6->currentIndex() == 0;
+        car.ExhaustFumes = static_cast<Exhaust>(w.ComboBox7->currentIndex());
+        for (std::size_t i = 0; i < kCarDataLines; ++i) car.CarData[i] = ToGameText(w.CarData[i]->text());
+        return PlanAddCar(loaded, folder_.Folder, car);
+      },
+      w.CheckBox1->isChecked());
+  const UiTexts& t = Texts().Texts;
+  if (failure.isEmpty())
+    dialogs_.ShowMessage(this, MessageIcon::Information, t.MsgCarAddedTitle,
+                         t.MsgCarAddedPart1 + carName + t.MsgCarAddedPart2 + maker + t.MsgCarAddedPart3);
+  else
+    dialogs_.ShowMessage(this, MessageIcon::Error, t.MsgCarNotAddedTitle,
+                         t.MsgCarNotAddedPart1 + carName + t.MsgCarNotAddedPart2 + maker +
+                             t.MsgCarNotAddedPart3 + QStringLiteral("\n\n") + failure);
+  busy_ = false;
+  Button26Click();
+}
+
+void TForm1::Button25Click() {
+  if (busy_ || !data_) return;
+  busy_ = true;
+  const int row = GroupBox5->CurrentRow();
+  const QString carName = GroupBox5->Cars->Rows().value(row - 1).value(2);
+  const QString failure =
+      RunOperation([&](const GameData& loaded) { return PlanRemoveCar(loaded, folder_.Folder, row); },
+                   GroupBox5->CheckBox2->isChecked());
+  const UiTexts& t = Texts().Texts;
+  if (failure.isEmpty())
+    dialogs_.ShowMessage(this, MessageIcon::Information, t.MsgCarRemovedTitle,
+                         t.MsgCarRemovedPart1 + carName + t.MsgCarRemovedPart2);
+  else
+    dialogs_.ShowMessage(
+        this, MessageIcon::Error, t.MsgCarNotRemovedTitle,
+        t.MsgCarNotRemovedPart1 + carName + t.MsgCarNotRemovedPart2 + QStringLiteral("\n\n") + failure);
+  busy_ = false;
+  Button26Click();
+}
+
+void TForm1::Button1Click() {
+  if (busy_ || !data_) return;
+  busy_ = true;
+  const QString name = GroupBox2->Edit1->text();
+  const QString failure = RunOperation(
+      [&](const GameData& loaded) { return PlanAddManufacturer(loaded, folder_.Folder, ToGameText(name)); },
+      GroupBox2->CheckBox3->isChecked());
+  const UiTexts& t = Texts().Texts;
+  if (failure.isEmpty())
+    dialogs_.ShowMessage(this, MessageIcon::Information, t.MsgMakerAddedTitle,
+                         t.MsgMakerAddedPart1 + name + t.MsgMakerAddedPart2);
+  else
+    dialogs_.ShowMessage(
+        this, MessageIcon::Error, t.MsgMakerNotAddedTitle,
+        t.MsgMakerNotAddedPart1 + name + t.MsgMakerNotAddedPart2 + QStringLiteral("\n\n") + failure);
+  busy_ = false;
+  Button26Click();
 }
 
 }  // namespace vehiquo::app

@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 
+#include "addcar/changeplan.h"
 #include "app/texts/languages.h"
 #include "app/widgets.h"
 #include "gamedata/codepage.h"
@@ -71,6 +72,10 @@ class TForm1 final : public QMainWindow {
   void Button26Click();
   void EnterNotLoadedState();
   void EnterLoadedState();
+  // The three operations; each ends with its message and a reload, whatever happened.
+  void Button17Click();
+  void Button25Click();
+  void Button1Click();
 
   // Puts a folder into the folder field, as the folder browser does.
   void ChooseGameFolder(const QString& folder);
@@ -114,6 +119,11 @@ class TForm1 final : public QMainWindow {
   void FillFromData(const GameData& loaded);
   [[nodiscard]] QString GameText(const std::string& bytes) const;
   void ApplyLanguage(const LanguageTexts& texts);
+  // Game text from what the user typed; throws CodePageError for a character the game's
+  // code page cannot hold.
+  [[nodiscard]] std::string ToGameText(const QString& text) const;
+  // Runs a change to the game files; returns the reason it failed, empty on success.
+  [[nodiscard]] QString RunOperation(const std::function<ChangePlan(const GameData&)>& plan, bool backups);
 
   Environment env_;
   Dialogs& dialogs_;
@@ -123,6 +133,7 @@ class TForm1 final : public QMainWindow {
   Language language_ = Language::German;
   bool languageApplied_ = false;
   bool shown_ = false;
+  bool busy_ = false;  // an operation runs; a second command waits for none
 };
 
 }  // namespace vehiquo::app

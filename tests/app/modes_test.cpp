@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "addcar/addcarpanel.h"
+#include "addcar/newcar.h"
+#include "addcar/transaction.h"
+#include "manufacturers/manufacturerpanel.h"
+#include "removecar/deletecarpanel.h"
+#include "support/gamefixture.h"
+#include "windowfixture.h"
+
+namespace vehiquo {
+namespace {
+
+namespace fs = std::filesystem;
+using app::MessageIcon;
+using testing::GameFixture;
+using testing::Window;
+
+QString Path(const fs::path& path) {
+  return QString::fromStdString(path.string());
+}
+
+class ModesTest : public ::testing::Test {
+ protected:
+  explicit ModesTest(demo::DemoOptions options = testing::SmallGame()) : game_(options) {
+    testing::WriteFile(sources_ / "body.4ds", "4DS body");
+    testing::WriteFile(sources_ / "paint one.tga", "paint");
+    testing::WriteFile(sources_ / "trim.tga", "trim");
+    testing::WriteFile(sources_ / "boom.4ds", "4DS boom");
+  }
+  void SetUp() override {
+    window_.Show();
+    window_.form->ChooseGameFolder(Path(game_.Folder()));
+    Load();
+  }
+  void Load() {
+    Find<QPushButton>("Button26")->click();
+    ASSERT_TRUE(window_.dialogs.Messages.empty());
+  }
+  template <typename T>
+  T* Find(const char* name) const {
+    T* found = window_.Find<T>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  app::AddCarPanel& Wizard() const { return *window_.form->GroupBox1; }
+  void Type(const char* field, const QString& text) const {
+    auto* edit = Find<QLineEdit>(field);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+  }
+  // Page 1 filled with names and the given number of colours, then on to page 2.
+  void ToPage2(int colours) {
+    Type("Edit16", "Spirit GT");
+    Type("Edit18", "vq_spirit");
+    Find<QComboBox>("ComboBox2")->setCurrentIndex(colours - 1);
+    Find<QPushButton>("Button22")->click();
+  }
+  void FillRow(int k) {
+    app::AddCarPanel& w = Wizard();
+    w.ColourNames[k]->setText(QStringLiteral("Colour %1").arg(k + 1));
+    window_.dialogs.Files.push_back({Path(sources_ / "body.4ds")});
+    w.ModelFields[k]->BrowseButton()->click();
+    window_.dialogs.Files.push_back({Path(sources_ / "paint one.tga"), Path(sources_ / "trim.tga")});
+    w.TextureFields[k]->BrowseButton()->click();
+  }
+
+  testing::TempDir sources_;
+  GameFixture game_;
+  Window window_;
+};
+
+TEST_F(ModesTest, PageOneNeedsBothNames) {
+  auto* next = Find<QPushButton>("Button22");
+  Type("Edit16", "Car");
+  EXPECT_FALSE(next->isEnabled());
+  Type("Edit18", "m");
+  EXPECT_TRUE(next->isEnabled());
+  Type("Edit16", "");
+  EXPECT_FALSE(next->isEnabled());
+  Type("Edit16", QString(40, 'x'));
+  EXPECT_EQ(Find<QLineEdit>("Edit16")->text().size(), 32);
+  Type("Edit18", QString(40, 'y'));
+  EXPECT_EQ(Find<QLineEdit>("Edit18")->text().size(), 28);
+}
+
+TEST_F(ModesTest, PageTwoIsLaidOutForTheColoursEachTimeItIsEntered) {
+  ToPage2(4);
+  for (int k = 0; k < 4; ++k) FillRow(k);
+  auto* next = Find<QPushButton>("Button19");
+  EXPECT_TRUE(next->isEnabled());
+  EXPECT_TRUE(Find<QWidget>("AdvFileNameEdit4")->isVisibleTo(&Wizard()));  // row 5's model placeholder
+  Find<QPushButton>("Button20")->click();
+  Find<QComboBox>("ComboBox2")->setCurrentIndex(1);
+  Find<QPushButton>("Button22")->click();
+  EXPECT_TRUE(next->isEnabled());
+  EXPECT_TRUE(Wizard().ColourNames[2]->text().isEmpty());
+  EXPECT_FALSE(Wizard().ColourNames[3]->isEnabled());
+  EXPECT_EQ(Wizard().TextureLists[3]->count(), 2);  // hidden lists stay
+  Find<QPushButton>("Button20")->click();
+  Find<QComboBox>("ComboBox2")->setCurrentIndex(3);
+  Find<QPushButton>("Button22")->click();
+  EXPECT_FALSE(next->isEnabled());
+}
+
+TEST_F(ModesTest, TextureSelectionShowsCommaTextAndKeepsFullPaths) {
+  ToPage2(1);
+  FillRow(0);
+  const QString expected =
+      u'"' + Path(sources_ / "paint one.tga") + u'"' + u',' + Path(sources_ / "trim.tga");
+  EXPECT_EQ(Wizard().TextureFields[0]->text(), expected);
+  EXPECT_EQ(Wizard().TextureLists[0]->item(0)->text(), Path(sources_ / "paint one.tga"));
+  EXPECT_EQ(app::AddCarPanel::CommaText({"a\"b", "c,d", "plain"}), "\"a\"\"b\",\"c,d\",plain");
+  EXPECT_TRUE(window_.dialogs.Prompts.back().endsWith("+"));  // several files allowed
+}
+
+TEST_F(ModesTest, ExistingExplosionModelEnablesAddCarAtOnce) {
+  ToPage2(1);
+  FillRow(0);
+  Find<QPushButton>("Button19")->click();
+  auto* add = Find<QPushButton>("Button17");
+  EXPECT_FALSE(add->isEnabled());
+  Find<QRadioButton>("RadioButton2")->click();
+  EXPECT_TRUE(add->isEnabled());
+  Find<QRadioButton>("RadioButton1")->click();
+  EXPECT_FALSE(add->isEnabled());
+}
+
+TEST_F(ModesTest, AddingACarWritesWhatTheCoreWritesAndReturnsToPageOne) {
+  // The same input through the core, in a copy of the folder.
+  GameFixture reference;
+  NewCar car;
+  car.CarName = "Spirit GT";
+  car.ModelName = "vq_spirit";
+  car.Manufacturer = 2;
+  car.TemplateVehicle = 3;
+  car.Colours = {{"Colour 1", sources_ / "body.4ds", {sources_ / "paint one.tga", sources_ / "trim.tga"}},
+                 {"Colour 2", sources_ / "body.4ds", {sources_ / "paint one.tga", sources_ / "trim.tga"}}};
+  car.ExplosionFile = sources_ / "boom.4ds";
+  car.ShadowCar = 4;
+  car.DriveWheels = Drive::All;
+  car.CarData = {"1", "2", "", "", "", ""};
+  {
+    FileLayer files;
+    RunTransaction(PlanAddCar(reference.Load(), reference.Folder(), car), files, {.Backups = true});
+  }
+
+  window_.form->LanguageItems[0]->click();
+  Find<QComboBox>("ComboBox1")->setCurrentIndex(2);
+  Find<QComboBox>("ComboBox3")->setCurrentIndex(3);
+  Find<QComboBox>("ComboBox9")->setCurrentIndex(2);
+  Type("Edit25", "1");
+  Type("Edit26", "2");
+  ToPage2(2);
+  FillRow(0);
+  FillRow(1);
+  Find<QPushButton>("Button19")->click();
+  window_.dialogs.Files.push_back({Path(sources_ / "boom.4ds")});
+  Wizard().Edit14->BrowseButton()->click();
+  Find<QComboBox>("ComboBox8")->setCurrentIndex(3);
+  const QString maker = Find<QComboBox>("ComboBox1")->currentText();
+  Find<QPushButton>("Button17")->click();
+
+  ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
+  EXPECT_EQ(window_.dialogs.Messages[0].Icon, MessageIcon::Information);
+  EXPECT_EQ(window_.dialogs.Messages[0].Caption, QString::fromUtf8("Auto erfolgreich hinzugefügt"));
+  EXPECT_EQ(window_.dialogs.Messages[0].Text,
+            QString::fromUtf8("Das Auto \"Spirit GT\" wurde erfolgreich zum Hersteller \"") + maker +
+                QString::fromUtf8("\" hinzugefügt."));
+  EXPECT_EQ(testing::Differences(testing::Snapshot(reference.Folder()), testing::Snapshot(game_.Folder())),
+            "");
+  // Reloaded: page 1, empty names, default selections, the new car listed.
+  EXPECT_TRUE(Find<QWidget>("Panel1")->isVisible());
+  EXPECT_TRUE(Find<QLineEdit>("Edit16")->text().isEmpty());
+  EXPECT_EQ(Find<QComboBox>("ComboBox9")->currentIndex(), 1);
+  EXPECT_EQ(Find<QComboBox>("ComboBox4")->count(), static_cast<int>(game_.Game().Cars.size()) + 1);
+}
+
+TEST_F(ModesTest, AFailingAddChangesNothingAndSaysWhy) {
+  ToPage2(1);
+  FillRow(0);
+  Find<QPushButton>("Button19")->click();
+  Find<QRadioButton>("RadioButton2")->click();
+  // Another program changes a table after loading.
+  std::string vehicles = testing::ReadFile(game_ / "tables/vehicles.bin");
+  vehicles[20] ^= 1;
+  testing::WriteFile(game_ / "tables/vehicles.bin", vehicles);
+  const auto before = testing::Snapshot(game_.Folder());
+  Find<QPushButton>("Button17")->click();
+  ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
+  EXPECT_EQ(window_.dialogs.Messages[0].Icon, MessageIcon::Error);
+  EXPECT_EQ(window_.dialogs.Messages[0].Caption, "Car not added");
+  EXPECT_TRUE(window_.dialogs.Messages[0].Text.startsWith(
+      "The car \"Spirit GT\" could not be added to the manufacturer \""));
+  EXPECT_TRUE(window_.dialogs.Messages[0].Text.contains("vehicles.bin"));
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");
+}
+
+TEST_F(ModesTest, NameTheGameCannotHoldIsRefused) {
+  Find<QLineEdit>("Edit16")->setText(QString::fromUtf8("Жук"));  // typed through an input method
+  Type("Edit18", "vq_zhuk");
+  Find<QPushButton>("Button22")->click();
+  FillRow(0);
+  Find<QPushButton>("Button19")->click();
+  Find<QRadioButton>("RadioButton2")->click();
+  const auto before = testing::Snapshot(game_.Folder());
+  Find<QPushButton>("Button17")->click();
+  ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
+  EXPECT_TRUE(window_.dialogs.Messages[0].Text.contains("windows-1252"));
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");
+}
+
+TEST_F(ModesTest, SearchFindsByNameInTheChosenDirectionAndByNumberAsText) {
+  Find<QToolButton>("SpeedButton2")->click();
+  app::DeleteCarPanel& d = *window_.form->GroupBox5;
+  const std::string third = game_.Game().Cars[2].CarName;
+  d.SetCurrentRow(1);
+  Type("Edit32", QString::fromStdString(third).toUpper());
+  d.Button28->click();
+  EXPECT_EQ(d.CurrentRow(), 3);
+  d.RadioButton5->click();
+  EXPECT_FALSE(d.RadioButton7->isEnabled());
+  Type("Edit32", "07");
+  QTest::keyClick(d.Edit32, Qt::Key_Return);
+  EXPECT_EQ(d.CurrentRow(), 3);
+  Type("Edit32", "7");
+  QTest::keyClick(d.Edit32, Qt::Key_Return);
+  EXPECT_EQ(d.CurrentRow(), 7);
+  d.RadioButton6->click();
+  EXPECT_TRUE(d.RadioButton8->isChecked());  // the direction comes back
+  Type("Edit32", QString::fromStdString(third));
+  d.Button28->click();
+  EXPECT_EQ(d.CurrentRow(), 7);  // nothing further down, no wrap
+  d.RadioButton7->click();
+  d.Button28->click();
+  EXPECT_EQ(d.CurrentRow(), 3);
+}
+
+TEST_F(ModesTest, RemovingTheMiddleAndTheLastCar) {
+  Find<QToolButton>("SpeedButton2")->click();
+  app::DeleteCarPanel& d = *window_.form->GroupBox5;
+  int count = static_cast<int>(game_.Game().Cars.size());
+  for (int row : {count / 2, count - 1}) {
+    window_.dialogs.Messages.clear();
+    const QString name = d.Cars->Rows()[row - 1][2];
+    d.SetCurrentRow(row);
+    d.Button25->click();
+    ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
+    EXPECT_EQ(window_.dialogs.Messages[0].Text, "The car \"" + name + "\" was removed successfully.");
+    --count;
+    EXPECT_EQ(window_.form->LoadedData()->Cars.size(), static_cast<std::size_t>(count));
+  }
+}
+
+class ManufacturerModeTest : public ModesTest {
+ protected:
+  static demo::DemoOptions Eighteen() {
+    demo::DemoOptions options = testing::SmallGame();
+    options.Manufacturers = 18;
+    return options;
+  }
+  ManufacturerModeTest() : ModesTest(Eighteen()) {}
+};
+
+TEST_F(ManufacturerModeTest, AddingThe19thManufacturer) {
+  Find<QToolButton>("SpeedButton3")->click();
+  auto* add = Find<QPushButton>("Button1");
+  EXPECT_FALSE(add->isEnabled());
+  Type("Edit1", "Newmark");
+  EXPECT_TRUE(add->isEnabled());
+  add->click();
+  ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
+  EXPECT_EQ(window_.dialogs.Messages[0].Text, "The manufacturer \"Newmark\" was added successfully.");
+  auto* makers = Find<QComboBox>("ComboBox1");
+  EXPECT_EQ(makers->count(), 19);
+  EXPECT_EQ(makers->itemText(18), "Newmark");
+  EXPECT_TRUE(Find<QLineEdit>("Edit1")->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace vehiquo
