@@ -50,39 +50,39 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
   Button17 = button(QStringLiteral("Button17"), true);
 
   // Page 1: names on the left, car data below them, lists on the right.
-  Label8 = Label(Panel1, QStringLiteral("Label8"), 0, 4);
+  Label8 = Label(Panel1, QStringLiteral("Label8"), 0, 4, 128);
   Edit16 = Named<QLineEdit>(Panel1, QStringLiteral("Edit16"));
-  Edit16->setGeometry(150, 4, 150, 22);
+  Edit16->setGeometry(130, 4, 150, 22);
   Edit16->setMaxLength(32);
-  Label13 = Label(Panel1, QStringLiteral("Label13"), 0, 32);
+  Label13 = Label(Panel1, QStringLiteral("Label13"), 0, 32, 128);
   Edit18 = Named<QLineEdit>(Panel1, QStringLiteral("Edit18"));
-  Edit18->setGeometry(150, 32, 150, 22);
+  Edit18->setGeometry(130, 32, 150, 22);
   Edit18->setMaxLength(28);
-  Label35 = Label(Panel1, QStringLiteral("Label35"), 0, 60);
+  Label35 = Label(Panel1, QStringLiteral("Label35"), 0, 60, 128);
   for (int i = 0; i < 6; ++i) {
     CarData[i] = Named<QLineEdit>(Panel1, QStringLiteral("Edit%1").arg(25 + i));
-    CarData[i]->setGeometry(150 + (i % 2) * 76, 60 + (i / 2) * 28, 74, 22);
+    CarData[i]->setGeometry(130 + (i % 2) * 76, 60 + (i / 2) * 28, 74, 22);
   }
   Label29 = Label(Panel1, QStringLiteral("Label29"), 0, 204, 120);
 
-  Label1 = Label(Panel1, QStringLiteral("Label1"), 318, 4, 130);
-  ComboBox1 = List(Panel1, QStringLiteral("ComboBox1"), 450, 4, 175, 10);
-  Label7 = Label(Panel1, QStringLiteral("Label7"), 318, 32, 130);
-  ComboBox3 = List(Panel1, QStringLiteral("ComboBox3"), 450, 32, 175, 10);
-  Label2 = Label(Panel1, QStringLiteral("Label2"), 318, 60, 130);
-  ComboBox2 = List(Panel1, QStringLiteral("ComboBox2"), 450, 60, 60, 5);
+  Label1 = Label(Panel1, QStringLiteral("Label1"), 288, 4, 204);
+  ComboBox1 = List(Panel1, QStringLiteral("ComboBox1"), 494, 4, 131, 10);
+  Label7 = Label(Panel1, QStringLiteral("Label7"), 288, 32, 204);
+  ComboBox3 = List(Panel1, QStringLiteral("ComboBox3"), 494, 32, 131, 10);
+  Label2 = Label(Panel1, QStringLiteral("Label2"), 288, 60, 204);
+  ComboBox2 = List(Panel1, QStringLiteral("ComboBox2"), 494, 60, 60, 5);
   ComboBox2->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                        QStringLiteral("5")});
-  Label33 = Label(Panel1, QStringLiteral("Label33"), 318, 88, 130);
-  ComboBox9 = List(Panel1, QStringLiteral("ComboBox9"), 450, 88, 175, 3);
-  Label36 = Label(Panel1, QStringLiteral("Label36"), 318, 116, 130);
-  ComboBox10 = List(Panel1, QStringLiteral("ComboBox10"), 450, 116, 175, 4);
-  Label37 = Label(Panel1, QStringLiteral("Label37"), 318, 144, 130);
-  ComboBox11 = List(Panel1, QStringLiteral("ComboBox11"), 450, 144, 175, 4);
-  Label26 = Label(Panel1, QStringLiteral("Label26"), 318, 172, 130);
-  ComboBox6 = List(Panel1, QStringLiteral("ComboBox6"), 450, 172, 175, 2);
-  Label28 = Label(Panel1, QStringLiteral("Label28"), 318, 200, 130);
-  ComboBox7 = List(Panel1, QStringLiteral("ComboBox7"), 450, 200, 175, 4);
+  Label33 = Label(Panel1, QStringLiteral("Label33"), 288, 88, 204);
+  ComboBox9 = List(Panel1, QStringLiteral("ComboBox9"), 494, 88, 131, 3);
+  Label36 = Label(Panel1, QStringLiteral("Label36"), 288, 116, 204);
+  ComboBox10 = List(Panel1, QStringLiteral("ComboBox10"), 494, 116, 131, 4);
+  Label37 = Label(Panel1, QStringLiteral("Label37"), 288, 144, 204);
+  ComboBox11 = List(Panel1, QStringLiteral("ComboBox11"), 494, 144, 131, 4);
+  Label26 = Label(Panel1, QStringLiteral("Label26"), 288, 172, 204);
+  ComboBox6 = List(Panel1, QStringLiteral("ComboBox6"), 494, 172, 131, 2);
+  Label28 = Label(Panel1, QStringLiteral("Label28"), 288, 200, 204);
+  ComboBox7 = List(Panel1, QStringLiteral("ComboBox7"), 494, 200, 131, 4);
   ComboBox9->addItems({QStringLiteral("Front"), QStringLiteral("Heck"), QStringLiteral("Allrad")});
   ComboBox10->addItems({QStringLiteral("Vorderräder"), QStringLiteral("Hinterräder"),
                         QStringLiteral("Vorder- und Hinterräder")});
@@ -217,7 +217,10 @@ void AddCarPanel::ApplyLanguage(const LanguageTexts& texts) {
   modelFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog3"));
   textureFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog4"));
   previewFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog5"));
-  Label6->setGeometry(texts.Label6Left, Label6->y(), texts.Label6Width, Label6->height());
+  // The right edge stays at 397, before its field; a wider font takes room to the left.
+  const int right = texts.Label6Left + texts.Label6Width;
+  const int width = std::max(texts.Label6Width, Label6->fontMetrics().horizontalAdvance(Label6->text()) + 4);
+  Label6->setGeometry(right - width, Label6->y(), width, Label6->height());
 }
 
 QString AddCarPanel::DialogTitle() const {

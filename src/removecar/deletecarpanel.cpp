@@ -70,10 +70,10 @@ DeleteCarPanel::DeleteCarPanel(QWidget* parent) : QGroupBox(parent) {
   Label38 = Named<QLabel>(this, QStringLiteral("Label38"));
   Label38->setGeometry(200, 254, 120, 20);
   Button24 = Named<QPushButton>(this, QStringLiteral("Button24"));
-  Button24->setGeometry(420, 250, 100, 28);
+  Button24->setGeometry(370, 250, 100, 28);
   Button24->setEnabled(false);
   Button25 = Named<QPushButton>(this, QStringLiteral("Button25"));
-  Button25->setGeometry(525, 250, 100, 28);
+  Button25->setGeometry(475, 250, 150, 28);
 
   for (QWidget* w : std::initializer_list<QWidget*>{StringGrid1, Edit32, Button28, RadioButton5, RadioButton6,
                                                     RadioButton7, RadioButton8, CheckBox2, Button25, Label38})

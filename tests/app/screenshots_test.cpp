@@ -1,0 +1,55 @@
+// Pictures of every wizard page, the delete panel and the manufacturer panel in the
+// three languages, for a person to look at. Runs only when VEHIQUO_SCREENSHOTS names a
+// folder to write them to.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "addcar/addcarpanel.h"
+#include "support/gamefixture.h"
+#include "windowfixture.h"
+
+namespace vehiquo {
+namespace {
+
+TEST(Screenshots, EveryPageInEveryLanguage) {
+  const QString folder = qEnvironmentVariable("VEHIQUO_SCREENSHOTS");
+  if (folder.isEmpty()) GTEST_SKIP() << "set VEHIQUO_SCREENSHOTS to a folder to take them";
+  QDir().mkpath(folder);
+  testing::GameFixture game;
+  testing::Window window;
+  app::TForm1& form = window.Show();
+  form.ChooseGameFolder(QString::fromStdString(game.Folder().string()));
+  window.Find<QPushButton>("Button26")->click();
+  app::AddCarPanel& wizard = *form.GroupBox1;
+  wizard.Edit16->setText(QStringLiteral("Spirit GT"));
+  wizard.Edit18->setText(QStringLiteral("vq_spirit"));
+  wizard.ComboBox2->setCurrentIndex(2);
+  const char* languages[] = {"de", "en", "fr"};
+  for (int l = 0; l < 3; ++l) {
+    form.LanguageItems[l]->click();
+    auto shoot = [&](const char* what) {
+      form.grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, languages[l], what));
+    };
+    form.SpeedButton1->click();
+    wizard.Button20->click();
+    shoot("1-page1");
+    wizard.Button22->click();
+    shoot("2-page2");
+    wizard.Button19->setEnabled(true);
+    wizard.Button19->click();
+    shoot("3-page3");
+    wizard.Button21->click();
+    wizard.Button20->click();
+    form.SpeedButton2->click();
+    shoot("4-delete");
+    form.SpeedButton3->click();
+    shoot("5-manufacturer");
+  }
+}
+
+}  // namespace
+}  // namespace vehiquo
