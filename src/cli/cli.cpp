@@ -109,10 +109,14 @@ void List(std::ostream& out, const Loaded& game, const std::string& what, bool a
           {{"position", j + 1}, {"name", text(d.VehicleNames[j])}, {"model", text(d.Vehicles[j].ModelName)}});
     }
   } else if (what == "manufacturers") {
-    heading = {"Pos.", "Text id", "Manufacturer"};
-    for (const ManufacturerEntry& m : d.Manufacturers.Entries) {
-      rows.push_back({std::to_string(m.Position), std::to_string(m.TextId), text(m.Name)});
-      items.push_back({{"position", m.Position}, {"text_id", m.TextId}, {"name", text(m.Name)}});
+    // The number is the one a manifest and the window's list use; the menu item can
+    // differ from it when an item has no text or two.
+    heading = {"No.", "Menu item", "Text id", "Manufacturer"};
+    for (std::size_t k = 0; k < d.Manufacturers.Entries.size(); ++k) {
+      const ManufacturerEntry& m = d.Manufacturers.Entries[k];
+      rows.push_back({std::to_string(k + 1), std::to_string(m.Position), std::to_string(m.TextId), text(m.Name)});
+      items.push_back(
+          {{"number", k + 1}, {"position", m.Position}, {"text_id", m.TextId}, {"name", text(m.Name)}});
     }
   } else {
     heading = {"Row", "Id", "Text"};
