@@ -1,0 +1,89 @@
+// Loading a whole game folder from disk and planning each operation on it, at a real
+// game's size and a hundred times that.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+
+#include "addcar/newcar.h"
+#include "demo/gamegen.h"
+#include "gamedata/fileio.h"
+#include "gamedata/gamefolder.h"
+#include "gamedata/loader.h"
+#include "manufacturers/addmanufacturer.h"
+#include "removecar/removecar.h"
+
+namespace vehiquo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One generated folder per scale, written once and removed at exit.
+class Folders {
+ public:
+  ~Folders() {
+    std::error_code ignored;
+    for (const auto& [factor, folder] : folders_) fs::remove_all(folder, ignored);
+  }
+  const fs::path& Get(int factor) {
+    auto& folder = folders_[factor];
+    if (folder.empty()) {
+      folder = fs::temp_directory_path() / ("vehiquo-bench-" + std::to_string(std::random_device{}()));
+      demo::WriteGameFolder(folder, demo::GenerateGameFiles(demo::DemoOptions{}.Scaled(factor)));
+    }
+    return folder;
+  }
+
+ private:
+  std::map<int, fs::path> folders_;
+};
+
+Folders& TheFolders() {
+  static Folders folders;
+  return folders;
+}
+
+GameData Load(const fs::path& folder) {
+  GameFolder game;
+  CheckGameFolder(game, folder.string());
+  FileLayer files;
+  return LoadGameData(game, files);
+}
+
+void BM_LoadGameFolder(benchmark::State& state) {
+  const fs::path& folder = TheFolders().Get(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(Load(folder));
+}
+BENCHMARK(BM_LoadGameFolder)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_PlanRemoveCar(benchmark::State& state) {
+  const fs::path& folder = TheFolders().Get(static_cast<int>(state.range(0)));
+  const GameData data = Load(folder);
+  for (auto _ : state) benchmark::DoNotOptimize(PlanRemoveCar(data, folder, 2));
+}
+BENCHMARK(BM_PlanRemoveCar)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_PlanAddManufacturer(benchmark::State& state) {
+  const fs::path& folder = TheFolders().Get(static_cast<int>(state.range(0)));
+  const GameData data = Load(folder);
+  for (auto _ : state) benchmark::DoNotOptimize(PlanAddManufacturer(data, folder, "Benchmark"));
+}
+BENCHMARK(BM_PlanAddManufacturer)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_PlanAddCar(benchmark::State& state) {
+  const fs::path& folder = TheFolders().Get(static_cast<int>(state.range(0)));
+  const GameData data = Load(folder);
+  NewCar car;
+  car.CarName = "Benchmark";
+  car.ModelName = "vq_bench";
+  car.Colours = {{"Red", folder / "tables" / "version.txt", {}}};
+  car.Explosion = ExplosionChoice::Template;
+  for (auto _ : state) benchmark::DoNotOptimize(PlanAddCar(data, folder, car));
+}
+BENCHMARK(BM_PlanAddCar)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vehiquo
