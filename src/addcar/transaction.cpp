@@ -33,6 +33,29 @@ fs::path JournalPath(const fs::path& gameFolder) {
   return ResolveGamePath(gameFolder, "tables\\vehiquo.vqj");
 }
 
+void ClearReadOnly(FileLayer& files, const std::vector<fs::path>& tables) {
+  for (const fs::path& table : tables) files.ClearReadOnly(table);
+}
+
+void MakeUndoCopies(FileLayer& files, const std::vector<fs::path>& tables) {
+  for (const fs::path& table : tables) files.CopyFile(table, UndoCopyName(table));
+}
+
+void MakeBackups(FileLayer& files, const std::vector<fs::path>& tables) {
+  for (const fs::path& table : tables) files.CopyFile(table, BackupName(table));
+}
+
+void RestoreFromUndoCopies(FileLayer& files, const std::vector<fs::path>& tables) {
+  for (const fs::path& table : tables) {
+    std::error_code ec;
+    if (fs::exists(UndoCopyName(table), ec)) files.CopyFile(UndoCopyName(table), table);
+  }
+}
+
+void DeleteUndoCopies(FileLayer& files, const std::vector<fs::path>& tables) {
+  for (const fs::path& table : tables) files.RemoveFile(UndoCopyName(table));
+}
+
 namespace {
 
 bool Exists(const fs::path& path) {
@@ -191,17 +214,10 @@ void UndoAssetStep(FileLayer& files, const JournalEntry& step) {
 void DeleteLeftovers(FileLayer& files, const Journal& journal, const fs::path& journalPath) {
   for (const JournalEntry& step : journal.Steps)
     if (step.Kind != FileStepKind::Rename) files.RemoveFile(AssetUndoName(step.Target));
-  for (const fs::path& table : journal.Tables) {
-    files.RemoveFile(UndoCopyName(table));
-    files.RemoveFile(FileLayer::TemporaryNameFor(table));
-  }
+  DeleteUndoCopies(files, journal.Tables);
+  for (const fs::path& table : journal.Tables) files.RemoveFile(FileLayer::TemporaryNameFor(table));
   files.RemoveFile(journalPath);
   files.RemoveFile(FileLayer::TemporaryNameFor(journalPath));
-}
-
-void RestoreTables(FileLayer& files, const std::vector<fs::path>& tables) {
-  for (const fs::path& table : tables)
-    if (Exists(UndoCopyName(table))) files.CopyFile(UndoCopyName(table), table);
 }
 
 void Preflight(const ChangePlan& plan, FileLayer& files, const fs::path& journalPath) {
@@ -252,6 +268,7 @@ void Preflight(const ChangePlan& plan, FileLayer& files, const fs::path& journal
 }
 
 std::vector<JournalEntry> JournalSteps(const ChangePlan& plan);
+std::vector<fs::path> TablePaths(const ChangePlan& plan);
 
 // Read-only attributes off, every table opened for writing, undo copies, backups. Any
 // failure undoes what was made here and leaves the tables untouched.
@@ -259,11 +276,11 @@ void Prepare(const ChangePlan& plan, FileLayer& files, const TransactionOptions&
              const fs::path& journalPath) {
   try {
     WriteJournal(files, journalPath, journal);
-    for (const TableChange& table : plan.Tables) files.ClearReadOnly(table.Table);
+    const std::vector<fs::path> tables = TablePaths(plan);
+    ClearReadOnly(files, tables);
     for (const TableChange& table : plan.Tables) (void)files.MeasureFile(table.Table, true);
-    for (const TableChange& table : plan.Tables) files.CopyFile(table.Table, UndoCopyName(table.Table));
-    if (options.Backups)
-      for (const TableChange& table : plan.Tables) files.CopyFile(table.Table, BackupName(table.Table));
+    MakeUndoCopies(files, tables);
+    if (options.Backups) MakeBackups(files, tables);
     for (const fs::path& folder : plan.FoldersToCreate) files.CreateFolder(folder);
     journal.Steps = JournalSteps(plan);
     journal.State = JournalState::Active;
@@ -339,7 +356,7 @@ void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionO
     try {
       for (auto step = journal.Steps.rbegin(); step != journal.Steps.rend(); ++step)
         UndoAssetStep(files, *step);
-      RestoreTables(files, journal.Tables);
+      RestoreFromUndoCopies(files, journal.Tables);
     } catch (const GameFileError& e) {
       throw RollbackFailedError(e.File(), failure.Reason() + "; undoing it failed too (" + e.Reason() +
                                               "): the undo copies are kept for recovery");
@@ -360,7 +377,7 @@ void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionO
     try {
       for (auto step = journal.Steps.rbegin(); step != journal.Steps.rend(); ++step)
         UndoAssetStep(files, *step);
-      RestoreTables(files, journal.Tables);
+      RestoreFromUndoCopies(files, journal.Tables);
       DeleteLeftovers(files, journal, journalPath);
     } catch (const GameFileError& e) {
       throw RollbackFailedError(e.File(), failure.Reason() + "; undoing it failed too (" + e.Reason() +

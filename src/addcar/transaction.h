@@ -18,6 +18,15 @@ class FileLayer;
 // The undo copy of an asset file keeps the whole name (car07.bmp -> car07.bmp.vqh), so
 // two assets that differ only in their extension get different copies.
 [[nodiscard]] std::filesystem::path AssetUndoName(const std::filesystem::path& asset);
+// The safety copies of a list of tables, in the list's order. Each throws
+// FileAccessError at the first file it cannot handle.
+void ClearReadOnly(FileLayer& files, const std::vector<std::filesystem::path>& tables);
+void MakeUndoCopies(FileLayer& files, const std::vector<std::filesystem::path>& tables);
+void MakeBackups(FileLayer& files, const std::vector<std::filesystem::path>& tables);
+// Tables without an undo copy are left as they are.
+void RestoreFromUndoCopies(FileLayer& files, const std::vector<std::filesystem::path>& tables);
+void DeleteUndoCopies(FileLayer& files, const std::vector<std::filesystem::path>& tables);
+
 // The journal of a transaction in `gameFolder`'s tables folder.
 [[nodiscard]] std::filesystem::path JournalPath(const std::filesystem::path& gameFolder);
 
