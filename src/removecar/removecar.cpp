@@ -2,12 +2,25 @@
 
 #include <algorithm>
 #include <system_error>
+#include <unordered_map>
 
 #include "addcar/newcar.h"
 #include "gamedata/bytetext.h"
 #include "gamedata/carfiles.h"
 #include "gamedata/codepage.h"
 #include "gamedata/gamefolder.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#undef CopyFile
+#undef ReplaceFile
+#endif
 
 namespace vehiquo {
 namespace fs = std::filesystem;
@@ -27,18 +40,54 @@ bool SafeFileStem(std::string_view name) {
   });
 }
 
-// Files whose name is "car" + number followed by anything but another digit, so the
-// pictures of car 10 never take those of car 100 with them.
-std::vector<std::string> PreviewFiles(const std::vector<std::string>& names, int carNumber) {
-  const std::string prefix = "car" + PreviewNumber(carNumber);
-  std::vector<std::string> found;
-  for (const std::string& name : names) {
-    const std::string lower = AsciiLower(name);
-    if (lower.compare(0, prefix.size(), prefix) != 0) continue;
-    if (lower.size() > prefix.size() && lower[prefix.size()] >= '0' && lower[prefix.size()] <= '9') continue;
-    found.push_back(name);
+// Files by the number after "car" in their names, so that the files a "car" + number +
+// "*.*" mask selects are found at once: the number must be followed by something other
+// than a digit, so the pictures of car 10 never take car 100's along.
+class FilesByMask final {
+ public:
+  explicit FilesByMask(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      const std::string lower = AsciiLower(name);
+      if (lower.compare(0, 3, "car") != 0) continue;
+      std::size_t end = 3;
+      while (end < lower.size() && lower[end] >= '0' && lower[end] <= '9') ++end;
+      if (end > 3) byNumber_[lower.substr(3, end - 3)].push_back(name);
+    }
   }
-  return found;
+  [[nodiscard]] const std::vector<std::string>& Of(int carNumber) const {
+    static const std::vector<std::string> kNone;
+    const auto found = byNumber_.find(PreviewNumber(carNumber));
+    return found == byNumber_.end() ? kNone : found->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::vector<std::string>> byNumber_;
+};
+
+// Names of the files in `maps` that may be preview pictures, sorted.
+std::vector<std::string> PictureCandidates(const fs::path& maps) {
+  std::vector<std::string> names;
+#ifdef _WIN32
+  // The system's own search by mask, which finds hidden and system files as well; the
+  // long names it reports are matched again above, so short 8.3 names never count.
+  WIN32_FIND_DATAW entry;
+  const fs::path mask = maps / L"car*";
+  const HANDLE search =
+      FindFirstFileExW(mask.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        names.push_back(fs::path(entry.cFileName).string());
+    } while (FindNextFileW(search, &entry) != 0);
+    FindClose(search);
+  }
+#else
+  std::error_code ec;
+  for (fs::directory_iterator it(maps, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
+#endif
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace
@@ -111,20 +160,16 @@ ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int c
 
   // Preview pictures: the car's go, and each later car's picture moves down a number.
   const fs::path maps = ResolveGamePath(gameFolder, "maps");
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(maps, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : PreviewFiles(names, carNumber)) remove(maps / name);
+  const FilesByMask pictures(PictureCandidates(maps));
+  for (const std::string& name : pictures.Of(carNumber)) remove(maps / name);
   for (int j = carNumber + 1; j <= count; ++j) {
     const std::string picture = AsciiLower("car" + PreviewNumber(j) + ".bmp");
-    for (const std::string& name : PreviewFiles(names, j)) {
+    for (const std::string& name : pictures.Of(j)) {
       if (AsciiLower(name) == picture)
         plan.Assets.push_back(
             {FileStepKind::Rename, maps / name, maps / ("car" + PreviewNumber(j - 1) + ".bmp")});
     }
-    for (const std::string& name : PreviewFiles(names, j))
+    for (const std::string& name : pictures.Of(j))
       if (AsciiLower(name) != picture) remove(maps / name);
   }
   return plan;
