@@ -394,8 +394,11 @@ void TForm1::FillFromData(const GameData& loaded) {
   TextRows->SetRows(std::move(texts));
   SetupGrid(StringGrid2, 55);
 
+  QStringList vehicles;
+  vehicles.reserve(static_cast<qsizetype>(loaded.VehicleNames.size()));
+  for (const std::string& name : loaded.VehicleNames) vehicles.append(GameText(name));
   GroupBox1->ComboBox3->clear();
-  for (const std::string& name : loaded.VehicleNames) GroupBox1->ComboBox3->addItem(GameText(name));
+  GroupBox1->ComboBox3->addItems(vehicles);
 
   // One row per menu item; an item whose text is missing stays an empty row.
   GroupBox1->ComboBox1->clear();
