@@ -6,13 +6,6 @@
 namespace vehiquo::app {
 namespace {
 
-template <typename T>
-T* Named(QWidget* parent, const QString& name) {
-  auto* widget = new T(parent);
-  widget->setObjectName(name);
-  return widget;
-}
-
 QLabel* Label(QWidget* parent, const QString& name, int x, int y, int w = 150) {
   auto* label = Named<QLabel>(parent, name);
   label->setGeometry(x, y, w, 20);

@@ -154,9 +154,7 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
 
   // The text table is held in a grid that is never shown.
   TextRows = new TextRowsModel(this);
-  StringGrid2 = new QTableView(client);
-  StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
-  StringGrid2->setModel(TextRows);
+  StringGrid2 = GridView(client, QStringLiteral("StringGrid2"), TextRows);
   StringGrid2->setGeometry(16, 120, 609, 100);
   StringGrid2->hide();
 

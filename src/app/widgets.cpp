@@ -2,7 +2,9 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QRadioButton>
+#include <QTableView>
 #include <QToolButton>
 
 namespace vehiquo::app {
@@ -59,6 +61,17 @@ void TextRowsModel::SetHeadings(const QStringList& headings) {
   headings_ = headings;
   while (headings_.size() < 3) headings_.append(QString());
   emit headerDataChanged(Qt::Horizontal, 0, 2);
+}
+
+QTableView* GridView(QWidget* parent, const QString& name, QAbstractItemModel* model) {
+  auto* grid = Named<QTableView>(parent, name);
+  grid->setModel(model);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid->verticalHeader()->hide();
+  grid->verticalHeader()->setDefaultSectionSize(21);
+  return grid;
 }
 
 void UncheckRadio(QRadioButton* button) {

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QRadioButton;
+class QTableView;
 class QToolButton;
 
 namespace vehiquo::app {
@@ -57,6 +58,18 @@ class TextRowsModel final : public QAbstractTableModel {
   QVector<QStringList> rows_;
   QStringList headings_{QString(), QString(), QString()};
 };
+
+// A control created under `parent` with its name.
+template <typename T>
+T* Named(QWidget* parent, const QString& name) {
+  auto* widget = new T(parent);
+  widget->setObjectName(name);
+  return widget;
+}
+
+// A grid as the window shows its tables: a model's rows, read-only, one cell current,
+// 21-pixel rows, a vertical scroll bar only.
+QTableView* GridView(QWidget* parent, const QString& name, QAbstractItemModel* model);
 
 // Unchecks a radio button even when its group allows no empty choice.
 void UncheckRadio(QRadioButton* button);

@@ -3,17 +3,6 @@
 #include <QHeaderView>
 
 namespace vehiquo::app {
-namespace {
-
-template <typename T>
-T* Named(QWidget* parent, const QString& name) {
-  auto* widget = new T(parent);
-  widget->setObjectName(name);
-  return widget;
-}
-
-}  // namespace
-
 AddManufacturerPanel::AddManufacturerPanel(QWidget* parent) : QGroupBox(parent) {
   setObjectName(QStringLiteral("GroupBox2"));
   Label39 = Named<QLabel>(this, QStringLiteral("Label39"));
@@ -40,13 +29,8 @@ void AddManufacturerPanel::Edit1Change(int tableRows) {
 DeleteManufacturerPanel::DeleteManufacturerPanel(QWidget* parent) : QGroupBox(parent) {
   setObjectName(QStringLiteral("GroupBox4"));
   Manufacturers = new TextRowsModel(this);
-  StringGrid3 = Named<QTableView>(this, QStringLiteral("StringGrid3"));
-  StringGrid3->setModel(Manufacturers);
+  StringGrid3 = GridView(this, QStringLiteral("StringGrid3"), Manufacturers);
   StringGrid3->setGeometry(16, 20, 609, 120);
-  StringGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  StringGrid3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  StringGrid3->verticalHeader()->hide();
-  StringGrid3->verticalHeader()->setDefaultSectionSize(21);
   CheckBox4 = Named<QCheckBox>(this, QStringLiteral("CheckBox4"));
   CheckBox4->setGeometry(16, 148, 180, 22);
   CheckBox4->setChecked(true);

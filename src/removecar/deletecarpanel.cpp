@@ -9,13 +9,6 @@
 namespace vehiquo::app {
 namespace {
 
-template <typename T>
-T* Named(QWidget* parent, const QString& name) {
-  auto* widget = new T(parent);
-  widget->setObjectName(name);
-  return widget;
-}
-
 std::vector<std::string> Names(const TextRowsModel& cars) {
   std::vector<std::string> names;
   names.reserve(static_cast<std::size_t>(cars.Rows().size()));
@@ -28,14 +21,8 @@ std::vector<std::string> Names(const TextRowsModel& cars) {
 DeleteCarPanel::DeleteCarPanel(QWidget* parent) : QGroupBox(parent) {
   setObjectName(QStringLiteral("GroupBox5"));
   Cars = new TextRowsModel(this);
-  StringGrid1 = Named<QTableView>(this, QStringLiteral("StringGrid1"));
-  StringGrid1->setModel(Cars);
+  StringGrid1 = GridView(this, QStringLiteral("StringGrid1"), Cars);
   StringGrid1->setGeometry(16, 20, 609, 180);
-  StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  StringGrid1->verticalHeader()->hide();
-  StringGrid1->verticalHeader()->setDefaultSectionSize(21);
 
   Edit32 = Named<QLineEdit>(this, QStringLiteral("Edit32"));
   Edit32->setGeometry(16, 210, 180, 22);
