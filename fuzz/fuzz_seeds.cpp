@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  // The smallest text database of the specification: one entry, id 5, text "A".
+  // The smallest text database there is: one entry, id 5, text "A".
   seed("fuzz_textdb", "textdb_one_entry", std::string("\x01\0\0\0\0\0\0\0\x05\0\0\0\x10\0\0\0A\0", 18));
   std::printf("%d seeds written below %s\n", written, out.string().c_str());
   return 0;
