@@ -9,6 +9,7 @@
 
 #include "app/dialogs.h"
 #include "app/form1.h"
+#include "gamedata/gamefolder.h"
 #include "gamedata/registry.h"
 
 #ifdef _WIN32
@@ -50,7 +51,13 @@ int main(int argc, char** argv) {
   const std::filesystem::path prefix = vehiquo::WineRegistryReader::DefaultPrefix();
   auto registry = std::make_unique<vehiquo::WineRegistryReader>(prefix);
   environment.MapRegistryFolder = [prefix](const std::string& folder) {
-    return vehiquo::MapWindowsPathToPrefix(prefix, folder);
+    // Windows ignores letter case; the folders below the drive may differ from the
+    // registry's spelling on disk.
+    const std::filesystem::path mapped = vehiquo::MapWindowsPathToPrefix(prefix, folder);
+    if (mapped.empty()) return mapped;
+    std::filesystem::path found = vehiquo::ResolveGamePath(mapped.root_path(), mapped.relative_path().string());
+    found += "/";
+    return found;
   };
 #endif
   environment.Registry = registry.get();
