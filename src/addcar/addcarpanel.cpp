@@ -43,18 +43,18 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
   Button17 = button(QStringLiteral("Button17"), true);
 
   // Page 1: names on the left, car data below them, lists on the right.
-  Label8 = Label(Panel1, QStringLiteral("Label8"), 0, 4, 128);
+  Label8 = Label(Panel1, QStringLiteral("Label8"), 0, 4, 136);
   Edit16 = Named<QLineEdit>(Panel1, QStringLiteral("Edit16"));
-  Edit16->setGeometry(130, 4, 150, 22);
+  Edit16->setGeometry(138, 4, 144, 22);
   Edit16->setMaxLength(32);
-  Label13 = Label(Panel1, QStringLiteral("Label13"), 0, 32, 128);
+  Label13 = Label(Panel1, QStringLiteral("Label13"), 0, 32, 136);
   Edit18 = Named<QLineEdit>(Panel1, QStringLiteral("Edit18"));
-  Edit18->setGeometry(130, 32, 150, 22);
+  Edit18->setGeometry(138, 32, 144, 22);
   Edit18->setMaxLength(28);
-  Label35 = Label(Panel1, QStringLiteral("Label35"), 0, 60, 128);
+  Label35 = Label(Panel1, QStringLiteral("Label35"), 0, 60, 136);
   for (int i = 0; i < 6; ++i) {
     CarData[i] = Named<QLineEdit>(Panel1, QStringLiteral("Edit%1").arg(25 + i));
-    CarData[i]->setGeometry(130 + (i % 2) * 76, 60 + (i / 2) * 28, 74, 22);
+    CarData[i]->setGeometry(138 + (i % 2) * 73, 60 + (i / 2) * 28, 71, 22);
   }
   Label29 = Label(Panel1, QStringLiteral("Label29"), 0, 204, 120);
 
