@@ -32,7 +32,7 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
 
   auto button = [this](const QString& name, bool forward) {
     auto* b = Named<QPushButton>(this, name);
-    b->setGeometry(forward ? 533 : 8, 252, 100, 28);
+    b->setGeometry(forward ? 505 : 8, 252, forward ? 128 : 100, 28);
     return b;
   };
   Button23 = button(QStringLiteral("Button23"), false);
