@@ -13,8 +13,14 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <io.h>
 #include <windows.h>
+// windows.h maps these names to its own A/W functions, which would rename our members.
+#undef CopyFile
+#undef ReplaceFile
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,6 +39,15 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string SystemReason(std::string_view action) {
   return std::string(action) + ": " + std::generic_category().message(errno);
+}
+
+// For calls that report through GetLastError on Windows rather than errno.
+std::string ApiReason(std::string_view action) {
+#ifdef _WIN32
+  return std::string(action) + ": " + std::system_category().message(static_cast<int>(GetLastError()));
+#else
+  return SystemReason(action);
+#endif
 }
 
 FilePtr OpenFile(const fs::path& file, const char* mode) {
@@ -64,7 +79,23 @@ bool FlushToDisk(std::FILE* f) {
 
 bool RenameReplacing(const fs::path& from, const fs::path& to) {
 #ifdef _WIN32
-  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  if (MoveFileExW(from.c_str(), to.c_str(), kFlags) != 0) return true;
+  // Windows refuses to replace a read-only file, where a POSIX rename asks only the
+  // folder; the replacement carries no read-only attribute, as there.
+  const DWORD error = GetLastError();
+  const DWORD attributes = GetFileAttributesW(to.c_str());
+  if (error != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & FILE_ATTRIBUTE_READONLY) == 0 ||
+      SetFileAttributesW(to.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) == 0) {
+    SetLastError(error);
+    return false;
+  }
+  if (MoveFileExW(from.c_str(), to.c_str(), kFlags) != 0) return true;
+  const DWORD retryError = GetLastError();
+  SetFileAttributesW(to.c_str(), attributes);
+  SetLastError(retryError);
+  return false;
 #else
   return std::rename(from.c_str(), to.c_str()) == 0;
 #endif
@@ -155,7 +186,7 @@ void FileLayer::ReplaceFile(const fs::path& file, std::string_view bytes) {
     CopyPermissions(file, f.get());
     if (std::fclose(f.release()) != 0) throw FileAccessError(file, SystemReason("cannot write"));
     Step(FileStep::Rename, file);
-    if (!RenameReplacing(tmp, file)) throw FileAccessError(file, SystemReason("cannot replace"));
+    if (!RenameReplacing(tmp, file)) throw FileAccessError(file, ApiReason("cannot replace"));
   } catch (...) {
     f.reset();
     discardTemporary();
@@ -173,6 +204,18 @@ void FileLayer::RemoveFile(const fs::path& file) {
   Step(FileStep::Delete, file);
   std::error_code ec;
   fs::remove(file, ec);
+#ifdef _WIN32
+  // Windows will not delete a read-only file; the second attempt goes without attributes.
+  if (ec) {
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL) != 0) {
+      ec.clear();
+      fs::remove(file, ec);
+    }
+  }
+#endif
   if (ec) throw FileAccessError(file, "cannot delete: " + ec.message());
 }
 
@@ -186,14 +229,14 @@ void FileLayer::RenameFile(const fs::path& from, const fs::path& to) {
 #else
   const bool moved = std::rename(from.c_str(), to.c_str()) == 0;
 #endif
-  if (!moved) throw FileAccessError(from, SystemReason("cannot rename to " + to.filename().string()));
+  if (!moved) throw FileAccessError(from, ApiReason("cannot rename to " + to.filename().string()));
 }
 
 void FileLayer::ClearReadOnly(const fs::path& file) {
   Step(FileStep::Attributes, file);
 #ifdef _WIN32
   if (SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL) == 0)
-    throw FileAccessError(file, "cannot clear the read-only attribute");
+    throw FileAccessError(file, ApiReason("cannot clear the read-only attribute"));
 #else
   std::error_code ec;
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add, ec);

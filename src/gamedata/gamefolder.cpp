@@ -50,6 +50,7 @@ std::vector<std::string> SplitGamePath(std::string_view relative) {
   return parts;
 }
 
+#ifndef _WIN32
 // The entry of `dir` whose name equals `name` ignoring ASCII case; an exact match wins.
 std::string FindEntry(const fs::path& dir, const std::string& name) {
   std::error_code ec;
@@ -62,6 +63,7 @@ std::string FindEntry(const fs::path& dir, const std::string& name) {
   }
   return found.empty() ? name : found;
 }
+#endif
 
 }  // namespace
 
