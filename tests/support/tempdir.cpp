@@ -12,10 +12,13 @@ namespace vehiquo::testing {
 namespace {
 
 // Memory-backed when the system has it: the transaction tests flush every file they
-// write, hundreds of times per test.
+// write, hundreds of times per test. Not on Windows, where "/dev/shm" is no system
+// folder (under Wine it would even resolve, as a path of the current drive).
 std::filesystem::path Base() {
+#ifndef _WIN32
   std::error_code ec;
   if (std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+#endif
   return std::filesystem::temp_directory_path();
 }
 
@@ -30,6 +33,14 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code ignored;
+#ifdef _WIN32
+  // Windows deletes no read-only file, and tests leave some behind on purpose.
+  for (std::filesystem::recursive_directory_iterator it(path_, ignored), end; !ignored && it != end;
+       it.increment(ignored))
+    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, ignored);
+  ignored.clear();
+#endif
   std::filesystem::remove_all(path_, ignored);
 }
 
