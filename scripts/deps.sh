@@ -8,6 +8,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   qt6-base-dev
   clang libclang-rt-dev
+  g++-mingw-w64-x86-64 wine64 googletest
 )
 
 missing=()

@@ -9,3 +9,4 @@ cmake --preset ci
 cmake --build --preset ci -j"$(nproc)"
 ctest --preset ci -j"$(nproc)"
 scripts/fuzz.sh regress
+scripts/windows-test.sh

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The Windows build, tested under Wine: cross-compiles the core, vehiquo-cli and the core
+# tests with MinGW-w64 (preset `mingw`), runs the tests in a fresh headless Wine prefix,
+# reads the installer's registry value as `reg add` wrote it, and runs one CLI scenario
+# whose game folder must come out byte for byte as the Linux build leaves it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+build="$root/build/mingw"
+
+scripts/deps.sh
+cmake --preset mingw >/dev/null
+cmake --build --preset mingw -j"$(nproc)"
+
+# Debian's wine64 package keeps its loader out of PATH.
+wine="$(command -v wine64 || true)"
+[[ -n "$wine" ]] || wine=/usr/lib/wine/wine64
+wineserver="$(command -v wineserver || true)"
+[[ -n "$wineserver" ]] || wineserver=/usr/lib/wine/wineserver
+export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64 DISPLAY=
+
+# The tests flush every file they write, hundreds of times per test; on a disk under
+# Wine that is ten times slower than in memory, so their temporary folder is in memory
+# where the machine has it.
+temp=""
+cleanup() {
+  "$wineserver" -k 2>/dev/null || true
+  [[ -n "$temp" ]] && rm -rf "$temp"
+}
+trap cleanup EXIT
+
+# The Windows path of a folder here, through Wine's Z: drive.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+echo "== Wine prefix"
+rm -rf "$WINEPREFIX"
+"$wine" wineboot --init >/dev/null 2>&1
+"$wineserver" -w
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+  temp="$(mktemp -d /dev/shm/vehiquo-wine.XXXXXX)"
+  for name in TEMP TMP; do
+    "$wine" reg add 'HKCU\Environment' /v "$name" /t REG_SZ /d "$(winpath "$temp")" /f >/dev/null
+  done
+fi
+
+status=0
+run() {
+  local name="$1"
+  shift
+  echo "== $name"
+  if ! "$@"; then
+    echo "!! $name failed" >&2
+    status=1
+  fi
+}
+
+for suite in gamedata_tests operations_tests cli_tests; do
+  run "$suite.exe under Wine" "$wine" "$build/tests/$suite.exe" --gtest_brief=1
+done
+
+# The installer's value, written as the 32-bit installer writes it (the 32-bit view is
+# Wow6432Node on 64-bit Windows), with a decoy in the 64-bit view that must not be read.
+# The expected bytes are those of tests/gamedata/windows_test.cpp.
+registry_test() {
+  local kind="$1" log
+  log="$(VEHIQUO_WINE_REGISTRY_TEST="$kind" "$wine" "$build/tests/gamedata_tests.exe" \
+    --gtest_filter="WindowsRegistry.*" 2>&1)" || {
+    echo "$log"
+    return 1
+  }
+  echo "$log" | grep -E '^\[  (PASSED|SKIPPED|FAILED) ' || true
+  # Exactly one of the tests ran for each kind of value; the other one skips.
+  echo "$log" | grep -q '^\[  PASSED  \] 1 test' || {
+    echo "$log"
+    return 1
+  }
+}
+key32='HKLM\Software\Wow6432Node\Pellmark\Vantrel'
+key64='HKLM\Software\Pellmark\Vantrel'
+hex() { od -An -tx1 -v | tr -d ' \n'; }
+installed="$(printf 'C:\\Spiele\\Rennen \xc4\\vantrel.exe\0x' | hex)"
+decoy="$(printf 'D:\\Decoy\\\0' | hex)"
+"$wine" reg add "$key64" /v idir /t REG_BINARY /d "$decoy" /f >/dev/null
+"$wine" reg add "$key32" /v idir /t REG_BINARY /d "$installed" /f >/dev/null
+run "registry: a binary value" registry_test binary
+"$wine" reg add "$key32" /v idir /t REG_SZ /d 'C:\Games\Vantrel\' /f >/dev/null
+run "registry: a string value" registry_test string
+
+# One scenario through both builds of the CLI: make a demo folder, add a car from a
+# manifest, remove it, add a manufacturer, list. The folders must end up identical.
+scenario_folder="$build/scenario"
+rm -rf "$scenario_folder"
+mkdir -p "$scenario_folder/kitcar/models" "$scenario_folder/kitcar/maps"
+kit="$scenario_folder/kitcar"
+for file in models/kitroad_red.4ds models/kitroad_blue.4ds models/kitroad_wreck.4ds \
+  maps/kitroad_red.bmp maps/kitroad_tyre.bmp maps/kitroad_blue.bmp maps/kitroad_glass.bmp preview.bmp; do
+  printf 'asset %s\n\0\xff' "$file" >"$kit/$file"
+done
+cat >"$kit/car.json" <<'JSON'
+{
+  "name": "Kit Roadster",
+  "model": "kitroad",
+  "manufacturer": "Ulmella",
+  "properties_of": "Ulmella Umber 46",
+  "shadow_of": 1,
+  "colours": [
+    {"name": "Rot, glänzend", "model": "models/kitroad_red.4ds",
+     "textures": ["maps/kitroad_red.bmp", "maps/kitroad_tyre.bmp"]},
+    {"name": "Night blue", "model": "models/kitroad_blue.4ds", "textures": ["maps/kitroad_blue.bmp"]}
+  ],
+  "common_textures": ["maps/kitroad_glass.bmp"],
+  "explosion": {"file": "models/kitroad_wreck.4ds"},
+  "preview": {"file": "preview.bmp"},
+  "drive": "all",
+  "convertible": true,
+  "exhaust": "flames",
+  "car_data": ["1994", "2.0 l, 4 cylinders", "150 hp", "1050 kg", "215 km/h", ""]
+}
+JSON
+
+# scenario GAME MANIFEST CLI...: the steps, with paths as that CLI's system writes them.
+# (set -e does not reach into a function run as a condition, hence every `|| return`.)
+scenario() {
+  local game="$1" manifest="$2"
+  shift 2
+  "$@" make-demo "$game" >/dev/null || return
+  "$@" add-car "$game" --manifest "$manifest" >/dev/null || return
+  "$@" list cars "$game" | tr -d '\r' | grep -q '^.*Kit Roadster' || {
+    echo "the added car is not listed" >&2
+    return 1
+  }
+  "$@" remove-car "$game" --name 'Kit Roadster' >/dev/null || return
+  "$@" add-manufacturer "$game" 'Vehiquo Motor Works' >/dev/null || return
+  "$@" list manufacturers "$game"
+}
+
+# The Linux CLI from the build the test command made; a build of its own otherwise.
+linux_build=""
+for preset in ci dev; do
+  if [[ -f "$root/build/$preset/CMakeCache.txt" ]]; then
+    linux_build="$root/build/$preset"
+    break
+  fi
+done
+if [[ -z "$linux_build" ]]; then
+  cmake --preset dev >/dev/null
+  linux_build="$root/build/dev"
+fi
+cmake --build "$linux_build" -j"$(nproc)" --target vehiquo-cli
+
+compare_scenario() {
+  scenario "$scenario_folder/linux" "$kit/car.json" "$linux_build/src/cli/vehiquo-cli" \
+    >"$scenario_folder/linux.txt" || return
+  # Backslash paths, as a Windows user types them.
+  scenario "$(winpath "$scenario_folder/windows")" "$(winpath "$kit/car.json")" \
+    "$wine" "$build/src/cli/vehiquo-cli.exe" >"$scenario_folder/windows.txt" || return
+  diff -r "$scenario_folder/linux" "$scenario_folder/windows" || return
+  # Console output differs only in its line ends.
+  diff "$scenario_folder/linux.txt" <(tr -d '\r' <"$scenario_folder/windows.txt") || return
+  echo "game folders identical, $(find "$scenario_folder/linux" -type f | wc -l) files"
+}
+run "CLI scenario, Linux and Windows builds" compare_scenario
+
+exit "$status"
