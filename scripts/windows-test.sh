@@ -55,8 +55,22 @@ run() {
   fi
 }
 
-for suite in gamedata_tests operations_tests cli_tests; do
-  run "$suite.exe under Wine" "$wine" "$build/tests/$suite.exe" --gtest_brief=1
+# The three suites at once: each spends most of its time waiting on the file system.
+suites=(gamedata_tests operations_tests cli_tests)
+pids=()
+for suite in "${suites[@]}"; do
+  "$wine" "$build/tests/$suite.exe" --gtest_brief=1 >"$build/$suite.log" 2>&1 &
+  pids+=($!)
+done
+for i in "${!suites[@]}"; do
+  echo "== ${suites[$i]}.exe under Wine"
+  suite_status=0
+  wait "${pids[$i]}" || suite_status=$?
+  cat "$build/${suites[$i]}.log"
+  if [[ $suite_status -ne 0 ]]; then
+    echo "!! ${suites[$i]}.exe failed" >&2
+    status=1
+  fi
 done
 
 # The installer's value, written as the 32-bit installer writes it (the 32-bit view is
