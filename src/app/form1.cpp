@@ -322,7 +322,7 @@ void TForm1::ChooseGameFolder(const QString& folder) {
 void TForm1::AdvDirectoryEdit1Change() {
   const QString text = AdvDirectoryEdit1->text();
   if (text.isEmpty()) return;
-  const QString completed = FromPath(fs::path(WithTrailingSeparator(ToPath(text).string())));
+  const QString completed = QString::fromStdString(WithTrailingSeparator(text.toStdString()));
   if (completed != text && !text.endsWith(u'/')) {
     AdvDirectoryEdit1->setText(completed);  // the check runs again for the completed text
     return;
@@ -334,7 +334,7 @@ void TForm1::AdvDirectoryEdit1Change() {
     EnterNotLoadedState();
   }
   try {
-    CheckGameFolder(folder_, ToPath(text).string());
+    CheckGameFolder(folder_, text.toStdString());
   } catch (...) {
     Button26->setEnabled(folder_.CanLoad);
     throw;
@@ -580,7 +580,7 @@ void TForm1::Button17Click() {
         car.Convertible = w.ComboBox6->currentIndex() == 0;
         car.ExhaustFumes = static_cast<Exhaust>(w.ComboBox7->currentIndex());
         for (std::size_t i = 0; i < kCarDataLines; ++i) car.CarData[i] = ToGameText(w.CarData[i]->text());
-        return PlanAddCar(loaded, folder_.Folder, car);
+        return PlanAddCar(loaded, Utf8Path(folder_.Folder), car);
       },
       w.CheckBox1->isChecked());
   const UiTexts& t = Texts().Texts;
@@ -600,9 +600,9 @@ void TForm1::Button25Click() {
   busy_ = true;
   const int row = GroupBox5->CurrentRow();
   const QString carName = GroupBox5->Cars->Rows().value(row - 1).value(2);
-  const QString failure =
-      RunOperation([&](const GameData& loaded) { return PlanRemoveCar(loaded, folder_.Folder, row); },
-                   GroupBox5->CheckBox2->isChecked());
+  const QString failure = RunOperation(
+      [&](const GameData& loaded) { return PlanRemoveCar(loaded, Utf8Path(folder_.Folder), row); },
+      GroupBox5->CheckBox2->isChecked());
   const UiTexts& t = Texts().Texts;
   if (failure.isEmpty())
     dialogs_.ShowMessage(this, MessageIcon::Information, t.MsgCarRemovedTitle,
@@ -620,7 +620,9 @@ void TForm1::Button1Click() {
   busy_ = true;
   const QString name = GroupBox2->Edit1->text();
   const QString failure = RunOperation(
-      [&](const GameData& loaded) { return PlanAddManufacturer(loaded, folder_.Folder, ToGameText(name)); },
+      [&](const GameData& loaded) {
+        return PlanAddManufacturer(loaded, Utf8Path(folder_.Folder), ToGameText(name));
+      },
       GroupBox2->CheckBox3->isChecked());
   const UiTexts& t = Texts().Texts;
   if (failure.isEmpty())

@@ -114,7 +114,8 @@ void List(std::ostream& out, const Loaded& game, const std::string& what, bool a
     heading = {"No.", "Menu item", "Text id", "Manufacturer"};
     for (std::size_t k = 0; k < d.Manufacturers.Entries.size(); ++k) {
       const ManufacturerEntry& m = d.Manufacturers.Entries[k];
-      rows.push_back({std::to_string(k + 1), std::to_string(m.Position), std::to_string(m.TextId), text(m.Name)});
+      rows.push_back(
+          {std::to_string(k + 1), std::to_string(m.Position), std::to_string(m.TextId), text(m.Name)});
       items.push_back(
           {{"number", k + 1}, {"position", m.Position}, {"text_id", m.TextId}, {"name", text(m.Name)}});
     }
@@ -233,7 +234,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   }
 
   write.Backups = !noBackup;
-  if (*addCar) return AddCarCommand(write, manifest, out, err);
+  if (*addCar) return AddCarCommand(write, Utf8Path(manifest), out, err);
   if (*removeCar)
     return RemoveCarCommand(write, byNumber->count() > 0 ? std::optional<int>(removeNumber) : std::nullopt,
                             byName->count() > 0 ? std::optional<std::string>(removeName) : std::nullopt, out,
@@ -248,7 +249,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       demoOptions.ManufacturerMenu = !noMenu;
       demoOptions.Assets = !noAssets;
       const demo::DemoOptions options = scale > 1 ? demoOptions.Scaled(scale) : demoOptions;
-      demo::WriteGameFolder(demoFolder, demo::GenerateGameFiles(options));
+      demo::WriteGameFolder(Utf8Path(demoFolder), demo::GenerateGameFiles(options));
       out << "Wrote a game folder with " << options.Cars << " cars to " << demoFolder << '\n';
     }
     return kExitOk;

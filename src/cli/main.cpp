@@ -1,7 +1,36 @@
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "cli/cli.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <shellapi.h>
+#include <windows.h>
+#endif
+
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The arguments as the user typed them, in UTF-8 like everything else the tool reads;
+  // the narrow argv holds them in the ANSI code page, which cannot hold every name.
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 0; wide != nullptr && i < count; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), size, nullptr, nullptr);
+    arguments.push_back(std::move(text));
+  }
+  if (wide != nullptr) LocalFree(wide);
+  std::vector<const char*> utf8;
+  for (const std::string& argument : arguments) utf8.push_back(argument.c_str());
+  SetConsoleOutputCP(CP_UTF8);
+  if (!utf8.empty())
+    return vehiquo::cli::RunCli(static_cast<int>(utf8.size()), utf8.data(), std::cout, std::cerr);
+#endif
   return vehiquo::cli::RunCli(argc, argv, std::cout, std::cerr);
 }

@@ -122,7 +122,7 @@ std::vector<fs::path> TablesToRecover(const std::string& game) {
     names.insert(names.begin() + 2, TextDbFile(folder.TextDbSuffix));
   std::vector<fs::path> tables;
   for (const std::string& name : names) {
-    const fs::path table = ResolveGamePath(folder.Folder, name);
+    const fs::path table = ResolveGamePath(Utf8Path(folder.Folder), name);
     std::error_code ec;
     if (fs::is_regular_file(table, ec) || fs::is_regular_file(UndoCopyName(table), ec))
       tables.push_back(table);
@@ -138,7 +138,7 @@ int AddCarCommand(const WriteSettings& settings, const fs::path& manifest, std::
   try {
     const Loaded game = LoadGame(settings.Game, settings.CodePage);
     const NewCar car = ReadCarManifest(manifest, game.Data, game.Page);
-    const ChangePlan plan = PlanAddCar(game.Data, game.Folder.Folder, car);
+    const ChangePlan plan = PlanAddCar(game.Data, Utf8Path(game.Folder.Folder), car);
     if (!Run(plan, settings, phase, out)) return kExitOk;
     const std::string& manufacturer =
         game.Data.Manufacturers.Entries.at(static_cast<std::size_t>(car.Manufacturer)).Name;
@@ -167,7 +167,7 @@ int RemoveCarCommand(const WriteSettings& settings, std::optional<int> number,
                       " have that name; choose one with --number");
       carNumber = matches.front();
     }
-    const ChangePlan plan = PlanRemoveCar(game.Data, game.Folder.Folder, carNumber);
+    const ChangePlan plan = PlanRemoveCar(game.Data, Utf8Path(game.Folder.Folder), carNumber);
     const std::string carName = ToUtf8(game.Data.Cars.at(static_cast<std::size_t>(carNumber - 1)), game.Page);
     if (!Run(plan, settings, phase, out)) return kExitOk;
     out << "Removed car " << carNumber << " " << Quoted(carName) << ".\n";
@@ -196,7 +196,7 @@ int AddManufacturerCommand(const WriteSettings& settings, const std::string& nam
       throw Refusal("the manufacturer's name: " + std::string(e.what()) + " (the game's texts are " +
                     std::string(CodePageName(game.Page)) + ")");
     }
-    const ChangePlan plan = PlanAddManufacturer(game.Data, game.Folder.Folder, bytes);
+    const ChangePlan plan = PlanAddManufacturer(game.Data, Utf8Path(game.Folder.Folder), bytes);
     if (!Run(plan, settings, phase, out)) return kExitOk;
     out << "Added manufacturer " << Quoted(name) << " (position " << game.Data.Manufacturers.ItemCount + 1
         << ").\n";
@@ -212,7 +212,7 @@ int RecoverCommand(const std::string& game, std::ostream& out, std::ostream& err
     const std::vector<fs::path> tables = TablesToRecover(game);
     FileLayer files;
     ApplyTestHooks(files);
-    const RecoveryReport report = RecoverGameFolder(WithTrailingSeparator(game), tables, files);
+    const RecoveryReport report = RecoverGameFolder(Utf8Path(WithTrailingSeparator(game)), tables, files);
     if (!report.Found) {
       out << "Nothing to recover in " << game << ".\n";
       return kExitOk;

@@ -27,6 +27,10 @@ std::string FirstLineOfVersionFile(std::string_view bytes) {
   return line;
 }
 
+std::filesystem::path Utf8Path(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 std::string WithTrailingSeparator(std::string folder) {
   if (folder.empty() || (folder.back() != kFolderSeparator && folder.back() != '/'))
     folder.push_back(kFolderSeparator);
@@ -86,7 +90,7 @@ bool GameFileExists(const fs::path& folder, std::string_view relative) {
 
 void CheckGameFolder(GameFolder& state, std::string folderText) {
   state.Folder = WithTrailingSeparator(std::move(folderText));
-  const fs::path folder(state.Folder);
+  const fs::path folder = Utf8Path(state.Folder);
   if (!GameFileExists(folder, kVersionFile)) {
     state.CanLoad = false;
     return;

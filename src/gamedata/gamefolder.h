@@ -54,6 +54,10 @@ struct GameFolder {
 // dropped; nothing is trimmed.
 [[nodiscard]] std::string FirstLineOfVersionFile(std::string_view bytes);
 
+// Folder texts are UTF-8 in the core; this is their path on every platform (a plain
+// std::string would be read in the system's ANSI code page on Windows).
+[[nodiscard]] std::filesystem::path Utf8Path(std::string_view utf8);
+
 // Appends the separator when missing.
 [[nodiscard]] std::string WithTrailingSeparator(std::string folder);
 
