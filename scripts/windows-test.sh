@@ -145,7 +145,7 @@ scenario() {
     return 1
   }
   "$@" remove-car "$game" --name 'Kit Roadster' >/dev/null || return
-  "$@" add-manufacturer "$game" 'Vehiquo Motor Works' >/dev/null || return
+  "$@" add-manufacturer "$game" 'Société Vehiquo' >/dev/null || return
   "$@" list manufacturers "$game"
 }
 
