@@ -265,9 +265,12 @@ ProcessResult RunBinary(const std::vector<std::string>& args, const std::string&
 #ifdef _WIN32
   command = "\"" + command + "\"";  // cmd /c strips one pair of quotes
 #endif
-  const int status = std::system(command.c_str());
+  int status = std::system(command.c_str());
   ProcessResult r;
 #ifdef _WIN32
+  // Under Wine, cmd.exe now and then fails to start a program it started a moment ago
+  // (9009: not recognised); the program never ran, so running it again is the same step.
+  for (int retry = 0; status == 9009 && retry < 3; ++retry) status = std::system(command.c_str());
   r.code = status;
 #else
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
