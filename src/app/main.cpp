@@ -13,7 +13,7 @@
 #include "gamedata/registry.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "gamedata/win32.h"
 #endif
 
 namespace {
@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     // registry's spelling on disk.
     const std::filesystem::path mapped = vehiquo::MapWindowsPathToPrefix(prefix, folder);
     if (mapped.empty()) return mapped;
-    std::filesystem::path found = vehiquo::ResolveGamePath(mapped.root_path(), mapped.relative_path().string());
+    std::filesystem::path found =
+        vehiquo::ResolveGamePath(mapped.root_path(), mapped.relative_path().string());
     found += "/";
     return found;
   };

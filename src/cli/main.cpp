@@ -5,10 +5,7 @@
 #include "cli/cli.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "gamedata/win32.h"
 // shellapi.h needs windows.h first.
 #include <shellapi.h>
 #endif

@@ -10,17 +10,8 @@
 #include "gamedata/errors.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <io.h>
-#include <windows.h>
-// windows.h maps these names to its own A/W functions, which would rename our members.
-#undef CopyFile
-#undef ReplaceFile
+#include "gamedata/win32.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,13 +2,7 @@
 
 #include "gamedata/registry.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "gamedata/win32.h"
 
 namespace vehiquo {
 

@@ -11,15 +11,7 @@
 #include "gamedata/gamefolder.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#undef CopyFile
-#undef ReplaceFile
+#include "gamedata/win32.h"
 #endif
 
 namespace vehiquo {

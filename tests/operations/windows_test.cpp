@@ -13,15 +13,7 @@
 #include "removecar/removecar.h"
 #include "support/gamefixture.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#undef CopyFile
-#undef ReplaceFile
+#include "gamedata/win32.h"
 
 namespace vehiquo {
 namespace {
