@@ -8,13 +8,13 @@
 #include <memory>
 #include <random>
 
-#include "addcar/newcar.h"
+#include "core/ops/newcar.h"
 #include "demo/gamegen.h"
-#include "gamedata/fileio.h"
-#include "gamedata/gamefolder.h"
-#include "gamedata/loader.h"
-#include "manufacturers/addmanufacturer.h"
-#include "removecar/removecar.h"
+#include "core/files/fileio.h"
+#include "core/game/gamefolder.h"
+#include "core/game/loader.h"
+#include "core/ops/addmanufacturer.h"
+#include "core/ops/removecar.h"
 
 namespace vehiquo {
 namespace {

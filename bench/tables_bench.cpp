@@ -6,10 +6,10 @@
 #include <string>
 
 #include "demo/gamegen.h"
-#include "gamedata/carfiles.h"
-#include "gamedata/menus.h"
-#include "gamedata/textdb.h"
-#include "gamedata/vehicles.h"
+#include "core/format/carfiles.h"
+#include "core/format/menus.h"
+#include "core/format/textdb.h"
+#include "core/format/vehicles.h"
 
 namespace vehiquo {
 namespace {

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "fuzz_check.h"
-#include "gamedata/carfiles.h"
-#include "gamedata/errors.h"
+#include "core/format/carfiles.h"
+#include "core/format/errors.h"
 
 using namespace vehiquo;
 

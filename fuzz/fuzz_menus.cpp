@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "fuzz_check.h"
-#include "gamedata/errors.h"
-#include "gamedata/menus.h"
-#include "gamedata/textdb.h"
+#include "core/format/errors.h"
+#include "core/format/menus.h"
+#include "core/format/textdb.h"
 
 using namespace vehiquo;
 

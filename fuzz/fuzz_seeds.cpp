@@ -7,9 +7,9 @@
 #include <string>
 
 #include "demo/gamegen.h"
-#include "gamedata/bytetext.h"
-#include "gamedata/carfiles.h"
-#include "gamedata/vehicles.h"
+#include "core/format/bytetext.h"
+#include "core/format/carfiles.h"
+#include "core/format/vehicles.h"
 
 namespace {
 

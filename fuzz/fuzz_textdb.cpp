@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "fuzz_check.h"
-#include "gamedata/errors.h"
-#include "gamedata/textdb.h"
+#include "core/format/errors.h"
+#include "core/format/textdb.h"
 
 using namespace vehiquo;
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "fuzz_check.h"
-#include "gamedata/carfiles.h"
-#include "gamedata/errors.h"
-#include "gamedata/vehicles.h"
+#include "core/format/carfiles.h"
+#include "core/format/errors.h"
+#include "core/format/vehicles.h"
 
 using namespace vehiquo;
 

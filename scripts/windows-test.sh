@@ -56,7 +56,7 @@ run() {
 }
 
 # The three suites at once: each spends most of its time waiting on the file system.
-suites=(gamedata_tests operations_tests cli_tests)
+suites=(data_tests operations_tests cli_tests)
 pids=()
 for suite in "${suites[@]}"; do
   "$wine" "$build/tests/$suite.exe" --gtest_brief=1 >"$build/$suite.log" 2>&1 &
@@ -75,10 +75,10 @@ done
 
 # The installer's value, written as the 32-bit installer writes it (the 32-bit view is
 # Wow6432Node on 64-bit Windows), with a decoy in the 64-bit view that must not be read.
-# The expected bytes are those of tests/gamedata/windows_test.cpp.
+# The expected bytes are those of tests/core/game/windows_test.cpp.
 registry_test() {
   local kind="$1" log
-  log="$(VEHIQUO_WINE_REGISTRY_TEST="$kind" "$wine" "$build/tests/gamedata_tests.exe" \
+  log="$(VEHIQUO_WINE_REGISTRY_TEST="$kind" "$wine" "$build/tests/data_tests.exe" \
     --gtest_filter="WindowsRegistry.*" 2>&1)" || {
     echo "$log"
     return 1

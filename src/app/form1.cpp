@@ -10,17 +10,17 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "addcar/addcarpanel.h"
-#include "addcar/newcar.h"
-#include "addcar/transaction.h"
+#include "app/panels/addcarpanel.h"
+#include "core/ops/newcar.h"
+#include "core/change/transaction.h"
 #include "app/dialogs.h"
 #include "app/form5.h"
-#include "gamedata/fileio.h"
-#include "gamedata/registry.h"
-#include "manufacturers/addmanufacturer.h"
-#include "manufacturers/manufacturerpanel.h"
-#include "removecar/deletecarpanel.h"
-#include "removecar/removecar.h"
+#include "core/files/fileio.h"
+#include "core/game/registry.h"
+#include "core/ops/addmanufacturer.h"
+#include "app/panels/manufacturerpanel.h"
+#include "app/panels/deletecarpanel.h"
+#include "core/ops/removecar.h"
 
 namespace vehiquo::app {
 namespace fs = std::filesystem;

@@ -21,12 +21,12 @@
 #include <functional>
 #include <optional>
 
-#include "addcar/changeplan.h"
+#include "core/change/changeplan.h"
 #include "app/texts/languages.h"
 #include "app/widgets.h"
-#include "gamedata/codepage.h"
-#include "gamedata/gamefolder.h"
-#include "gamedata/loader.h"
+#include "core/format/codepage.h"
+#include "core/game/gamefolder.h"
+#include "core/game/loader.h"
 
 namespace vehiquo {
 class RegistryReader;

@@ -9,11 +9,11 @@
 
 #include "app/dialogs.h"
 #include "app/form1.h"
-#include "gamedata/gamefolder.h"
-#include "gamedata/registry.h"
+#include "core/game/gamefolder.h"
+#include "core/game/registry.h"
 
 #ifdef _WIN32
-#include "gamedata/win32.h"
+#include "core/files/win32.h"
 #endif
 
 namespace {

@@ -12,10 +12,10 @@
 #include "cli/loadgame.h"
 #include "cli/writecommands.h"
 #include "demo/gamegen.h"
-#include "gamedata/codepage.h"
-#include "gamedata/errors.h"
-#include "gamedata/gamefolder.h"
-#include "gamedata/loader.h"
+#include "core/format/codepage.h"
+#include "core/format/errors.h"
+#include "core/game/gamefolder.h"
+#include "core/game/loader.h"
 
 namespace vehiquo::cli {
 namespace {

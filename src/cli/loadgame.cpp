@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "gamedata/errors.h"
-#include "gamedata/fileio.h"
+#include "core/format/errors.h"
+#include "core/files/fileio.h"
 
 namespace vehiquo::cli {
 namespace {

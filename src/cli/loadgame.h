@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "gamedata/codepage.h"
-#include "gamedata/gamefolder.h"
-#include "gamedata/loader.h"
+#include "core/format/codepage.h"
+#include "core/game/gamefolder.h"
+#include "core/game/loader.h"
 
 namespace vehiquo::cli {
 

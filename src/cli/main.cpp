@@ -5,7 +5,7 @@
 #include "cli/cli.h"
 
 #ifdef _WIN32
-#include "gamedata/win32.h"
+#include "core/files/win32.h"
 // shellapi.h needs windows.h first.
 #include <shellapi.h>
 #endif

@@ -24,9 +24,9 @@
 #include <string_view>
 #include <vector>
 
-#include "addcar/newcar.h"
-#include "gamedata/codepage.h"
-#include "gamedata/loader.h"
+#include "core/ops/newcar.h"
+#include "core/format/codepage.h"
+#include "core/game/loader.h"
 
 namespace vehiquo::cli {
 

@@ -10,17 +10,17 @@
 #include <system_error>
 #include <vector>
 
-#include "addcar/changeplan.h"
-#include "addcar/newcar.h"
-#include "addcar/transaction.h"
+#include "core/change/changeplan.h"
+#include "core/ops/newcar.h"
+#include "core/change/transaction.h"
 #include "cli/cli.h"
 #include "cli/loadgame.h"
 #include "cli/manifest.h"
-#include "gamedata/errors.h"
-#include "gamedata/fileio.h"
-#include "gamedata/gamefolder.h"
-#include "manufacturers/addmanufacturer.h"
-#include "removecar/removecar.h"
+#include "core/format/errors.h"
+#include "core/files/fileio.h"
+#include "core/game/gamefolder.h"
+#include "core/ops/addmanufacturer.h"
+#include "core/ops/removecar.h"
 
 namespace vehiquo::cli {
 namespace {

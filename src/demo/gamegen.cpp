@@ -12,10 +12,10 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "gamedata/bytetext.h"
-#include "gamedata/carfiles.h"
-#include "gamedata/menus.h"
-#include "gamedata/vehicles.h"
+#include "core/format/bytetext.h"
+#include "core/format/carfiles.h"
+#include "core/format/menus.h"
+#include "core/format/vehicles.h"
 
 namespace vehiquo::demo {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gamedata/textdb.h"
+#include "core/format/textdb.h"
 
 namespace vehiquo::demo {
 

@@ -8,11 +8,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "addcar/addcarpanel.h"
-#include "addcar/newcar.h"
-#include "addcar/transaction.h"
-#include "manufacturers/manufacturerpanel.h"
-#include "removecar/deletecarpanel.h"
+#include "app/panels/addcarpanel.h"
+#include "core/ops/newcar.h"
+#include "core/change/transaction.h"
+#include "app/panels/manufacturerpanel.h"
+#include "app/panels/deletecarpanel.h"
 #include "support/gamefixture.h"
 #include "windowfixture.h"
 

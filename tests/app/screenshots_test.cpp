@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "addcar/addcarpanel.h"
+#include "app/panels/addcarpanel.h"
 #include "support/gamefixture.h"
 #include "windowfixture.h"
 

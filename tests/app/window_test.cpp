@@ -8,10 +8,10 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "addcar/addcarpanel.h"
+#include "app/panels/addcarpanel.h"
 #include "app/form5.h"
 #include "app/texts/languages.h"
-#include "removecar/deletecarpanel.h"
+#include "app/panels/deletecarpanel.h"
 #include "support/gamefixture.h"
 #include "windowfixture.h"
 

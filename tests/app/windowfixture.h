@@ -9,7 +9,7 @@
 
 #include "app/dialogs.h"
 #include "app/form1.h"
-#include "gamedata/registry.h"
+#include "core/game/registry.h"
 
 // Readable QStrings in test failures.
 inline void PrintTo(const QString& text, std::ostream* out) {

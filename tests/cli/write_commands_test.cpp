@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "addcar/transaction.h"
+#include "core/change/transaction.h"
 #include "demo/gamegen.h"
-#include "gamedata/fileio.h"
+#include "core/files/fileio.h"
 #include "runcli.h"
 #include "support/tempdir.h"
 

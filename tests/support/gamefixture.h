@@ -5,9 +5,9 @@
 #include <string>
 
 #include "demo/gamegen.h"
-#include "gamedata/fileio.h"
-#include "gamedata/gamefolder.h"
-#include "gamedata/loader.h"
+#include "core/files/fileio.h"
+#include "core/game/gamefolder.h"
+#include "core/game/loader.h"
 #include "support/tempdir.h"
 
 namespace vehiquo::testing {

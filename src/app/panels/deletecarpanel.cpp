@@ -1,0 +1,170 @@
+#include "app/panels/deletecarpanel.h"
+
+#include <QButtonGroup>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "core/ops/carsearch.h"
+
+namespace vehiquo::app {
+namespace {
+
+std::vector<std::string> Names(const TextRowsModel& cars) {
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(cars.Rows().size()));
+  for (const QStringList& row : cars.Rows()) names.push_back(row.value(2).toStdString());
+  return names;
+}
+
+}  // namespace
+
+DeleteCarPanel::DeleteCarPanel(QWidget* parent) : QGroupBox(parent) {
+  setObjectName(QStringLiteral("GroupBox5"));
+  Cars = new TextRowsModel(this);
+  StringGrid1 = GridView(this, QStringLiteral("StringGrid1"), Cars);
+  StringGrid1->setGeometry(16, 20, 609, 180);
+
+  Edit32 = Named<QLineEdit>(this, QStringLiteral("Edit32"));
+  Edit32->setGeometry(16, 210, 180, 22);
+  Edit32->installEventFilter(this);
+  Button28 = Named<QPushButton>(this, QStringLiteral("Button28"));
+  Button28->setGeometry(200, 208, 80, 26);
+  Bevel2 = Named<QFrame>(this, QStringLiteral("Bevel2"));
+  Bevel2->setFrameShape(QFrame::VLine);
+  Bevel2->setGeometry(288, 206, 4, 30);
+  RadioButton5 = Named<QRadioButton>(this, QStringLiteral("RadioButton5"));
+  RadioButton5->setGeometry(296, 200, 100, 20);
+  RadioButton6 = Named<QRadioButton>(this, QStringLiteral("RadioButton6"));
+  RadioButton6->setGeometry(296, 220, 100, 20);
+  Bevel4 = Named<QFrame>(this, QStringLiteral("Bevel4"));
+  Bevel4->setFrameShape(QFrame::VLine);
+  Bevel4->setGeometry(400, 206, 4, 30);
+  Panel6 = Named<QWidget>(this, QStringLiteral("Panel6"));
+  Panel6->setGeometry(408, 198, 130, 44);
+  RadioButton7 = Named<QRadioButton>(Panel6, QStringLiteral("RadioButton7"));
+  RadioButton7->setGeometry(0, 2, 130, 20);
+  RadioButton8 = Named<QRadioButton>(Panel6, QStringLiteral("RadioButton8"));
+  RadioButton8->setGeometry(0, 22, 130, 20);
+  auto* mode = new QButtonGroup(this);
+  mode->addButton(RadioButton5);
+  mode->addButton(RadioButton6);
+  auto* direction = new QButtonGroup(this);
+  direction->addButton(RadioButton7);
+  direction->addButton(RadioButton8);
+  CheckBox2 = Named<QCheckBox>(this, QStringLiteral("CheckBox2"));
+  CheckBox2->setGeometry(16, 252, 180, 22);
+  CheckBox2->setChecked(true);
+  Label38 = Named<QLabel>(this, QStringLiteral("Label38"));
+  Label38->setGeometry(200, 254, 120, 20);
+  Button24 = Named<QPushButton>(this, QStringLiteral("Button24"));
+  Button24->setGeometry(370, 250, 100, 28);
+  Button24->setEnabled(false);
+  Button25 = Named<QPushButton>(this, QStringLiteral("Button25"));
+  Button25->setGeometry(475, 250, 150, 28);
+
+  for (QWidget* w : std::initializer_list<QWidget*>{StringGrid1, Edit32, Button28, RadioButton5, RadioButton6,
+                                                    RadioButton7, RadioButton8, CheckBox2, Button25, Label38})
+    w->setEnabled(false);
+
+  connect(Button28, &QPushButton::clicked, this, &DeleteCarPanel::Button28Click);
+  connect(RadioButton5, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RadioButton5Click();
+  });
+  connect(RadioButton6, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RadioButton6Click();
+  });
+  connect(RadioButton7, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RadioButton7Click();
+  });
+  connect(RadioButton8, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RadioButton8Click();
+  });
+}
+
+int DeleteCarPanel::CurrentRow() const {
+  const QModelIndex current = StringGrid1->currentIndex();
+  return current.isValid() ? current.row() + 1 : 0;
+}
+
+void DeleteCarPanel::SetCurrentRow(int row) {
+  if (row < 1 || row > Cars->rowCount()) return;
+  StringGrid1->setCurrentIndex(Cars->index(row - 1, 2));
+}
+
+void DeleteCarPanel::FocusSearchField() {
+  Edit32->setFocus();
+  Edit32->setCursorPosition(static_cast<int>(Edit32->text().size()));
+}
+
+void DeleteCarPanel::Button28Click() {
+  const std::vector<std::string> names = Names(*Cars);
+  const std::string text = Edit32->text().toStdString();
+  if (RadioButton6->isChecked()) {
+    if (text.empty()) return FocusSearchField();
+    std::optional<int> found;
+    if (RadioButton8->isChecked()) found = FindCarByName(names, text, CurrentRow(), SearchDirection::Down);
+    if (!found && RadioButton7->isChecked())
+      found = FindCarByName(names, text, CurrentRow(), SearchDirection::Up);
+    if (found) {
+      SetCurrentRow(*found);
+      FocusSearchField();
+    }
+    return;
+  }
+  if (RadioButton5->isChecked()) {
+    if (text.empty()) return FocusSearchField();
+    if (const auto found = FindCarByNumber(names, text)) {
+      SetCurrentRow(*found);
+      FocusSearchField();
+    }
+  }
+}
+
+void DeleteCarPanel::Edit32KeyDown(int key) {
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+  Button28Click();
+  FocusSearchField();
+}
+
+bool DeleteCarPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit32 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Edit32KeyDown(key);
+      return true;
+    }
+  }
+  return QGroupBox::eventFilter(watched, event);
+}
+
+void DeleteCarPanel::RadioButton5Click() {
+  if (RadioButton7->isEnabled() && RadioButton8->isEnabled()) {
+    if (RadioButton7->isChecked()) SearchMode = 7;
+    if (RadioButton8->isChecked()) SearchMode = 8;
+  }
+  UncheckRadio(RadioButton7);
+  UncheckRadio(RadioButton8);
+  RadioButton7->setEnabled(false);
+  RadioButton8->setEnabled(false);
+  if (isVisible()) FocusSearchField();
+}
+
+void DeleteCarPanel::RadioButton6Click() {
+  RadioButton7->setEnabled(true);
+  RadioButton8->setEnabled(true);
+  if (SearchMode == 7)
+    RadioButton7->setChecked(true);
+  else if (SearchMode == 8)
+    RadioButton8->setChecked(true);
+  if (isVisible()) FocusSearchField();
+}
+
+void DeleteCarPanel::RadioButton7Click() {
+  if (isVisible()) FocusSearchField();
+}
+
+void DeleteCarPanel::RadioButton8Click() {
+  if (isVisible()) FocusSearchField();
+}
+
+}  // namespace vehiquo::app

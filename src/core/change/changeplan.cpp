@@ -1,0 +1,42 @@
+#include "core/change/changeplan.h"
+
+namespace vehiquo {
+namespace {
+
+std::string Shown(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  const std::filesystem::path relative = path.lexically_relative(folder);
+  return (relative.empty() || *relative.begin() == ".." ? path : relative).generic_string();
+}
+
+}  // namespace
+
+std::vector<std::string> DescribePlan(const ChangePlan& plan) {
+  std::vector<std::string> lines;
+  for (const TableChange& table : plan.Tables) {
+    const std::string name = Shown(table.Table, plan.GameFolder);
+    if (table.Changes())
+      lines.push_back("replace " + name + " (" + std::to_string(table.Loaded.size()) + " -> " +
+                      std::to_string(table.Next.size()) + " bytes)");
+    else
+      lines.push_back("protect " + name + " (unchanged)");
+  }
+  for (const auto& folder : plan.FoldersToCreate)
+    lines.push_back("create folder " + Shown(folder, plan.GameFolder));
+  for (const AssetStep& step : plan.Assets) {
+    switch (step.Kind) {
+      case FileStepKind::Install:
+        lines.push_back("install " + step.Source.string() + " as " + Shown(step.Target, plan.GameFolder));
+        break;
+      case FileStepKind::Remove:
+        lines.push_back("delete " + Shown(step.Target, plan.GameFolder));
+        break;
+      case FileStepKind::Rename:
+        lines.push_back("rename " + Shown(step.Source, plan.GameFolder) + " to " +
+                        Shown(step.Target, plan.GameFolder));
+        break;
+    }
+  }
+  return lines;
+}
+
+}  // namespace vehiquo

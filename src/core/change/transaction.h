@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/change/changeplan.h"
+#include "core/format/errors.h"
+
+namespace vehiquo {
+
+class FileLayer;
+
+// Copies beside a table: its last three characters replaced (carindex.def -> carindex.vqh).
+[[nodiscard]] std::filesystem::path UndoCopyName(const std::filesystem::path& table);
+[[nodiscard]] std::filesystem::path BackupName(const std::filesystem::path& table);
+// The undo copy of an asset file keeps the whole name (car07.bmp -> car07.bmp.vqh), so
+// two assets that differ only in their extension get different copies.
+[[nodiscard]] std::filesystem::path AssetUndoName(const std::filesystem::path& asset);
+// The safety copies of a list of tables, in the list's order. Each throws
+// FileAccessError at the first file it cannot handle.
+void ClearReadOnly(FileLayer& files, const std::vector<std::filesystem::path>& tables);
+void MakeUndoCopies(FileLayer& files, const std::vector<std::filesystem::path>& tables);
+void MakeBackups(FileLayer& files, const std::vector<std::filesystem::path>& tables);
+// Tables without an undo copy are left as they are.
+void RestoreFromUndoCopies(FileLayer& files, const std::vector<std::filesystem::path>& tables);
+void DeleteUndoCopies(FileLayer& files, const std::vector<std::filesystem::path>& tables);
+
+// The journal of a transaction in `gameFolder`'s tables folder.
+[[nodiscard]] std::filesystem::path JournalPath(const std::filesystem::path& gameFolder);
+
+// The plan was refused before anything was written: a table changed since loading,
+// a file that cannot be opened for writing, a missing source file.
+class PreflightError final : public GameFileError {
+ public:
+  using GameFileError::GameFileError;
+};
+
+// Applying failed and every change was undone; `Cause` tells why.
+class RolledBackError final : public GameFileError {
+ public:
+  using GameFileError::GameFileError;
+};
+
+// Applying failed and undoing failed too: the undo copies and the journal are kept for
+// RecoverGameFolder.
+class RollbackFailedError final : public GameFileError {
+ public:
+  using GameFileError::GameFileError;
+};
+
+struct TransactionOptions {
+  bool Backups = false;
+};
+
+// Runs the plan; throws PreflightError (nothing written), RolledBackError (all undone)
+// or RollbackFailedError (recovery needed).
+void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options);
+
+struct RecoveryReport {
+  bool Found = false;       // a journal or undo copies were there
+  bool RolledBack = false;  // the tables are as before the interrupted operation
+  bool Completed = false;   // the operation had committed; its leftovers were removed
+  std::vector<std::string> Steps;
+};
+
+// Finishes an interrupted transaction in `gameFolder`: before its commit everything is
+// undone, after it only the leftovers go. Undo copies of the tables without a journal
+// are restored. Throws GameFileError when a step fails; what is left stays for a retry.
+RecoveryReport RecoverGameFolder(const std::filesystem::path& gameFolder,
+                                 const std::vector<std::filesystem::path>& tables, FileLayer& files);
+
+}  // namespace vehiquo

@@ -1,0 +1,156 @@
+#include "core/format/menus.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "core/format/bytereader.h"
+#include "core/format/bytetext.h"
+
+namespace vehiquo {
+namespace {
+
+// Item numbers count on in 32-bit arithmetic, wrapping as the game's fields do.
+std::int32_t AddWrapping(std::int32_t value, std::int32_t add) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(add));
+}
+
+}  // namespace
+
+ManufacturerSection FindManufacturerSection(std::string_view bytes, const std::filesystem::path& file) {
+  std::size_t start = 0;
+  std::size_t previous = 0;
+  for (int k = 1; k <= kManufacturerSectionMarker + 1; ++k) {
+    const std::size_t at = bytes.find(kMenuSectionMarker, start);
+    if (at == std::string_view::npos)
+      throw FormatError(file, "the menu definition holds " + std::to_string(k - 1) +
+                                  " section markers; the manufacturer section needs 31");
+    if (k == kManufacturerSectionMarker + 1) return ManufacturerSection{previous, at};
+    previous = at;
+    start = at + 1;
+  }
+  return {};  // not reached
+}
+
+int ManufacturerItemCount(const ManufacturerSection& section) {
+  const double distance = static_cast<double>(section.P31) - static_cast<double>(section.P30);
+  return static_cast<int>(std::nearbyint((distance - 36.0) / 36.0 - 4.0));
+}
+
+ManufacturerList LoadManufacturerList(std::string_view menuDefBytes, const TextTable& texts,
+                                      const std::filesystem::path& file) {
+  const ByteReader in(menuDefBytes, file);
+  const ManufacturerSection section = FindManufacturerSection(menuDefBytes, file);
+  ManufacturerList list;
+  list.ItemCount = ManufacturerItemCount(section);
+  if (list.ItemCount < 1)
+    in.Fail("the manufacturer section holds no manufacturer item (" +
+            std::to_string(section.P31 - section.P30) + " bytes between its markers)");
+
+  std::unordered_map<std::int32_t, std::vector<const TextEntry*>> byId;
+  for (const TextEntry& entry : texts.Entries) byId[entry.Id].push_back(&entry);
+
+  const auto p30 = static_cast<std::int64_t>(section.P30);
+  for (int i = 1; i <= list.ItemCount; ++i) {
+    const std::int32_t textId = in.Int32At(p30 + 92 + 36 * static_cast<std::int64_t>(i),
+                                           "the text id of manufacturer item " + std::to_string(i));
+    const auto rows = byId.find(textId);
+    if (rows == byId.end()) continue;
+    for (const TextEntry* entry : rows->second)
+      list.Entries.push_back(ManufacturerEntry{i, textId, entry->Text});
+  }
+  return list;
+}
+
+ItemLayout ManufacturerItemLayout(int itemCount) {
+  if (itemCount < 1 || itemCount >= kMaxManufacturers)
+    throw std::out_of_range("no place for a manufacturer item after " + std::to_string(itemCount));
+  const bool secondColumn = itemCount >= 18;
+  ItemLayout layout;
+  layout.PosX = secondColumn ? 210.0F : 0.0F;
+  layout.PosY = 30.0F + 25.0F * static_cast<float>(itemCount % 18);
+  layout.Width = secondColumn ? 420.0F : 210.0F;
+  layout.TrailingWidth = layout.Width - 20.0F;
+  return layout;
+}
+
+std::string ExtendMenuFile(std::string_view bytes, std::size_t itemSize) {
+  std::string extended(bytes);
+  extended.append(itemSize, '\0');
+  return extended;
+}
+
+void InsertIntoMenuDef(std::string& extended, std::size_t loadedSize, std::int32_t textId,
+                       const std::filesystem::path& file) {
+  const std::string_view old = std::string_view(extended).substr(0, loadedSize);
+  const ManufacturerSection section = FindManufacturerSection(old, file);
+  const int count = ManufacturerItemCount(section);
+  if (count < 1 || count >= kMaxManufacturers)
+    throw FormatError(file, "cannot append to a manufacturer section of " + std::to_string(count) + " items");
+  const std::size_t p30 = section.P30;
+  const std::size_t p31 = section.P31;
+  const std::size_t last = p31 - 112;  // manufacturer item M
+  const std::string moved = extended.substr(last, loadedSize - last);
+  extended.replace(last + kMenuDefItemSize, moved.size(), moved);
+  WriteInt32(extended, last + kMenuDefItemSize, AddWrapping(ReadInt32(extended, last), 1));
+
+  const ItemLayout layout = ManufacturerItemLayout(count);
+  WriteFloat(extended, p30 + 48, layout.Width);
+  WriteFloat(extended, p30 + 84, layout.Width);
+  WriteFloat(extended, p31 - 68, layout.PosX);
+  WriteFloat(extended, p31 - 64, layout.PosY);
+  WriteInt32(extended, p31 - 52, textId);
+  WriteFloat(extended, p31 - 24, layout.TrailingWidth);
+  WriteFloat(extended, p31 + 12, layout.Width);
+}
+
+int CheckManufacturerMenu(std::string_view bytes, const std::filesystem::path& file) {
+  const ByteReader in(bytes, file);
+  const std::int64_t count = in.Int32At(kManufacturerMenuCountOffset, "the item count");
+  if (count < 5) in.Fail("the item count " + std::to_string(count) + " leaves no manufacturer item");
+  if (static_cast<std::int64_t>(in.Size()) != 16 + 32 * count)
+    in.Fail("the file has " + std::to_string(in.Size()) + " bytes, but its item count " +
+            std::to_string(count) + " needs " + std::to_string(16 + 32 * count));
+  return static_cast<int>(count);
+}
+
+void InsertIntoManufacturerMenu(std::string& extended, std::size_t loadedSize, std::int32_t textId,
+                                const std::filesystem::path& file) {
+  const int count = CheckManufacturerMenu(std::string_view(extended).substr(0, loadedSize), file);
+  const int manufacturers = count - 4;
+  if (manufacturers >= kMaxManufacturers)
+    throw FormatError(
+        file, "the manufacturer menu already holds " + std::to_string(manufacturers) + " manufacturers");
+  const std::size_t f = static_cast<std::size_t>(count);
+  const std::size_t s = loadedSize;
+
+  WriteInt32(extended, kManufacturerMenuCountOffset, count + 1);
+  const std::string moved = extended.substr(32 * f - 80, 96);
+  extended.replace(32 * f - 48, moved.size(), moved);
+  WriteInt32(extended, s - 64, AddWrapping(ReadInt32(extended, 80), manufacturers));
+
+  const ItemLayout layout = ManufacturerItemLayout(manufacturers);
+  WriteFloat(extended, 32, layout.Width);
+  WriteFloat(extended, 64, layout.Width);
+  WriteFloat(extended, s - 56, layout.PosX);
+  WriteFloat(extended, s - 52, layout.PosY);
+  WriteInt32(extended, s - 40, textId);
+  WriteFloat(extended, s - 16, layout.TrailingWidth);
+  WriteFloat(extended, s + 16, layout.Width);
+}
+
+std::string AddManufacturerToMenuDef(std::string_view bytes, std::int32_t textId,
+                                     const std::filesystem::path& file) {
+  std::string extended = ExtendMenuFile(bytes, kMenuDefItemSize);
+  InsertIntoMenuDef(extended, bytes.size(), textId, file);
+  return extended;
+}
+
+std::string AddManufacturerToManufacturerMenu(std::string_view bytes, std::int32_t textId,
+                                              const std::filesystem::path& file) {
+  std::string extended = ExtendMenuFile(bytes, kManufacturerMenuItemSize);
+  InsertIntoManufacturerMenu(extended, bytes.size(), textId, file);
+  return extended;
+}
+
+}  // namespace vehiquo

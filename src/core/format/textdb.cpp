@@ -1,0 +1,91 @@
+#include "core/format/textdb.h"
+
+#include <bit>
+#include <limits>
+#include <stdexcept>
+
+#include "core/format/bytereader.h"
+#include "core/format/bytetext.h"
+
+namespace vehiquo {
+
+TextTable LoadTextDb(std::string_view bytes, const std::filesystem::path& file) {
+  const ByteReader in(bytes, file);
+  const std::int64_t count = in.Int32At(0, "the entry count");
+  if (count < 1) in.Fail("the text database holds no entries (count " + std::to_string(count) + ")");
+  in.Require(0, 8 * (count + 1), "the entry table of " + std::to_string(count) + " entries");
+
+  const auto size = static_cast<std::int64_t>(in.Size());
+  TextTable table;
+  table.Entries.resize(static_cast<std::size_t>(count));
+  // A lone entry's text starts right after its table row; otherwise the last text
+  // starts at the offset given for it and runs to the byte before the file's last.
+  std::int64_t lastStart = 16;
+  for (std::int64_t k = 1; k <= count; ++k) {
+    TextEntry& entry = table.Entries[static_cast<std::size_t>(k - 1)];
+    entry.Id = in.Int32At(8 * k, "an entry id");
+    std::int64_t start = 0;
+    std::int64_t length = 0;
+    if (k < count) {
+      start = in.Int32At(8 * k + 4, "a text offset");
+      const std::int64_t next = in.Int32At(8 * k + 12, "a text offset");
+      if (next <= start)
+        in.Fail("the text offset of entry " + std::to_string(k + 1) + " (" + std::to_string(next) +
+                ") does not follow that of entry " + std::to_string(k) + " (" + std::to_string(start) + ")");
+      length = next - start - 1;
+      lastStart = next;
+    } else {
+      start = lastStart;
+      length = size - start - 1;
+      if (length < 0)
+        in.Fail("the last text offset (" + std::to_string(start) + ") lies beyond the end of the file");
+    }
+    entry.Text = std::string(in.BytesAt(start, length, "the text of entry " + std::to_string(k)));
+  }
+  return table;
+}
+
+std::string SaveTextDb(const TextTable& table) {
+  const std::size_t count = table.Entries.size();
+  std::size_t size = count == 0 ? 4 : 8 * (count + 1);
+  for (const TextEntry& entry : table.Entries) size += entry.Text.size() + 1;
+  if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    throw std::length_error("the text database would exceed the 2 GiB its offsets can address");
+
+  std::string bytes;
+  bytes.reserve(size);
+  bytes += Int32ToBytes(static_cast<std::int32_t>(count));
+  if (count == 0) return bytes;
+  bytes.append(4, '\0');
+  std::size_t pos = 8 * (count + 1);
+  for (const TextEntry& entry : table.Entries) {
+    bytes += Int32ToBytes(entry.Id);
+    bytes += Int32ToBytes(static_cast<std::int32_t>(pos));
+    pos += entry.Text.size() + 1;
+  }
+  for (const TextEntry& entry : table.Entries) {
+    bytes += entry.Text;
+    bytes.push_back('\0');
+  }
+  return bytes;
+}
+
+std::int32_t AppendTextEntry(TextTable& table, std::string text) {
+  auto& entries = table.Entries;
+  if (entries.empty()) throw std::invalid_argument("the text table has no entry to number the new one from");
+  // Ids count on in 32-bit arithmetic, wrapping as the game's id fields do.
+  auto next = [](std::int32_t id) {
+    return std::bit_cast<std::int32_t>(std::bit_cast<std::uint32_t>(id) + 1U);
+  };
+
+  if (entries.back().Id == kEndEntryId) {
+    const std::int32_t id = entries.size() == 1 ? 1 : next(entries[entries.size() - 2].Id);
+    entries.insert(entries.end() - 1, TextEntry{id, std::move(text)});
+    return id;
+  }
+  const std::int32_t id = next(entries.back().Id);
+  entries.push_back(TextEntry{id, std::move(text)});
+  return id;
+}
+
+}  // namespace vehiquo

@@ -1,0 +1,73 @@
+#include "core/format/vehicles.h"
+
+#include <unordered_map>
+
+#include "core/format/bytereader.h"
+#include "core/format/carfiles.h"
+
+namespace vehiquo {
+namespace {
+
+std::string UpToFirstZero(std::string_view field) {
+  return std::string(field.substr(0, field.find('\0')));
+}
+
+}  // namespace
+
+std::vector<VehicleRecord> LoadVehicleNames(std::string_view bytes, const std::filesystem::path& file) {
+  const ByteReader in(bytes, file);
+  const std::int64_t count = in.Int32At(kVehicleCountOffset, "the vehicle count");
+  std::vector<VehicleRecord> vehicles;
+  if (count <= 0) return vehicles;
+  const std::int64_t smallestRecord = 4 + kMinVehicleBodyLength;
+  if (count > (static_cast<std::int64_t>(in.Size()) - static_cast<std::int64_t>(kFirstVehicleOffset)) /
+                  smallestRecord)
+    in.Fail("the vehicle count " + std::to_string(count) + " is more than the file can hold");
+  vehicles.reserve(static_cast<std::size_t>(count));
+
+  std::int64_t pos = kFirstVehicleOffset;
+  for (std::int64_t j = 1; j <= count; ++j) {
+    const std::string what = "vehicle record " + std::to_string(j);
+    VehicleRecord record;
+    record.Offset = static_cast<std::size_t>(pos);
+    record.BodyLength = in.Int32At(pos, what);
+    if (record.BodyLength < kMinVehicleBodyLength)
+      in.Fail("the BodyLength of " + what + " is " + std::to_string(record.BodyLength) +
+              ", too short for its model name");
+    in.Require(pos, 4 + static_cast<std::int64_t>(record.BodyLength), what);
+    record.ModelName = UpToFirstZero(in.BytesAt(pos + 4, kNameFieldSize, what));
+    pos += 4 + static_cast<std::int64_t>(record.BodyLength);
+    vehicles.push_back(std::move(record));
+  }
+  return vehicles;
+}
+
+std::vector<std::string> ResolveVehicleNames(const std::vector<VehicleRecord>& vehicles,
+                                             std::string_view carIndexBytes, int carIndexRecordSize) {
+  const auto r = static_cast<std::size_t>(carIndexRecordSize);
+  const int count = CarCountFromSize(carIndexBytes.size(), carIndexRecordSize);
+
+  // One pass over the cars instead of one per vehicle; later cars overwrite earlier ones.
+  std::unordered_map<std::string, std::size_t> carByModel;
+  for (std::size_t k = 1; count > 0 && k <= static_cast<std::size_t>(count); ++k) {
+    const std::size_t at = k * r + kModelNameOffset;
+    if (at > carIndexBytes.size()) break;
+    carByModel[AsciiLower(TrimTrailingZeros(carIndexBytes.substr(at, kNameFieldSize)))] = k;
+  }
+
+  std::vector<std::string> names;
+  names.reserve(vehicles.size());
+  for (const VehicleRecord& vehicle : vehicles) {
+    const auto match = carByModel.find(AsciiLower(vehicle.ModelName));
+    if (match == carByModel.end()) {
+      names.push_back(vehicle.ModelName);
+      continue;
+    }
+    const std::size_t at = match->second * r + kCarNameOffset;
+    names.push_back(at > carIndexBytes.size() ? std::string{}
+                                              : UpToFirstZero(carIndexBytes.substr(at, kNameFieldSize)));
+  }
+  return names;
+}
+
+}  // namespace vehiquo

@@ -1,0 +1,126 @@
+#include "core/game/gamefolder.h"
+
+#include <system_error>
+#include <vector>
+
+#include "core/format/carfiles.h"
+#include "core/files/fileio.h"
+
+namespace vehiquo {
+namespace fs = std::filesystem;
+
+std::string TextDbFile(std::string_view suffix) {
+  return "tables\\textdb_" + std::string(suffix) + ".def";
+}
+
+std::string FirstLineOfVersionFile(std::string_view bytes) {
+  std::string line;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\n' || c == '\x1A') break;
+    if (c == '\r') {
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') break;
+      continue;
+    }
+    line.push_back(c);
+  }
+  return line;
+}
+
+std::filesystem::path Utf8Path(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string WithTrailingSeparator(std::string folder) {
+  if (folder.empty() || (folder.back() != kFolderSeparator && folder.back() != '/'))
+    folder.push_back(kFolderSeparator);
+  return folder;
+}
+
+namespace {
+
+std::vector<std::string> SplitGamePath(std::string_view relative) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : relative) {
+    if (c == '\\' || c == '/') {
+      if (!part.empty()) parts.push_back(std::move(part));
+      part.clear();
+    } else {
+      part.push_back(c);
+    }
+  }
+  if (!part.empty()) parts.push_back(std::move(part));
+  return parts;
+}
+
+#ifndef _WIN32
+// The entry of `dir` whose name equals `name` ignoring ASCII case; an exact match wins.
+std::string FindEntry(const fs::path& dir, const std::string& name) {
+  std::error_code ec;
+  if (fs::exists(dir / name, ec)) return name;
+  const std::string wanted = AsciiLower(name);
+  std::string found;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string candidate = it->path().filename().string();
+    if (AsciiLower(candidate) == wanted && (found.empty() || candidate < found)) found = candidate;
+  }
+  return found.empty() ? name : found;
+}
+#endif
+
+}  // namespace
+
+fs::path ResolveGamePath(const fs::path& folder, std::string_view relative) {
+  fs::path path = folder;
+  for (const std::string& part : SplitGamePath(relative)) {
+#ifdef _WIN32
+    path /= part;  // the file system already ignores case
+#else
+    path /= FindEntry(path, part);
+#endif
+  }
+  return path;
+}
+
+bool GameFileExists(const fs::path& folder, std::string_view relative) {
+  std::error_code ec;
+  return fs::is_regular_file(ResolveGamePath(folder, relative), ec);
+}
+
+void CheckGameFolder(GameFolder& state, std::string folderText) {
+  state.Folder = WithTrailingSeparator(std::move(folderText));
+  const fs::path folder = Utf8Path(state.Folder);
+  if (!GameFileExists(folder, kVersionFile)) {
+    state.CanLoad = false;
+    return;
+  }
+  state.Paths.VersionFilePath = ResolveGamePath(folder, kVersionFile);
+  FileLayer files;
+  state.TextDbSuffix = FirstLineOfVersionFile(files.ReadWholeFile(state.Paths.VersionFilePath, false));
+
+  const std::string textDb = TextDbFile(state.TextDbSuffix);
+  // The suffix comes from a file anyone can edit; it may name a file in tables, never
+  // lead out of it.
+  const bool safeSuffix =
+      state.TextDbSuffix.find_first_of(std::string_view("\\/:\0", 4)) == std::string::npos;
+  state.HasCarCyclopedia = GameFileExists(folder, kCarCyclopediaFile);
+  state.HasCarIndex = GameFileExists(folder, kCarIndexFile);
+  state.HasTextDb = safeSuffix && GameFileExists(folder, textDb);
+  state.HasVehicles = GameFileExists(folder, kVehiclesFile);
+  state.HasMenuDef = GameFileExists(folder, kMenuDefFile);
+  state.HasManufacturerMenu = GameFileExists(folder, kManufacturerMenuFile);
+
+  state.CanLoad =
+      state.HasCarCyclopedia && state.HasCarIndex && state.HasTextDb && state.HasVehicles && state.HasMenuDef;
+  if (!state.CanLoad) return;
+  state.Paths.CarCyclopediaPath = ResolveGamePath(folder, kCarCyclopediaFile);
+  state.Paths.CarIndexPath = ResolveGamePath(folder, kCarIndexFile);
+  state.Paths.TextDbPath = ResolveGamePath(folder, textDb);
+  state.Paths.VehiclesPath = ResolveGamePath(folder, kVehiclesFile);
+  state.Paths.MenuDefPath = ResolveGamePath(folder, kMenuDefFile);
+  if (state.HasManufacturerMenu)
+    state.Paths.ManufacturerMenuPath = ResolveGamePath(folder, kManufacturerMenuFile);
+}
+
+}  // namespace vehiquo

@@ -1,0 +1,75 @@
+#pragma once
+
+// Loading the game data: the tables are read in a fixed order, each step needing what
+// the ones before it produced, and the first step that fails names its file.
+//
+//   1 carcyclopedia.def   record size (the encyclopedia's own)
+//   2 carindex.def        record size and the car list
+//   3 textdb_<suffix>.def the text table
+//   4 vehicles.bin        the vehicle list, names resolved through the car index
+//   5 menu.def            the manufacturer list, names from the text table
+//   6 selectcarmanufacturer.mnu, only when present
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/format/errors.h"
+#include "core/game/gamefolder.h"
+#include "core/format/menus.h"
+#include "core/format/textdb.h"
+#include "core/format/vehicles.h"
+
+namespace vehiquo {
+
+class FileLayer;
+
+enum class LoadStep { CarCyclopedia = 1, CarIndex, TextDb, Vehicles, MenuDef, ManufacturerMenu };
+
+// A step of loading failed. `StepFileName` is the name the load message shows
+// ("textdb_" + suffix + ".def" for the text database).
+class LoadError final : public GameFileError {
+ public:
+  LoadError(LoadStep step, std::string stepFileName, const GameFileError& cause)
+      : GameFileError(cause.File(), cause.Reason()), step_(step), stepFileName_(std::move(stepFileName)) {}
+
+  [[nodiscard]] LoadStep Step() const noexcept { return step_; }
+  [[nodiscard]] const std::string& StepFileName() const noexcept { return stepFileName_; }
+
+ private:
+  LoadStep step_;
+  std::string stepFileName_;
+};
+
+// Everything one load produced; a later load replaces it whole.
+struct GameData {
+  GameFilePaths Paths;
+  std::string TextDbSuffix;
+  bool HasManufacturerMenu = false;
+
+  // The whole files as loaded: the operations patch these and check before writing
+  // that the files on disk still hold them.
+  std::string CarCyclopediaBytes;
+  std::string CarIndexBytes;
+  std::string TextDbBytes;
+  std::string VehiclesBytes;
+  std::string MenuDefBytes;
+  std::string ManufacturerMenuBytes;  // empty without the file
+
+  int CyclopediaRecordSize = 0;
+  int CarIndexRecordSize = 0;
+
+  std::vector<std::string> Cars;  // car k is Cars[k - 1], names from the car index
+  TextTable Texts;
+  std::vector<VehicleRecord> Vehicles;
+  std::vector<std::string> VehicleNames;  // as the vehicle list shows them
+  ManufacturerList Manufacturers;
+};
+
+// The name a load message gives the step's file.
+[[nodiscard]] std::string LoadStepFileName(LoadStep step, const std::string& textDbSuffix);
+
+// Requires folder.CanLoad. Throws LoadError for the first step that fails.
+[[nodiscard]] GameData LoadGameData(const GameFolder& folder, FileLayer& files);
+
+}  // namespace vehiquo

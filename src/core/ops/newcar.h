@@ -1,0 +1,88 @@
+#pragma once
+
+// Adding a car: the inputs the wizard (or a manifest) gathers, and the plan that
+// registers the car in the four tables and installs its files.
+//
+// Tables: the text database gets the car-data text and one text per colour; the vehicle
+// list a copy of the template vehicle's record with the new model name and driving
+// bytes; the encyclopedia a copy of the template car's record, patched; the car index
+// that record's first part. All names are bytes in the game's code page.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/change/changeplan.h"
+#include "core/game/loader.h"
+
+namespace vehiquo {
+
+inline constexpr std::size_t kMaxCarNameLength = 32;
+inline constexpr std::size_t kMaxModelNameLength = 28;
+inline constexpr std::size_t kMaxColours = 5;
+inline constexpr std::size_t kCarDataLines = 6;
+inline constexpr std::size_t kMinTemplateVehicleSize = 1572;  // the driving bytes reach 1571
+
+// Positions in the window's lists; the bytes they write depend only on the position.
+enum class Drive { Front = 0, Rear = 1, All = 2 };
+enum class Steering { Front = 0, Rear = 1, Both = 2 };
+enum class Handbrake { Front = 0, Rear = 1, Both = 2, None = 3 };
+enum class Exhaust { White = 0, Black = 1, Flames = 2, None = 3 };
+
+struct NewColour {
+  std::string Name;  // code page bytes
+  std::filesystem::path ModelFile;
+  std::vector<std::filesystem::path> Textures;
+};
+
+enum class ExplosionChoice { Template, OwnFile, ExistingCar };
+enum class PreviewChoice { None, OwnFile, ExistingCar };
+
+struct NewCar {
+  std::string CarName;             // at most 32 bytes
+  std::string ModelName;           // at most 28 bytes; the stem of its model files
+  int Manufacturer = 0;            // 0-based entry of GameData::Manufacturers.Entries
+  int TemplateVehicle = 0;         // 0-based record of the vehicle list
+  std::vector<NewColour> Colours;  // 1 to 5
+  std::vector<std::filesystem::path> CommonTextures;
+
+  ExplosionChoice Explosion = ExplosionChoice::OwnFile;
+  std::filesystem::path ExplosionFile;  // OwnFile
+  int ExplosionCar = 1;                 // ExistingCar: 1-based car number
+
+  PreviewChoice Preview = PreviewChoice::None;
+  std::filesystem::path PreviewFile;  // OwnFile; empty means no picture
+  int PreviewCar = 1;                 // ExistingCar: 1-based car number
+
+  int ShadowCar = 1;  // 1-based car number whose shadow model the car uses
+
+  Drive DriveWheels = Drive::Rear;
+  Steering SteeringWheels = Steering::Front;
+  Handbrake HandbrakeWheels = Handbrake::Rear;
+  bool Convertible = false;
+  Exhaust ExhaustFumes = Exhaust::White;
+  std::array<std::string, kCarDataLines> CarData;  // joined with "~"
+};
+
+// The input cannot be added; nothing was written. The message names the field.
+class InvalidInputError final : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Refuses names that would leave the models folder or break a file name.
+void CheckModelName(std::string_view modelName);
+
+// Checks the input against the loaded data and computes the change; reads nothing but
+// the existence of source files. Throws InvalidInputError.
+[[nodiscard]] ChangePlan PlanAddCar(const GameData& data, const std::filesystem::path& gameFolder,
+                                    const NewCar& car);
+
+// Decimal with a leading 0 below 10, as preview pictures are numbered (car07.bmp).
+[[nodiscard]] std::string PreviewNumber(int carNumber);
+
+}  // namespace vehiquo

@@ -1,0 +1,170 @@
+#include "core/ops/removecar.h"
+
+#include <algorithm>
+#include <system_error>
+#include <unordered_map>
+
+#include "core/ops/newcar.h"
+#include "core/format/bytetext.h"
+#include "core/format/carfiles.h"
+#include "core/format/codepage.h"
+#include "core/game/gamefolder.h"
+
+#ifdef _WIN32
+#include "core/files/win32.h"
+#endif
+
+namespace vehiquo {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string CutBlock(const std::string& bytes, std::size_t at, std::size_t size) {
+  return bytes.substr(0, at) + bytes.substr(at + size);
+}
+
+// A model name read from the car index names files only when it cannot lead elsewhere.
+bool SafeFileStem(std::string_view name) {
+  if (name.empty() || name.find("..") != std::string_view::npos) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
+  });
+}
+
+// Files by the number after "car" in their names, so that the files a "car" + number +
+// "*.*" mask selects are found at once: the number must be followed by something other
+// than a digit, so the pictures of car 10 never take car 100's along.
+class FilesByMask final {
+ public:
+  explicit FilesByMask(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      const std::string lower = AsciiLower(name);
+      if (lower.compare(0, 3, "car") != 0) continue;
+      std::size_t end = 3;
+      while (end < lower.size() && lower[end] >= '0' && lower[end] <= '9') ++end;
+      if (end > 3) byNumber_[lower.substr(3, end - 3)].push_back(name);
+    }
+  }
+  [[nodiscard]] const std::vector<std::string>& Of(int carNumber) const {
+    static const std::vector<std::string> kNone;
+    const auto found = byNumber_.find(PreviewNumber(carNumber));
+    return found == byNumber_.end() ? kNone : found->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::vector<std::string>> byNumber_;
+};
+
+// Names of the files in `maps` that may be preview pictures, sorted.
+std::vector<std::string> PictureCandidates(const fs::path& maps) {
+  std::vector<std::string> names;
+#ifdef _WIN32
+  // The system's own search by mask, which finds hidden and system files as well; the
+  // long names it reports are matched again above, so short 8.3 names never count.
+  WIN32_FIND_DATAW entry;
+  const fs::path mask = maps / L"car*";
+  const HANDLE search =
+      FindFirstFileExW(mask.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        names.push_back(fs::path(entry.cFileName).string());
+    } while (FindNextFileW(search, &entry) != 0);
+    FindClose(search);
+  }
+#else
+  std::error_code ec;
+  for (fs::directory_iterator it(maps, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
+#endif
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int carNumber) {
+  const int count = static_cast<int>(data.Cars.size());
+  if (carNumber < 1 || carNumber > count)
+    throw InvalidInputError("there is no car " + std::to_string(carNumber) + " (the game has " +
+                            std::to_string(count) + ")");
+  if (count < 2)
+    throw InvalidInputError("the only car of the game cannot be removed: the tables need one car");
+  const auto k = static_cast<std::size_t>(carNumber);
+  const auto rc = static_cast<std::size_t>(data.CyclopediaRecordSize);
+  const auto ri = static_cast<std::size_t>(data.CarIndexRecordSize);
+  if ((k + 1) * rc > data.CarCyclopediaBytes.size())
+    throw InvalidInputError("the car encyclopedia holds no record for car " + std::to_string(carNumber));
+
+  const std::string newCyclopedia = CutBlock(data.CarCyclopediaBytes, k * rc, rc);
+  const std::string newIndex = CutBlock(data.CarIndexBytes, k * ri, ri);
+  const std::string modelField = data.CarIndexBytes.substr(k * ri + kModelNameOffset, kNameFieldSize);
+  const std::string explosionField =
+      AsciiLower(data.CarIndexBytes.substr(k * ri + kExplosionModelNameOffset, kNameFieldSize));
+
+  // Another car still using the explosion model keeps its file.
+  bool sharedExplosion = false;
+  for (std::size_t j = 1; j <= static_cast<std::size_t>(count) && !sharedExplosion; ++j) {
+    const std::size_t at = j * ri + kExplosionModelNameOffset;
+    if (at < newIndex.size())
+      sharedExplosion = AsciiLower(newIndex.substr(at, kNameFieldSize)) == explosionField;
+  }
+
+  // The vehicle record with the car's model name, matched at record boundaries only;
+  // the count goes down only when a record goes.
+  std::string newVehicles = data.VehiclesBytes;
+  const std::string wantedModel = AsciiLower(modelField);
+  const auto vehicle = std::find_if(data.Vehicles.begin(), data.Vehicles.end(), [&](const VehicleRecord& v) {
+    return AsciiLower(data.VehiclesBytes.substr(v.Offset + 4, kNameFieldSize)) == wantedModel;
+  });
+  if (vehicle != data.Vehicles.end()) {
+    newVehicles = CutBlock(data.VehiclesBytes, vehicle->Offset, vehicle->Size());
+    WriteInt32(newVehicles, kVehicleCountOffset, ReadInt32(newVehicles, kVehicleCountOffset) - 1);
+  }
+
+  ChangePlan plan;
+  plan.GameFolder = gameFolder;
+  plan.Tables = {
+      {data.Paths.CarCyclopediaPath, data.CarCyclopediaBytes, newCyclopedia},
+      {data.Paths.CarIndexPath, data.CarIndexBytes, newIndex},
+      {data.Paths.TextDbPath, data.TextDbBytes, data.TextDbBytes},
+      {data.Paths.VehiclesPath, data.VehiclesBytes, newVehicles},
+  };
+
+  auto remove = [&](const fs::path& target) { plan.Assets.push_back({FileStepKind::Remove, {}, target}); };
+  const std::string stem = TrimTrailingZeros(modelField);
+  if (SafeFileStem(stem)) {
+    const std::string utf8 = ToUtf8(stem, CodePageForSuffix(data.TextDbSuffix));
+    const fs::path models = ResolveGamePath(gameFolder, "models");
+    auto model = [&](const std::string& suffix) {
+      const std::string name = utf8 + suffix;
+#ifdef _WIN32
+      return models / fs::path(std::u8string(name.begin(), name.end()));
+#else
+      return ResolveGamePath(models, name);
+#endif
+    };
+    if (!sharedExplosion) remove(model(".4ds"));
+    for (const char* suffix : {"00", "01", "02", "03", "04", "10", "11", "12", "13", "14"})
+      remove(model(std::string(suffix) + ".4ds"));
+  }
+
+  // Preview pictures: the car's go, and each later car's picture moves down a number.
+  const fs::path maps = ResolveGamePath(gameFolder, "maps");
+  const FilesByMask pictures(PictureCandidates(maps));
+  for (const std::string& name : pictures.Of(carNumber)) remove(maps / name);
+  for (int j = carNumber + 1; j <= count; ++j) {
+    const std::string picture = AsciiLower("car" + PreviewNumber(j) + ".bmp");
+    for (const std::string& name : pictures.Of(j)) {
+      if (AsciiLower(name) == picture)
+        plan.Assets.push_back(
+            {FileStepKind::Rename, maps / name, maps / ("car" + PreviewNumber(j - 1) + ".bmp")});
+    }
+    for (const std::string& name : pictures.Of(j))
+      if (AsciiLower(name) != picture) remove(maps / name);
+  }
+  return plan;
+}
+
+}  // namespace vehiquo

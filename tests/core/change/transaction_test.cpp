@@ -1,0 +1,192 @@
+#include "core/change/transaction.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/ops/newcar.h"
+#include "core/ops/addmanufacturer.h"
+#include "core/ops/removecar.h"
+#include "support/gamefixture.h"
+
+namespace vehiquo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FolderSnapshot;
+using testing::GameFixture;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+TEST(SafetyCopyNames, ReplaceTheLastThreeCharacters) {
+  EXPECT_EQ(UndoCopyName("tables/textdb_de.def"), fs::path("tables/textdb_de.vqh"));
+  EXPECT_EQ(BackupName("tables/textdb_de.def"), fs::path("tables/textdb_de.bak"));
+  EXPECT_EQ(UndoCopyName("tables/vehicles.bin"), fs::path("tables/vehicles.vqh"));
+  EXPECT_EQ(AssetUndoName("maps/car07.bmp"), fs::path("maps/car07.bmp.vqh"));
+}
+
+// Everything but the backups, which stay after a failure by design.
+FolderSnapshot WithoutBackups(FolderSnapshot files) {
+  std::erase_if(files, [](const auto& file) { return file.first.ends_with(".bak"); });
+  return files;
+}
+
+struct Operation {
+  const char* name;
+  std::function<ChangePlan(const GameFixture&)> plan;
+};
+
+class FaultInjection : public ::testing::TestWithParam<Operation> {};
+
+// For each file step of a run, a run in which that step fails leaves the folder exactly
+// as it was (or, when the step came after the commit, as a successful run leaves it).
+TEST_P(FaultInjection, AnyFailingStepLeavesEveryFileAsBeforeOrAsAfter) {
+  const Operation& op = GetParam();
+  FolderSnapshot before;
+  FolderSnapshot after;
+  std::size_t steps = 0;
+  {
+    GameFixture game;
+    const ChangePlan plan = op.plan(game);
+    before = testing::Snapshot(game.Folder());
+    FileLayer files;
+    RunTransaction(plan, files, {.Backups = true});
+    steps = files.StepsTaken();
+    after = WithoutBackups(testing::Snapshot(game.Folder()));
+  }
+  ASSERT_NE(before, after);
+  int failures = 0;
+  for (std::size_t n = 1; n <= steps; ++n) {
+    GameFixture game;
+    const ChangePlan plan = op.plan(game);
+    ASSERT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "");
+    FileLayer files;
+    files.FailAtStep(n);
+    bool failed = false;
+    try {
+      RunTransaction(plan, files, {.Backups = true});
+    } catch (const PreflightError&) {
+      failed = true;
+    } catch (const RolledBackError&) {
+      failed = true;
+    }
+    if (failed) {
+      ++failures;
+      EXPECT_EQ(testing::Differences(before, WithoutBackups(testing::Snapshot(game.Folder()))), "")
+          << op.name << ": step " << n;
+    } else {
+      // A cleanup step after the commit failed: recovery removes what it left.
+      FileLayer recovery;
+      (void)RecoverGameFolder(game.Folder(), {}, recovery);
+      EXPECT_EQ(testing::Differences(after, WithoutBackups(testing::Snapshot(game.Folder()))), "")
+          << op.name << ": step " << n;
+    }
+  }
+  EXPECT_GT(failures, static_cast<int>(steps) / 2) << op.name;
+}
+
+const TempDir& Sources() {
+  static const TempDir dir;
+  static const bool written = [] {
+    WriteFile(dir / "body.4ds", "4DS body");
+    WriteFile(dir / "paint.tga", "paint");
+    WriteFile(dir / "preview.bmp", "BM");
+    return true;
+  }();
+  (void)written;
+  return dir;
+}
+
+ChangePlan AddCarPlan(const GameFixture& game) {
+  NewCar car;
+  car.CarName = "Spirit";
+  car.ModelName = "vq_spirit";
+  car.Colours = {{"Red", Sources() / "body.4ds", {Sources() / "paint.tga"}},
+                 {"Blue", Sources() / "body.4ds", {}}};
+  car.ExplosionFile = Sources() / "body.4ds";
+  car.Preview = PreviewChoice::OwnFile;
+  car.PreviewFile = Sources() / "preview.bmp";
+  // The preview replaces a picture that is already there, which must come back on failure.
+  WriteFile(game / "maps/car13.bmp", "an old picture");
+  return PlanAddCar(game.Load(), game.Folder(), car);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, FaultInjection,
+    ::testing::Values(
+        Operation{"add car", AddCarPlan},
+        Operation{"remove car", [](const GameFixture& g) { return PlanRemoveCar(g.Load(), g.Folder(), 4); }},
+        Operation{"add manufacturer",
+                  [](const GameFixture& g) { return PlanAddManufacturer(g.Load(), g.Folder(), "Maker"); }}),
+    [](const auto& testInfo) {
+      std::string name = testInfo.param.name;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      return name;
+    });
+
+TEST(Transaction, TableChangedSinceLoadingIsRefused) {
+  GameFixture game;
+  const ChangePlan plan = PlanAddManufacturer(game.Load(), game.Folder(), "Maker");
+  std::string menu = ReadFile(game / "tables/menu.def");
+  menu.back() ^= 1;
+  WriteFile(game / "tables/menu.def", menu);
+  const FolderSnapshot before = testing::Snapshot(game.Folder());
+  FileLayer files;
+  try {
+    RunTransaction(plan, files, {});
+    FAIL();
+  } catch (const PreflightError& e) {
+    EXPECT_EQ(e.FileName(), "menu.def");
+  }
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "");
+}
+
+TEST(Transaction, BackupsHoldTheStateBeforeAndAreReplacedByTheNextRun) {
+  GameFixture game;
+  const std::string first = ReadFile(game / "tables/textdb_en.def");
+  FileLayer files;
+  RunTransaction(PlanAddManufacturer(game.Load(), game.Folder(), "One"), files, {.Backups = true});
+  EXPECT_EQ(ReadFile(game / "tables/textdb_en.bak"), first);
+  const std::string second = ReadFile(game / "tables/textdb_en.def");
+  RunTransaction(PlanAddManufacturer(game.Load(), game.Folder(), "Two"), files, {.Backups = true});
+  EXPECT_EQ(ReadFile(game / "tables/textdb_en.bak"), second);
+  RunTransaction(PlanAddManufacturer(game.Load(), game.Folder(), "Three"), files, {.Backups = false});
+  EXPECT_EQ(ReadFile(game / "tables/textdb_en.bak"), second);
+  EXPECT_FALSE(fs::exists(game / "tables/textdb_en.vqh"));
+}
+
+#ifndef _WIN32
+TEST(Transaction, ReadOnlyTableIsMadeWritable) {
+  GameFixture game;
+  const ChangePlan plan = PlanAddManufacturer(game.Load(), game.Folder(), "Maker");
+  fs::permissions(game / "tables/menu.def",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  FileLayer files;
+  RunTransaction(plan, files, {});
+  EXPECT_EQ(game.Load().Manufacturers.Entries.back().Name, "Maker");
+}
+#endif
+
+TEST(Recovery, LeftoverUndoCopiesBlockTheNextRunUntilRecovered) {
+  GameFixture game;
+  const GameData data = game.Load();
+  const std::string texts = data.TextDbBytes;
+  // An interrupted run of another tool: an undo copy, a half-written table, no journal.
+  WriteFile(UndoCopyName(data.Paths.TextDbPath), texts);
+  WriteFile(data.Paths.TextDbPath, texts.substr(0, texts.size() / 2));
+  FileLayer files;
+  EXPECT_THROW(RunTransaction(PlanAddManufacturer(data, game.Folder(), "M"), files, {}), PreflightError);
+
+  const RecoveryReport report =
+      RecoverGameFolder(game.Folder(), {data.Paths.TextDbPath, data.Paths.MenuDefPath}, files);
+  EXPECT_TRUE(report.Found);
+  EXPECT_TRUE(report.RolledBack);
+  EXPECT_EQ(ReadFile(data.Paths.TextDbPath), texts);
+  EXPECT_FALSE(fs::exists(UndoCopyName(data.Paths.TextDbPath)));
+  EXPECT_FALSE(RecoverGameFolder(game.Folder(), {data.Paths.TextDbPath}, files).Found);
+}
+
+}  // namespace
+}  // namespace vehiquo

@@ -1,0 +1,187 @@
+#include "core/format/menus.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/format/bytetext.h"
+#include "core/format/errors.h"
+
+namespace vehiquo {
+namespace {
+
+using namespace std::string_literals;
+
+std::string Item(std::size_t size, std::int32_t number, float x, float y, float width, std::int32_t textId) {
+  std::string item = Int32ToBytes(number) + "\xA1\xA2\xA3\xA4"s + FloatToBytes(x) + FloatToBytes(y) +
+                     FloatToBytes(width) + "\xB1\xB2\xB3\xB4"s + Int32ToBytes(textId);
+  item.resize(size, '\xC5');
+  return item;
+}
+
+float PosY(int i) {
+  return 30.0F + 25.0F * static_cast<float>((i - 1) % 18);
+}
+
+// A menu definition whose manufacturer section holds `count` items with text ids
+// 500 + i, between 29 plain sections before and 3 after.
+std::string MenuDef(int count) {
+  std::string bytes = "HEAD";
+  for (int s = 1; s < 30; ++s) bytes += "pots" + std::string(static_cast<std::size_t>(s % 7 + 10), 'a');
+  const float w = count <= 18 ? 210.0F : 420.0F;
+  bytes += "pots" + std::string(28, 'h');
+  bytes += Item(36, 1, 0, 0, w, 10) + Item(36, 2, 0, 0, w, 11);
+  for (int i = 1; i <= count; ++i)
+    bytes += Item(36, 100 + i, i <= 18 ? 0.0F : 210.0F, PosY(i), 190.0F, 500 + i);
+  bytes += Item(36, 900, 0, 0, w - 20, 12) + Item(36, 901, 0, 0, w, 13) + "tail";
+  for (int s = 0; s < 3; ++s) bytes += "pots" + std::string(9, 'z');
+  return bytes;
+}
+
+std::string ManufacturerMenu(int count) {
+  std::string bytes = "HDR0HDR1"s + Int32ToBytes(count + 4) + "HDR3"s;
+  const float w = count <= 18 ? 210.0F : 420.0F;
+  bytes += Item(32, 1, 0, 0, w, 10) + Item(32, 2, 0, 0, w, 11);
+  for (int i = 1; i <= count; ++i)
+    bytes += Item(32, 40 + i, i <= 18 ? 0.0F : 210.0F, PosY(i), 190.0F, 500 + i);
+  return bytes + Item(32, 900, 0, 0, w - 20, 12) + Item(32, 901, 0, 0, w, 13);
+}
+
+TextTable Names(int count) {
+  TextTable texts;
+  for (int i = 1; i <= count; ++i) texts.Entries.push_back({500 + i, "Maker " + std::to_string(i)});
+  texts.Entries.push_back({kEndEntryId, ""});
+  return texts;
+}
+
+TEST(ManufacturerSection, IsBetweenThe30thAnd31stMarker) {
+  const std::string bytes = MenuDef(17);
+  const ManufacturerSection section = FindManufacturerSection(bytes, "menu.def");
+  EXPECT_EQ(bytes.substr(section.P30, 4), "pots");
+  EXPECT_EQ(section.P31 - section.P30, 36U * (17 + 5));
+  EXPECT_EQ(ManufacturerItemCount(section), 17);
+}
+
+TEST(ManufacturerSection, FewerThan31MarkersIsRefused) {
+  std::string bytes = MenuDef(5);
+  bytes = bytes.substr(0, FindManufacturerSection(bytes, "m").P31);  // the 31st marker and after are gone
+  try {
+    (void)FindManufacturerSection(bytes, "tables/menu.def");
+    FAIL();
+  } catch (const FormatError& e) {
+    EXPECT_EQ(e.FileName(), "menu.def");
+  }
+}
+
+TEST(LoadManufacturerList, KeepsItemPositionsWhenATextIsMissingOrDoubled) {
+  TextTable texts = Names(4);
+  texts.Entries.erase(texts.Entries.begin() + 1);             // item 2 has no text
+  texts.Entries.insert(texts.Entries.begin(), {503, "Tri"});  // item 3 has two
+  const ManufacturerList list = LoadManufacturerList(MenuDef(4), texts, "menu.def");
+  EXPECT_EQ(list.ItemCount, 4);
+  EXPECT_EQ(list.Entries,
+            (std::vector<ManufacturerEntry>{
+                {1, 501, "Maker 1"}, {3, 503, "Tri"}, {3, 503, "Maker 3"}, {4, 504, "Maker 4"}}));
+}
+
+TEST(LoadManufacturerList, SectionWithoutManufacturerItemsIsRefused) {
+  EXPECT_THROW((void)LoadManufacturerList(MenuDef(0), Names(1), "menu.def"), FormatError);
+}
+
+TEST(ManufacturerItemLayout, PlacesItemsInTwoColumnsOf18) {
+  struct Case {
+    int m;
+    const char* posX;
+    const char* posY;
+    const char* width;
+    const char* trailing;
+  };
+  const Case cases[] = {
+      {1, "00000000", "00005C42", "00005243", "00003E43"},
+      {10, "00000000", "00008C43", "00005243", "00003E43"},
+      {11, "00000000", "00809843", "00005243", "00003E43"},
+      {17, "00000000", "0080E343", "00005243", "00003E43"},
+      {18, "00005243", "0000F041", "0000D243", "0000C843"},
+      {31, "00005243", "0080B143", "0000D243", "0000C843"},
+  };
+  for (const Case& c : cases) {
+    const ItemLayout layout = ManufacturerItemLayout(c.m);
+    EXPECT_EQ(FloatToBytes(layout.PosX), HexToBytes(c.posX)) << c.m;
+    EXPECT_EQ(FloatToBytes(layout.PosY), HexToBytes(c.posY)) << c.m;
+    EXPECT_EQ(FloatToBytes(layout.Width), HexToBytes(c.width)) << c.m;
+    EXPECT_EQ(FloatToBytes(layout.TrailingWidth), HexToBytes(c.trailing)) << c.m;
+  }
+  EXPECT_THROW((void)ManufacturerItemLayout(0), std::out_of_range);
+  EXPECT_THROW((void)ManufacturerItemLayout(32), std::out_of_range);
+}
+
+// The expected file after an append, built from the layout rather than from offsets.
+std::string ExpectedMenuDefAfterAppend(int m, std::int32_t textId) {
+  const std::string before = MenuDef(m);
+  const float w = m < 18 ? 210.0F : 420.0F;
+  std::string expected =
+      before.substr(0, FindManufacturerSection(before, "m").P30) + "pots" + std::string(28, 'h');
+  expected += Item(36, 1, 0, 0, w, 10) + Item(36, 2, 0, 0, w, 11);
+  for (int i = 1; i <= m; ++i)
+    expected += Item(36, 100 + i, i <= 18 ? 0.0F : 210.0F, PosY(i), 190.0F, 500 + i);
+  expected += Item(36, 100 + m + 1, m < 18 ? 0.0F : 210.0F, PosY(m + 1), 190.0F, textId);
+  expected += Item(36, 900, 0, 0, w - 20, 12) + Item(36, 901, 0, 0, w, 13) + "tail";
+  for (int s = 0; s < 3; ++s) expected += "pots" + std::string(9, 'z');
+  return expected;
+}
+
+TEST(AddManufacturerToMenuDef, GivesTheBytesOfTheLayout) {
+  for (int m : {17, 18, 5, 31 - 1}) {
+    const std::string after = AddManufacturerToMenuDef(MenuDef(m), 777, "menu.def");
+    EXPECT_EQ(after, ExpectedMenuDefAfterAppend(m, 777)) << m;
+    const ManufacturerList list = LoadManufacturerList(after, TextTable{{{777, "New"}}}, "menu.def");
+    EXPECT_EQ(list.ItemCount, m + 1);
+    EXPECT_EQ(list.Entries, (std::vector<ManufacturerEntry>{{m + 1, 777, "New"}}));
+  }
+}
+
+TEST(AddManufacturerToMenuDef, PhasesComposeToTheWholeAppend) {
+  const std::string before = MenuDef(18);
+  std::string extended = ExtendMenuFile(before, kMenuDefItemSize);
+  EXPECT_EQ(extended.size(), before.size() + 36);
+  InsertIntoMenuDef(extended, before.size(), 9, "menu.def");
+  EXPECT_EQ(extended, AddManufacturerToMenuDef(before, 9, "menu.def"));
+}
+
+TEST(AddManufacturerToMenuDef, FullSectionIsRefused) {
+  EXPECT_THROW((void)AddManufacturerToMenuDef(MenuDef(32), 1, "menu.def"), FormatError);
+}
+
+TEST(AddManufacturerToManufacturerMenu, GrowsBy32BytesWithTheGivenLayout) {
+  for (int n : {17, 18, 1}) {
+    const std::string before = ManufacturerMenu(n);
+    const std::string after = AddManufacturerToManufacturerMenu(before, 777, "selectcarmanufacturer.mnu");
+    const float w = n < 18 ? 210.0F : 420.0F;
+    std::string expected = "HDR0HDR1"s + Int32ToBytes(n + 5) + "HDR3"s;
+    expected += Item(32, 1, 0, 0, w, 10) + Item(32, 2, 0, 0, w, 11);
+    for (int i = 1; i <= n; ++i)
+      expected += Item(32, 40 + i, i <= 18 ? 0.0F : 210.0F, PosY(i), 190.0F, 500 + i);
+    // Numbered from the first manufacturer item plus the old count.
+    expected += Item(32, 41 + n, n < 18 ? 0.0F : 210.0F, PosY(n + 1), 190.0F, 777);
+    expected += Item(32, 900, 0, 0, w - 20, 12) + Item(32, 901, 0, 0, w, 13);
+    EXPECT_EQ(after, expected) << n;
+    EXPECT_EQ(CheckManufacturerMenu(after, "m"), n + 5);
+  }
+}
+
+TEST(AddManufacturerToManufacturerMenu, MalformedFilesAreRefusedNamingTheFile) {
+  const std::string good = ManufacturerMenu(3);
+  const std::string cases[] = {good.substr(0, good.size() - 1), good + "x", ManufacturerMenu(0), "abc",
+                               ManufacturerMenu(32)};
+  for (const std::string& bytes : cases) {
+    try {
+      (void)AddManufacturerToManufacturerMenu(bytes, 5, "tables/menu/selectcarmanufacturer.mnu");
+      ADD_FAILURE() << bytes.size() << " bytes accepted";
+    } catch (const FormatError& e) {
+      EXPECT_EQ(e.FileName(), "selectcarmanufacturer.mnu");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vehiquo

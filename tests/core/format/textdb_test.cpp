@@ -1,0 +1,123 @@
+#include "core/format/textdb.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/format/bytetext.h"
+#include "core/format/errors.h"
+
+namespace vehiquo {
+namespace {
+
+using namespace std::string_literals;
+
+std::string Dword(std::int32_t v) {
+  return Int32ToBytes(v);
+}
+
+// Builds a file from an explicit entry table, so malformed ones can be written too.
+std::string TextDbFile(std::int32_t count, const std::vector<std::pair<std::int32_t, std::int32_t>>& rows,
+                       const std::string& texts) {
+  std::string bytes = Dword(count) + Dword(0);
+  for (const auto& [id, offset] : rows) bytes += Dword(id) + Dword(offset);
+  return bytes + texts;
+}
+
+TEST(TextDb, OneEntryFileLoadsAndSavesToTheSameEighteenBytes) {
+  const std::string file = "\x01\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x10\x00\x00\x00\x41\x00"s;
+  const TextTable table = LoadTextDb(file, "textdb_en.def");
+  ASSERT_EQ(table.Entries.size(), 1U);
+  EXPECT_EQ(table.Entries[0], (TextEntry{5, "A"}));
+  EXPECT_EQ(SaveTextDb(table), file);
+}
+
+TEST(TextDb, RoundTripKeepsEmptyTextsNegativeIdsAndCodePageBytes) {
+  const TextTable table{{{-7, "first"},
+                         {12, ""},
+                         {13,
+                          "Gr\xFC\xDF"
+                          "e"s},
+                         {kEndEntryId, "end"}}};
+  const std::string bytes = SaveTextDb(table);
+  // The empty text occupies only its zero byte.
+  EXPECT_EQ(ReadInt32(bytes, 8 * 3 + 4) - ReadInt32(bytes, 8 * 2 + 4), 1);
+  EXPECT_EQ(ReadInt32(bytes, 8), -7);
+  EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0'));
+  EXPECT_EQ(LoadTextDb(bytes, "t.def"), table);
+  EXPECT_EQ(SaveTextDb(LoadTextDb(bytes, "t.def")), bytes);
+}
+
+TEST(TextDb, NonCanonicalFileIsNormalisedOnSave) {
+  // Bytes 4 to 7 are not zero and the last text is followed by two bytes.
+  std::string file = TextDbFile(2, {{1, 24}, {2, 27}}, "ab\0cd\0\0"s);
+  file[5] = '\x7F';
+  const TextTable table = LoadTextDb(file, "t.def");
+  EXPECT_EQ(table.Entries[1].Text, "cd\0"s);  // the last text runs to the byte before the end
+  const std::string saved = SaveTextDb(table);
+  EXPECT_EQ(saved.substr(4, 4), std::string(4, '\0'));
+  EXPECT_EQ(LoadTextDb(saved, "t.def"), table);
+}
+
+TEST(TextDb, SavingAnEmptyTableWritesTheCountOnly) {
+  EXPECT_EQ(SaveTextDb(TextTable{}), std::string(4, '\0'));
+}
+
+TEST(TextDb, MalformedFilesAreRefusedNamingTheFile) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"no entries", Dword(0) + Dword(0)},
+      {"huge count in a tiny file", Dword(2147483647) + std::string(16, '\0')},
+      {"negative count", Dword(-3) + std::string(16, '\0')},
+      {"shorter than its count", Dword(1) + Dword(0)},
+      {"offsets decrease", TextDbFile(3, {{1, 32}, {2, 30}, {3, 36}}, "abcdefgh")},
+      {"equal offsets", TextDbFile(2, {{1, 24}, {2, 24}}, "abcd")},
+      {"offset beyond the end", TextDbFile(2, {{1, 24}, {2, 900}}, "abcd")},
+      {"negative offset", TextDbFile(2, {{1, -50}, {2, 24}}, "abcd")},
+      {"last offset beyond the end", TextDbFile(3, {{1, 32}, {2, 34}, {3, 35}}, "ab")},
+      {"lone entry without its text byte", Dword(1) + Dword(0) + Dword(5) + Dword(16)},
+      {"truncated header", "\x01\x00"s},
+  };
+  for (const Case& c : cases) {
+    try {
+      (void)LoadTextDb(c.bytes, "tables/textdb_xx.def");
+      ADD_FAILURE() << c.name << ": loaded";
+    } catch (const FormatError& e) {
+      EXPECT_EQ(e.FileName(), "textdb_xx.def") << c.name;
+    }
+  }
+}
+
+TEST(AppendTextEntry, InsertsBeforeTheEndEntryWithTheNextId) {
+  TextTable table{{{6999, "a"}, {7000, "b"}, {kEndEntryId, ""}}};
+  EXPECT_EQ(AppendTextEntry(table, "car data"), 7001);
+  EXPECT_EQ(AppendTextEntry(table, "red"), 7002);
+  ASSERT_EQ(table.Entries.size(), 5U);
+  EXPECT_EQ(table.Entries[2], (TextEntry{7001, "car data"}));
+  EXPECT_EQ(table.Entries[3], (TextEntry{7002, "red"}));
+  EXPECT_EQ(table.Entries.back().Id, kEndEntryId);
+}
+
+TEST(AppendTextEntry, WithoutEndEntryAppendsAfterTheLast) {
+  TextTable table{{{3, "a"}, {1, "b"}}};
+  EXPECT_EQ(AppendTextEntry(table, "c"), 2);  // the last id counts, not the largest
+  EXPECT_EQ(table.Entries.back(), (TextEntry{2, "c"}));
+}
+
+TEST(AppendTextEntry, EndEntryAloneGivesIdOne) {
+  TextTable table{{{kEndEntryId, ""}}};
+  EXPECT_EQ(AppendTextEntry(table, "~~~~~"), 1);
+  EXPECT_EQ(table.Entries.front(), (TextEntry{1, "~~~~~"}));
+  EXPECT_EQ(table.Entries.back().Id, kEndEntryId);
+}
+
+TEST(AppendTextEntry, EmptyTableIsRefused) {
+  TextTable table;
+  EXPECT_THROW(AppendTextEntry(table, "x"), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace vehiquo

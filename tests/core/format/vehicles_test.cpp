@@ -1,0 +1,94 @@
+#include "core/format/vehicles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/format/bytetext.h"
+#include "core/format/carfiles.h"
+#include "core/format/errors.h"
+
+namespace vehiquo {
+namespace {
+
+using namespace std::string_literals;
+
+std::string Record(std::string_view name, std::int32_t bodyLength) {
+  std::string body = PadName32(name);
+  body.resize(static_cast<std::size_t>(std::max(bodyLength, 32)), '\x5A');
+  return Int32ToBytes(bodyLength) + body.substr(0, static_cast<std::size_t>(std::max(bodyLength, 0)));
+}
+
+std::string VehicleFile(std::int32_t count, const std::string& records) {
+  return "\xDE\xAD\xBE\xEF"s + Int32ToBytes(count) + records;
+}
+
+// A car index with 164-byte records holding (model, car name) pairs.
+std::string CarIndex(const std::vector<std::pair<std::string, std::string>>& cars) {
+  std::string bytes(164, '\0');
+  for (const auto& [model, name] : cars) {
+    std::string record = PadName32(model) + PadName32("x.i3d") + PadName32("s") + PadName32(name);
+    record.resize(164, '\0');
+    bytes += record;
+  }
+  return bytes + std::string(164, '\0');
+}
+
+TEST(LoadVehicleNames, WalksTheBodyLengthChain) {
+  const std::string bytes =
+      VehicleFile(3, Record("first", 600) + Record("second", 600) + Record("third", 32));
+  const auto vehicles = LoadVehicleNames(bytes, "vehicles.bin");
+  ASSERT_EQ(vehicles.size(), 3U);
+  EXPECT_EQ(vehicles[1].Offset, 612U);  // its name is read at 616
+  EXPECT_EQ(vehicles[1].ModelName, "second");
+  EXPECT_EQ(vehicles[2].Offset, 1216U);
+  EXPECT_EQ(vehicles[2].Size(), 36U);
+}
+
+TEST(LoadVehicleNames, NameEndsAtTheFirstZeroAndZeroCountGivesNothing) {
+  const auto vehicles = LoadVehicleNames(VehicleFile(1, Record("AB\0C"s, 40)), "v");
+  EXPECT_EQ(vehicles[0].ModelName, "AB");
+  EXPECT_TRUE(LoadVehicleNames(VehicleFile(0, ""), "v").empty());
+  EXPECT_TRUE(LoadVehicleNames(VehicleFile(-4, ""), "v").empty());
+}
+
+TEST(LoadVehicleNames, MalformedFilesAreRefusedNamingTheFile) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"count larger than the records", VehicleFile(3, Record("a", 40) + Record("b", 40))},
+      {"huge count", VehicleFile(2147483647, Record("a", 40))},
+      {"body past the end", VehicleFile(1, Record("a", 40).substr(0, 30))},
+      {"body length below 32", VehicleFile(1, Record("a", 31) + std::string(8, '\0'))},
+      {"negative body length", VehicleFile(1, Int32ToBytes(-8) + PadName32("a"))},
+      {"no count", "\x01\x02\x03"s},
+  };
+  for (const Case& c : cases) {
+    try {
+      (void)LoadVehicleNames(c.bytes, "tables/vehicles.bin");
+      ADD_FAILURE() << c.name << ": loaded";
+    } catch (const FormatError& e) {
+      EXPECT_EQ(e.FileName(), "vehicles.bin") << c.name;
+    }
+  }
+}
+
+TEST(ResolveVehicleNames, ShowsTheCarNameOfTheLastCarWithTheModel) {
+  const std::string index = CarIndex({{"car_a", "Alpha"},
+                                      {"twin", "Twin One"},
+                                      {"\xE9lan", "Elan"},
+                                      {"AB\0C"s, "Inner"},
+                                      {std::string(32, 'L'), "Long"},
+                                      {"TWIN", "Twin Two"}});
+  const std::string bytes = VehicleFile(7, Record("CAR_A", 40) + Record("twin", 40) + Record("\xC9LAN", 40) +
+                                               Record("\xE9lan", 40) + Record("AB", 40) +
+                                               Record(std::string(32, 'l'), 40) + Record("traffic", 40));
+  const auto names = ResolveVehicleNames(LoadVehicleNames(bytes, "v"), index, 164);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Alpha", "Twin Two", "\xC9LAN", "Elan", "AB", "Long", "traffic"}));
+}
+
+}  // namespace
+}  // namespace vehiquo

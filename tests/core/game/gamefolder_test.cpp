@@ -1,0 +1,162 @@
+#include "core/game/gamefolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "demo/gamegen.h"
+#include "support/tempdir.h"
+
+namespace vehiquo {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using testing::TempDir;
+using testing::WriteFile;
+
+demo::DemoOptions Small() {
+  demo::DemoOptions options;
+  options.Cars = 3;
+  options.Vehicles = 4;
+  options.Texts = 60;
+  options.Manufacturers = 4;
+  options.Assets = false;
+  return options;
+}
+
+TEST(FirstLineOfVersionFile, EndsAtTheLineBreakAndKeepsEverythingElse) {
+  struct Case {
+    std::string bytes;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"en\r\nrest", "en"},
+      {"en\nrest", "en"},
+      {"En \r\n", "En "},
+      {"e\rn\n", "en"},
+      {"de\x1A"
+       "x"s,
+       "de"},
+      {"", ""},
+      {"fr", "fr"},
+      {"\r\n", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstLineOfVersionFile(c.bytes), c.line) << c.bytes;
+}
+
+TEST(CheckGameFolder, CompleteFolderCanLoadAndGetsItsSeparator) {
+  TempDir dir;
+  demo::WriteGameFolder(dir.Path(), demo::GenerateGameFiles(Small()));
+  GameFolder folder;
+  CheckGameFolder(folder, dir.Path().string());
+  EXPECT_TRUE(folder.CanLoad);
+  EXPECT_EQ(folder.Folder, dir.Path().string() + kFolderSeparator);
+  EXPECT_EQ(folder.TextDbSuffix, "en");
+  EXPECT_TRUE(folder.HasManufacturerMenu);
+  EXPECT_EQ(folder.Paths.TextDbPath, dir / "tables" / "textdb_en.def");
+  EXPECT_EQ(folder.Paths.ManufacturerMenuPath, dir / "tables" / "menu" / "selectcarmanufacturer.mnu");
+}
+
+TEST(CheckGameFolder, FailedChecksKeepThePathsOfTheLastGoodOne) {
+  TempDir good;
+  TempDir noMenu;
+  TempDir noVersion;
+  demo::DemoOptions options = Small();
+  demo::WriteGameFolder(good.Path(), demo::GenerateGameFiles(options));
+  options.ManufacturerMenu = false;
+  demo::WriteGameFolder(noMenu.Path(), demo::GenerateGameFiles(options));
+  fs::remove(noMenu / "tables/menu.def");
+  fs::create_directories(noVersion / "tables");
+
+  GameFolder folder;
+  CheckGameFolder(folder, good.Path().string());
+  const GameFilePaths goodPaths = folder.Paths;
+
+  CheckGameFolder(folder, noMenu.Path().string());
+  EXPECT_FALSE(folder.CanLoad);
+  EXPECT_FALSE(folder.HasMenuDef);
+  EXPECT_FALSE(folder.HasManufacturerMenu);
+  EXPECT_EQ(folder.Paths.CarIndexPath, goodPaths.CarIndexPath);
+  EXPECT_EQ(folder.Paths.VersionFilePath, noMenu / "tables" / "version.txt");
+
+  // Without version.txt nothing but the folder and the load state changes.
+  const std::string suffix = folder.TextDbSuffix;
+  CheckGameFolder(folder, noVersion.Path().string());
+  EXPECT_FALSE(folder.CanLoad);
+  EXPECT_EQ(folder.TextDbSuffix, suffix);
+  EXPECT_EQ(folder.Paths.VersionFilePath, noMenu / "tables" / "version.txt");
+}
+
+TEST(CheckGameFolder, OptionalMenuFileMissingKeepsTheEarlierPath) {
+  TempDir first;
+  TempDir second;
+  demo::DemoOptions options = Small();
+  demo::WriteGameFolder(first.Path(), demo::GenerateGameFiles(options));
+  options.ManufacturerMenu = false;
+  demo::WriteGameFolder(second.Path(), demo::GenerateGameFiles(options));
+  GameFolder folder;
+  CheckGameFolder(folder, first.Path().string());
+  CheckGameFolder(folder, second.Path().string());
+  EXPECT_TRUE(folder.CanLoad);
+  EXPECT_FALSE(folder.HasManufacturerMenu);
+  EXPECT_EQ(folder.Paths.ManufacturerMenuPath, first / "tables" / "menu" / "selectcarmanufacturer.mnu");
+  EXPECT_EQ(folder.Paths.CarIndexPath, second / "tables" / "carindex.def");
+}
+
+TEST(CheckGameFolder, SuffixIsUsedVerbatimAndAFolderIsNotAFile) {
+  TempDir dir;
+  demo::WriteGameFolder(dir.Path(), demo::GenerateGameFiles(Small()));
+  WriteFile(dir / "tables/version.txt", "en \r\n");
+  GameFolder folder;
+  CheckGameFolder(folder, dir.Path().string());
+  EXPECT_EQ(folder.TextDbSuffix, "en ");
+  EXPECT_FALSE(folder.HasTextDb);  // textdb_en .def does not exist
+
+  WriteFile(dir / "tables/version.txt", "en\r\n");
+  fs::remove(dir / "tables/vehicles.bin");
+  fs::create_directories(dir / "tables/vehicles.bin");
+  CheckGameFolder(folder, dir.Path().string());
+  EXPECT_FALSE(folder.HasVehicles);
+  EXPECT_FALSE(folder.CanLoad);
+}
+
+TEST(CheckGameFolder, SuffixThatLeadsOutOfTheTablesFolderNamesNoTextDatabase) {
+  TempDir dir;
+  demo::WriteGameFolder(dir.Path(), demo::GenerateGameFiles(Small()));
+  WriteFile(dir / "elsewhere.def", "x");
+  fs::create_directories(dir / "tables/textdb_");
+  WriteFile(dir / "tables/version.txt", "\\..\\..\\elsewhere\r\n");
+  GameFolder folder;
+  CheckGameFolder(folder, dir.Path().string());
+  EXPECT_FALSE(folder.HasTextDb);
+  EXPECT_FALSE(folder.CanLoad);
+}
+
+#ifndef _WIN32
+TEST(ResolveGamePath, FindsComponentsInAnyLetterCase) {
+  TempDir dir;
+  WriteFile(dir / "TABLES/Menu/SelectCarManufacturer.mnu", "x");
+  EXPECT_EQ(ResolveGamePath(dir.Path(), "tables\\menu\\selectcarmanufacturer.mnu"),
+            dir / "TABLES" / "Menu" / "SelectCarManufacturer.mnu");
+  // A new file goes into the folder as it exists.
+  EXPECT_EQ(ResolveGamePath(dir.Path(), "tables\\carindex.vqh"), dir / "TABLES" / "carindex.vqh");
+  EXPECT_TRUE(GameFileExists(dir.Path(), "Tables/MENU/selectcarmanufacturer.MNU"));
+}
+
+TEST(CheckGameFolder, UpperCaseFolderTreeLoads) {
+  TempDir dir;
+  for (const auto& [relative, bytes] : demo::GenerateGameFiles(Small())) {
+    std::string upper = relative;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    WriteFile(dir / upper, relative == "tables/version.txt" ? "en\r\n" : bytes);
+  }
+  GameFolder folder;
+  CheckGameFolder(folder, dir.Path().string());
+  EXPECT_TRUE(folder.CanLoad);
+  EXPECT_EQ(folder.Paths.TextDbPath, dir / "TABLES" / "TEXTDB_EN.DEF");
+}
+#endif
+
+}  // namespace
+}  // namespace vehiquo

@@ -1,0 +1,74 @@
+#include "core/ops/addmanufacturer.h"
+
+#include <gtest/gtest.h>
+
+#include "core/ops/newcar.h"
+#include "core/change/transaction.h"
+#include "core/format/bytetext.h"
+#include "core/format/menus.h"
+#include "support/gamefixture.h"
+
+namespace vehiquo {
+namespace {
+
+using testing::GameFixture;
+
+demo::DemoOptions WithManufacturers(int count, bool menu = true) {
+  demo::DemoOptions options = testing::SmallGame();
+  options.Manufacturers = count;
+  options.ManufacturerMenu = menu;
+  return options;
+}
+
+TEST(AddManufacturer, The19thOpensTheSecondColumnInBothMenus) {
+  GameFixture game(WithManufacturers(18));
+  const GameData before = game.Load();
+  FileLayer files;
+  RunTransaction(PlanAddManufacturer(before, game.Folder(), "Newmaker"), files, {});
+  const GameData after = game.Load();
+
+  ASSERT_EQ(after.Manufacturers.ItemCount, 19);
+  EXPECT_EQ(after.Manufacturers.Entries.back().Name, "Newmaker");
+  EXPECT_EQ(after.Manufacturers.Entries.back().Position, 19);
+  const std::int32_t id = after.Manufacturers.Entries.back().TextId;
+  EXPECT_EQ(id, before.Texts.Entries[before.Texts.Entries.size() - 2].Id + 1);
+  EXPECT_EQ(after.Texts.Entries.back().Id, kEndEntryId);
+
+  EXPECT_EQ(after.MenuDefBytes, AddManufacturerToMenuDef(before.MenuDefBytes, id, "menu.def"));
+  EXPECT_EQ(after.ManufacturerMenuBytes.size(), before.ManufacturerMenuBytes.size() + 32);
+  EXPECT_EQ(ReadInt32(after.ManufacturerMenuBytes, 8), 23);
+  const std::size_t s = before.ManufacturerMenuBytes.size();
+  EXPECT_EQ(ReadFloat(after.ManufacturerMenuBytes, s - 56), 210.0F);
+  EXPECT_EQ(ReadFloat(after.ManufacturerMenuBytes, s - 52), 30.0F);
+  EXPECT_EQ(ReadInt32(after.ManufacturerMenuBytes, s - 40), id);
+  EXPECT_EQ(ReadFloat(after.ManufacturerMenuBytes, 32), 420.0F);
+}
+
+TEST(AddManufacturer, WithoutTheMenuFileOnlyTwoTablesAreProtected) {
+  GameFixture game(WithManufacturers(5, false));
+  const ChangePlan plan = PlanAddManufacturer(game.Load(), game.Folder(), "   ");
+  ASSERT_EQ(plan.Tables.size(), 2U);
+  FileLayer files;
+  RunTransaction(plan, files, {.Backups = true});
+  EXPECT_EQ(game.Load().Manufacturers.Entries.back().Name, "   ");
+  EXPECT_TRUE(std::filesystem::exists(game / "tables/menu.bak"));
+  EXPECT_TRUE(std::filesystem::exists(game / "tables/textdb_en.bak"));
+}
+
+TEST(AddManufacturer, FullListAndEmptyNameAreRefused) {
+  GameFixture full(WithManufacturers(32));
+  EXPECT_THROW((void)PlanAddManufacturer(full.Load(), full.Folder(), "One more"), InvalidInputError);
+  GameFixture game(WithManufacturers(31));
+  EXPECT_THROW((void)PlanAddManufacturer(game.Load(), game.Folder(), ""), InvalidInputError);
+  EXPECT_NO_THROW((void)PlanAddManufacturer(game.Load(), game.Folder(), "The 32nd"));
+}
+
+TEST(AddManufacturer, BrokenManufacturerMenuIsRefusedBeforeWriting) {
+  GameFixture game(WithManufacturers(5));
+  GameData data = game.Load();
+  data.ManufacturerMenuBytes += "x";
+  EXPECT_THROW((void)PlanAddManufacturer(data, game.Folder(), "Maker"), FormatError);
+}
+
+}  // namespace
+}  // namespace vehiquo
