@@ -103,6 +103,23 @@ std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
 
+std::string RecoveryStepText(const RecoveryStep& step) {
+  const std::string name = step.File.filename().string();
+  switch (step.Kind) {
+    case RecoveryStepKind::NothingChanged:
+      return "the interrupted operation had not changed anything";
+    case RecoveryStepKind::UndidChange:
+      return "undid the change of " + name;
+    case RecoveryStepKind::UndidRename:
+      return "undid the rename of " + name;
+    case RecoveryStepKind::RestoredTable:
+      return "restored " + name + " from its undo copy";
+    case RecoveryStepKind::Completed:
+      return "the interrupted operation had completed; removed its undo copies";
+  }
+  return name;
+}
+
 // Every table a transaction may have protected. An interrupted run can leave a folder
 // that does not load, so this asks only what exists: a table, or an undo copy of one.
 std::vector<fs::path> TablesToRecover(const std::string& game) {
@@ -217,7 +234,7 @@ int RecoverCommand(const std::string& game, std::ostream& out, std::ostream& err
       out << "Nothing to recover in " << game << ".\n";
       return kExitOk;
     }
-    for (const std::string& step : report.Steps) out << "  " << step << '\n';
+    for (const RecoveryStep& step : report.Steps) out << "  " << RecoveryStepText(step) << '\n';
     if (report.RolledBack)
       out << "The interrupted operation was undone: the tables are as they were before it.\n";
     else if (report.Completed)

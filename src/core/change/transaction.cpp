@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <set>
-#include <sstream>
 #include <system_error>
 
 #include "core/files/fileio.h"
@@ -27,10 +26,6 @@ fs::path AssetUndoName(const fs::path& asset) {
   fs::path undo = asset;
   undo += ".vqh";
   return undo;
-}
-
-fs::path JournalPath(const fs::path& gameFolder) {
-  return ResolveGamePath(gameFolder, "tables\\vehiquo.vqj");
 }
 
 void ClearReadOnly(FileLayer& files, const std::vector<fs::path>& tables) {
@@ -61,129 +56,6 @@ namespace {
 bool Exists(const fs::path& path) {
   std::error_code ec;
   return fs::exists(path, ec);
-}
-
-// The journal: which tables are protected, how far the transaction got, and every asset
-// step before it is taken. One entry per line, paths escaped.
-enum class JournalState { Prepared, Active, Committed };
-
-struct JournalEntry {
-  FileStepKind Kind = FileStepKind::Install;
-  bool Replaced = false;  // Install over an existing file
-  fs::path Source;
-  fs::path Target;
-};
-
-struct Journal {
-  JournalState State = JournalState::Prepared;
-  std::vector<fs::path> Tables;
-  std::vector<JournalEntry> Steps;
-};
-
-constexpr std::string_view kJournalHeader = "vehiquo journal 1";
-
-std::string Escape(const fs::path& path) {
-  std::string out;
-  for (const char8_t unit : path.u8string()) {
-    const char c = static_cast<char>(unit);
-    if (c == '\\')
-      out += "\\\\";
-    else if (c == '\n')
-      out += "\\n";
-    else if (c == '\t')
-      out += "\\t";
-    else
-      out.push_back(c);
-  }
-  return out;
-}
-
-fs::path Unescape(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size()) {
-      const char n = text[++i];
-      out.push_back(n == 'n' ? '\n' : n == 't' ? '\t' : n);
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return fs::path(std::u8string(out.begin(), out.end()));
-}
-
-std::string_view StateName(JournalState state) {
-  switch (state) {
-    case JournalState::Prepared:
-      return "prepared";
-    case JournalState::Active:
-      return "active";
-    case JournalState::Committed:
-      return "committed";
-  }
-  return "";
-}
-
-std::string SerializeJournal(const Journal& journal) {
-  std::string text = std::string(kJournalHeader) + "\n";
-  text += "state\t" + std::string(StateName(journal.State)) + "\n";
-  for (const fs::path& table : journal.Tables) text += "table\t" + Escape(table) + "\n";
-  for (const JournalEntry& step : journal.Steps) {
-    switch (step.Kind) {
-      case FileStepKind::Install:
-        text += std::string(step.Replaced ? "replaced" : "created") + "\t" + Escape(step.Target) + "\n";
-        break;
-      case FileStepKind::Remove:
-        text += "removed\t" + Escape(step.Target) + "\n";
-        break;
-      case FileStepKind::Rename:
-        text += "renamed\t" + Escape(step.Source) + "\t" + Escape(step.Target) + "\n";
-        break;
-    }
-  }
-  return text;
-}
-
-Journal ParseJournal(const std::string& text, const fs::path& file) {
-  std::istringstream in(text);
-  std::string line;
-  if (!std::getline(in, line) || line != kJournalHeader) throw FormatError(file, "not a transaction journal");
-  Journal journal;
-  bool haveState = false;
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-      fields.push_back(line.substr(start, tab - start));
-    fields.push_back(line.substr(start));
-    const std::string& key = fields[0];
-    if (key == "state" && fields.size() == 2) {
-      haveState = true;
-      if (fields[1] == "prepared")
-        journal.State = JournalState::Prepared;
-      else if (fields[1] == "active")
-        journal.State = JournalState::Active;
-      else if (fields[1] == "committed")
-        journal.State = JournalState::Committed;
-      else
-        throw FormatError(file, "unknown journal state '" + fields[1] + "'");
-    } else if (key == "table" && fields.size() == 2) {
-      journal.Tables.push_back(Unescape(fields[1]));
-    } else if ((key == "created" || key == "replaced") && fields.size() == 2) {
-      journal.Steps.push_back({FileStepKind::Install, key == "replaced", {}, Unescape(fields[1])});
-    } else if (key == "removed" && fields.size() == 2) {
-      journal.Steps.push_back({FileStepKind::Remove, false, {}, Unescape(fields[1])});
-    } else if (key == "renamed" && fields.size() == 3) {
-      journal.Steps.push_back({FileStepKind::Rename, false, Unescape(fields[1]), Unescape(fields[2])});
-    } else if (!line.empty()) {
-      throw FormatError(file, "unreadable journal line '" + line + "'");
-    }
-  }
-  if (!haveState) throw FormatError(file, "the journal has no state");
-  return journal;
-}
-
-void WriteJournal(FileLayer& files, const fs::path& path, const Journal& journal) {
-  files.ReplaceFile(path, SerializeJournal(journal));
 }
 
 // Undoes one asset step as far as it got; safe to repeat.
@@ -220,37 +92,38 @@ void DeleteLeftovers(FileLayer& files, const Journal& journal, const fs::path& j
   files.RemoveFile(FileLayer::TemporaryNameFor(journalPath));
 }
 
+// The error of a step that failed on `file`'s behalf (a probe file for its folder).
+ErrorInfo Concerning(ErrorInfo info, const fs::path& file) {
+  info.File = file;
+  return info;
+}
+
 void Preflight(const ChangePlan& plan, FileLayer& files, const fs::path& journalPath) {
-  if (Exists(journalPath))
-    throw PreflightError(journalPath, "an earlier operation was interrupted; recover the game folder first");
+  if (Exists(journalPath)) throw PreflightError({.Kind = ErrorKind::Interrupted, .File = journalPath});
   for (const TableChange& table : plan.Tables) {
     if (Exists(UndoCopyName(table.Table)))
-      throw PreflightError(
-          UndoCopyName(table.Table),
-          "an undo copy of an interrupted operation is there; recover the game folder first");
+      throw PreflightError({.Kind = ErrorKind::UndoCopyPresent, .File = UndoCopyName(table.Table)});
     std::string bytes;
     try {
       bytes = files.ReadWholeFile(table.Table, false);
     } catch (const GameFileError& e) {
-      throw PreflightError(table.Table, e.Reason());
+      throw PreflightError(Concerning(e.Info(), table.Table));
     }
     if (bytes != table.Loaded)
-      throw PreflightError(table.Table, "the file has changed since it was loaded; load the game data again");
+      throw PreflightError({.Kind = ErrorKind::ChangedSinceLoad, .File = table.Table});
   }
   std::set<fs::path> folders;
   for (const AssetStep& step : plan.Assets) {
     if (Exists(AssetUndoName(step.Target)))
-      throw PreflightError(
-          AssetUndoName(step.Target),
-          "an undo copy of an interrupted operation is there; recover the game folder first");
+      throw PreflightError({.Kind = ErrorKind::UndoCopyPresent, .File = AssetUndoName(step.Target)});
     if (step.Kind == FileStepKind::Install) {
       std::error_code ec;
       if (!fs::is_regular_file(step.Source, ec))
-        throw PreflightError(step.Source, "the file to install is missing");
+        throw PreflightError({.Kind = ErrorKind::SourceMissing, .File = step.Source});
       try {
         (void)files.MeasureFile(step.Source, false);
       } catch (const GameFileError& e) {
-        throw PreflightError(step.Source, e.Reason());
+        throw PreflightError(Concerning(e.Info(), step.Source));
       }
     }
     folders.insert(step.Target.parent_path());
@@ -262,7 +135,7 @@ void Preflight(const ChangePlan& plan, FileLayer& files, const fs::path& journal
     try {
       files.CheckFolderWritable(folder);
     } catch (const GameFileError& e) {
-      throw PreflightError(folder, e.Reason());
+      throw PreflightError(Concerning(e.Info(), folder));
     }
   }
 }
@@ -291,7 +164,7 @@ void Prepare(const ChangePlan& plan, FileLayer& files, const TransactionOptions&
     } catch (const GameFileError&) {
       // The prepared journal stays; recovering it only deletes the copies.
     }
-    throw PreflightError(e.File(), e.Reason());
+    throw PreflightError(e.Info());
   }
 }
 
@@ -340,6 +213,25 @@ std::vector<fs::path> TablePaths(const ChangePlan& plan) {
   return tables;
 }
 
+// Puts everything back after `failure` and reports it: RolledBackError when the tables
+// and files are as before, RollbackFailedError when undoing failed too.
+[[noreturn]] void RollBack(FileLayer& files, const Journal& journal, const fs::path& journalPath,
+                           const GameFileError& failure) {
+  try {
+    for (auto step = journal.Steps.rbegin(); step != journal.Steps.rend(); ++step)
+      UndoAssetStep(files, *step);
+    RestoreFromUndoCopies(files, journal.Tables);
+  } catch (const GameFileError& e) {
+    throw RollbackFailedError(failure.Info(), e.Info());
+  }
+  try {
+    DeleteLeftovers(files, journal, journalPath);
+  } catch (const GameFileError&) {
+    // The tables are as before; the journal left here is undone again by recovery.
+  }
+  throw RolledBackError(failure.Info());
+}
+
 }  // namespace
 
 void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options) {
@@ -352,38 +244,11 @@ void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionO
 
   try {
     Apply(plan, files, journal);
-  } catch (const GameFileError& failure) {
-    try {
-      for (auto step = journal.Steps.rbegin(); step != journal.Steps.rend(); ++step)
-        UndoAssetStep(files, *step);
-      RestoreFromUndoCopies(files, journal.Tables);
-    } catch (const GameFileError& e) {
-      throw RollbackFailedError(e.File(), failure.Reason() + "; undoing it failed too (" + e.Reason() +
-                                              "): the undo copies are kept for recovery");
-    }
-    try {
-      DeleteLeftovers(files, journal, journalPath);
-    } catch (const GameFileError&) {
-      // The tables are as before; the active journal left here is undone again by recovery.
-    }
-    throw RolledBackError(failure.File(), failure.Reason());
-  }
-
-  journal.State = JournalState::Committed;
-  try {
+    journal.State = JournalState::Committed;
     WriteJournal(files, journalPath, journal);
   } catch (const GameFileError& failure) {
-    // Not committed yet: undo as for any other failure.
-    try {
-      for (auto step = journal.Steps.rbegin(); step != journal.Steps.rend(); ++step)
-        UndoAssetStep(files, *step);
-      RestoreFromUndoCopies(files, journal.Tables);
-      DeleteLeftovers(files, journal, journalPath);
-    } catch (const GameFileError& e) {
-      throw RollbackFailedError(e.File(), failure.Reason() + "; undoing it failed too (" + e.Reason() +
-                                              "): the undo copies are kept for recovery");
-    }
-    throw RolledBackError(failure.File(), failure.Reason());
+    // Not committed: undo as far as it got.
+    RollBack(files, journal, journalPath, failure);
   }
   try {
     DeleteLeftovers(files, journal, journalPath);
@@ -415,25 +280,25 @@ RecoveryReport RecoverGameFolder(const fs::path& gameFolder, const std::vector<f
     switch (journal.State) {
       case JournalState::Prepared:
         report.RolledBack = true;
-        report.Steps.push_back("the interrupted operation had not changed anything");
+        report.Steps.push_back({RecoveryStepKind::NothingChanged});
         break;
       case JournalState::Active:
         for (auto step = journal.Steps.rbegin(); step != journal.Steps.rend(); ++step) {
           UndoAssetStep(files, *step);
-          report.Steps.push_back(
-              "undid the " + std::string(step->Kind == FileStepKind::Rename ? "rename of " : "change of ") +
-              step->Target.filename().string());
+          report.Steps.push_back({step->Kind == FileStepKind::Rename ? RecoveryStepKind::UndidRename
+                                                                     : RecoveryStepKind::UndidChange,
+                                  step->Target});
         }
         for (const fs::path& table : journal.Tables) {
           if (!Exists(UndoCopyName(table))) continue;
           files.CopyFile(UndoCopyName(table), table);
-          report.Steps.push_back("restored " + table.filename().string() + " from its undo copy");
+          report.Steps.push_back({RecoveryStepKind::RestoredTable, table});
         }
         report.RolledBack = true;
         break;
       case JournalState::Committed:
         report.Completed = true;
-        report.Steps.push_back("the interrupted operation had completed; removed its undo copies");
+        report.Steps.push_back({RecoveryStepKind::Completed});
         break;
     }
     DeleteLeftovers(files, journal, journalPath);
@@ -449,7 +314,7 @@ RecoveryReport RecoverGameFolder(const fs::path& gameFolder, const std::vector<f
     report.RolledBack = true;
     files.CopyFile(UndoCopyName(table), table);
     files.RemoveFile(UndoCopyName(table));
-    report.Steps.push_back("restored " + table.filename().string() + " from its undo copy");
+    report.Steps.push_back({RecoveryStepKind::RestoredTable, table});
   }
   DeleteCopyTemporaries(files, tables, journalPath);
   return report;

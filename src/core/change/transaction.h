@@ -1,11 +1,11 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/change/changeplan.h"
+#include "core/change/journal.h"
 #include "core/format/errors.h"
 
 namespace vehiquo {
@@ -27,27 +27,33 @@ void MakeBackups(FileLayer& files, const std::vector<std::filesystem::path>& tab
 void RestoreFromUndoCopies(FileLayer& files, const std::vector<std::filesystem::path>& tables);
 void DeleteUndoCopies(FileLayer& files, const std::vector<std::filesystem::path>& tables);
 
-// The journal of a transaction in `gameFolder`'s tables folder.
-[[nodiscard]] std::filesystem::path JournalPath(const std::filesystem::path& gameFolder);
-
 // The plan was refused before anything was written: a table changed since loading,
-// a file that cannot be opened for writing, a missing source file.
+// a file that cannot be opened for writing, a missing source file, leftovers of an
+// interrupted operation.
 class PreflightError final : public GameFileError {
  public:
   using GameFileError::GameFileError;
 };
 
-// Applying failed and every change was undone; `Cause` tells why.
+// Applying failed and every change was undone; the error is the failure's.
 class RolledBackError final : public GameFileError {
  public:
   using GameFileError::GameFileError;
 };
 
 // Applying failed and undoing failed too: the undo copies and the journal are kept for
-// RecoverGameFolder.
+// RecoverGameFolder. The error is the failure's; UndoFailure tells why undoing failed.
 class RollbackFailedError final : public GameFileError {
  public:
-  using GameFileError::GameFileError;
+  RollbackFailedError(const ErrorInfo& failure, ErrorInfo undoFailure)
+      : GameFileError(failure, undoFailure.File.string() + ": " + EnglishReason(failure) +
+                                   "; undoing it failed too (" + EnglishReason(undoFailure) +
+                                   "): the undo copies are kept for recovery"),
+        undoFailure_(std::move(undoFailure)) {}
+  [[nodiscard]] const ErrorInfo& UndoFailure() const noexcept { return undoFailure_; }
+
+ private:
+  ErrorInfo undoFailure_;
 };
 
 struct TransactionOptions {
@@ -58,11 +64,26 @@ struct TransactionOptions {
 // or RollbackFailedError (recovery needed).
 void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options);
 
+enum class RecoveryStepKind {
+  NothingChanged,  // the operation had not changed anything yet
+  UndidChange,     // File: an asset installed or removed is as before
+  UndidRename,     // File: an asset renamed has its old name again
+  RestoredTable,   // File: a table was put back from its undo copy
+  Completed,       // the operation had committed; its undo copies were removed
+};
+
+struct RecoveryStep {
+  RecoveryStepKind Kind = RecoveryStepKind::NothingChanged;
+  std::filesystem::path File;
+
+  friend bool operator==(const RecoveryStep&, const RecoveryStep&) = default;
+};
+
 struct RecoveryReport {
   bool Found = false;       // a journal or undo copies were there
   bool RolledBack = false;  // the tables are as before the interrupted operation
   bool Completed = false;   // the operation had committed; its leftovers were removed
-  std::vector<std::string> Steps;
+  std::vector<RecoveryStep> Steps;
 };
 
 // Finishes an interrupted transaction in `gameFolder`: before its commit everything is

@@ -28,16 +28,16 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-std::string SystemReason(std::string_view action) {
-  return std::string(action) + ": " + std::generic_category().message(errno);
+std::string SystemReason() {
+  return std::generic_category().message(errno);
 }
 
 // For calls that report through GetLastError on Windows rather than errno.
-std::string ApiReason(std::string_view action) {
+std::string ApiReason() {
 #ifdef _WIN32
-  return std::string(action) + ": " + std::system_category().message(static_cast<int>(GetLastError()));
+  return std::system_category().message(static_cast<int>(GetLastError()));
 #else
-  return SystemReason(action);
+  return SystemReason();
 #endif
 }
 
@@ -128,7 +128,7 @@ void FileLayer::Step(FileStep step, const fs::path& file) {
   ++stepsTaken_;
   if (exitAt_ != 0 && stepsTaken_ == exitAt_) std::_Exit(kSimulatedCrashExitCode);
   if (failAt_ != 0 && stepsTaken_ == failAt_)
-    throw FileAccessError(file, "injected failure of the " + std::string(FileStepName(step)) + " step");
+    throw FileAccessError(file, FileAction::Injected, {}, std::string(FileStepName(step)));
 }
 
 fs::path FileLayer::TemporaryNameFor(const fs::path& file) {
@@ -140,23 +140,23 @@ fs::path FileLayer::TemporaryNameFor(const fs::path& file) {
 std::string FileLayer::ReadWholeFile(const fs::path& file, bool requireWriteAccess) {
   Step(FileStep::Open, file);
   FilePtr f = OpenExisting(file, requireWriteAccess);
-  if (!f) throw FileAccessError(file, SystemReason("cannot open"));
+  if (!f) throw FileAccessError(file, FileAction::Open, SystemReason());
   Step(FileStep::Read, file);
   std::string bytes;
   char buffer[1 << 16];
   std::size_t got = 0;
   while ((got = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) bytes.append(buffer, got);
-  if (std::ferror(f.get())) throw FileAccessError(file, SystemReason("cannot read"));
+  if (std::ferror(f.get())) throw FileAccessError(file, FileAction::Read, SystemReason());
   return bytes;
 }
 
 std::uintmax_t FileLayer::MeasureFile(const fs::path& file, bool requireWriteAccess) {
   Step(FileStep::Measure, file);
   FilePtr f = OpenExisting(file, requireWriteAccess);
-  if (!f) throw FileAccessError(file, SystemReason("cannot open"));
+  if (!f) throw FileAccessError(file, FileAction::Open, SystemReason());
   std::error_code ec;
   const auto size = fs::file_size(file, ec);
-  if (ec) throw FileAccessError(file, "cannot measure: " + ec.message());
+  if (ec) throw FileAccessError(file, FileAction::Measure, ec.message());
   return size;
 }
 
@@ -168,16 +168,15 @@ void FileLayer::ReplaceFile(const fs::path& file, std::string_view bytes) {
   };
   Step(FileStep::Open, tmp);
   FilePtr f = OpenFile(tmp, "wb");
-  if (!f)
-    throw FileAccessError(file, SystemReason("cannot create the temporary file " + tmp.filename().string()));
+  if (!f) throw FileAccessError(file, FileAction::CreateTemporary, SystemReason(), tmp.filename().string());
   try {
     Step(FileStep::Write, file);
     if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() || !FlushToDisk(f.get()))
-      throw FileAccessError(file, SystemReason("cannot write"));
+      throw FileAccessError(file, FileAction::Write, SystemReason());
     CopyPermissions(file, f.get());
-    if (std::fclose(f.release()) != 0) throw FileAccessError(file, SystemReason("cannot write"));
+    if (std::fclose(f.release()) != 0) throw FileAccessError(file, FileAction::Write, SystemReason());
     Step(FileStep::Rename, file);
-    if (!RenameReplacing(tmp, file)) throw FileAccessError(file, ApiReason("cannot replace"));
+    if (!RenameReplacing(tmp, file)) throw FileAccessError(file, FileAction::Replace, ApiReason());
   } catch (...) {
     f.reset();
     discardTemporary();
@@ -207,31 +206,30 @@ void FileLayer::RemoveFile(const fs::path& file) {
     }
   }
 #endif
-  if (ec) throw FileAccessError(file, "cannot delete: " + ec.message());
+  if (ec) throw FileAccessError(file, FileAction::Delete, ec.message());
 }
 
 void FileLayer::RenameFile(const fs::path& from, const fs::path& to) {
   Step(FileStep::Rename, from);
   std::error_code ec;
-  if (fs::exists(to, ec))
-    throw FileAccessError(to, "cannot rename " + from.filename().string() + ": the name is taken");
+  if (fs::exists(to, ec)) throw FileAccessError(to, FileAction::NameTaken, {}, from.filename().string());
 #ifdef _WIN32
   const bool moved = MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 #else
   const bool moved = std::rename(from.c_str(), to.c_str()) == 0;
 #endif
-  if (!moved) throw FileAccessError(from, ApiReason("cannot rename to " + to.filename().string()));
+  if (!moved) throw FileAccessError(from, FileAction::Rename, ApiReason(), to.filename().string());
 }
 
 void FileLayer::ClearReadOnly(const fs::path& file) {
   Step(FileStep::Attributes, file);
 #ifdef _WIN32
   if (SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL) == 0)
-    throw FileAccessError(file, ApiReason("cannot clear the read-only attribute"));
+    throw FileAccessError(file, FileAction::ClearReadOnly, ApiReason());
 #else
   std::error_code ec;
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add, ec);
-  if (ec) throw FileAccessError(file, "cannot make the file writable: " + ec.message());
+  if (ec) throw FileAccessError(file, FileAction::MakeWritable, ec.message());
 #endif
 }
 
@@ -240,14 +238,14 @@ void FileLayer::CreateFolder(const fs::path& folder) {
   if (fs::is_directory(folder, ec)) return;
   Step(FileStep::Write, folder);
   fs::create_directory(folder, ec);
-  if (ec) throw FileAccessError(folder, "cannot create the folder: " + ec.message());
+  if (ec) throw FileAccessError(folder, FileAction::CreateFolder, ec.message());
 }
 
 void FileLayer::CheckFolderWritable(const fs::path& folder) {
   const fs::path probe = folder / ".vehiquo-write-test.vqtmp";
   Step(FileStep::Open, probe);
   FilePtr f = OpenFile(probe, "wb");
-  if (!f) throw FileAccessError(folder, SystemReason("cannot create files in the folder"));
+  if (!f) throw FileAccessError(folder, FileAction::CreateInFolder, SystemReason());
   f.reset();
   std::error_code ignored;
   fs::remove(probe, ignored);

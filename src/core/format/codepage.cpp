@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 
 namespace vehiquo {
 
@@ -191,11 +190,6 @@ std::optional<char> EncodeOne(char32_t codePoint, const ReverseTable& reverse) {
   return static_cast<char>(it->Byte);
 }
 
-std::string CodePointLabel(char32_t codePoint) {
-  char label[16];
-  std::snprintf(label, sizeof label, "U+%04X", static_cast<unsigned>(codePoint));
-  return label;
-}
 
 }  // namespace
 
@@ -232,6 +226,18 @@ std::string_view CodePageName(CodePage codePage) {
   return "windows-1252";
 }
 
+int CodePageNumber(CodePage codePage) {
+  switch (codePage) {
+    case CodePage::Windows1250:
+      return 1250;
+    case CodePage::Windows1251:
+      return 1251;
+    case CodePage::Windows1252:
+      break;
+  }
+  return 1252;
+}
+
 std::string ToUtf8(std::string_view bytes, CodePage codePage) {
   const HighHalf& high = HighHalfOf(codePage);
   std::string out;
@@ -252,20 +258,16 @@ std::string FromUtf8(std::string_view utf8, CodePage codePage) {
   out.reserve(utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
     const Decoded decoded = DecodeUtf8(utf8, pos);
-    if (decoded.Length == 0) {
-      char detail[64];
-      std::snprintf(detail, sizeof detail, "byte 0x%02X at position %zu",
-                    static_cast<unsigned>(static_cast<unsigned char>(utf8[pos])), pos);
-      throw CodePageError(std::string("the text is not valid UTF-8: ") + detail);
-    }
+    if (decoded.Length == 0)
+      throw CodePageError({.Kind = ErrorKind::InvalidUtf8,
+                           .Character = static_cast<unsigned char>(utf8[pos]),
+                           .Number = static_cast<std::int64_t>(pos)});
     const std::optional<char> byte = EncodeOne(decoded.CodePoint, reverse);
-    if (!byte) {
-      // Quotation marks spelled as UTF-8 bytes so the message does not depend on the
-      // compiler's execution character set.
-      throw CodePageError("the character \xE2\x80\x9C" + std::string(utf8.substr(pos, decoded.Length)) +
-                          "\xE2\x80\x9D (" + CodePointLabel(decoded.CodePoint) + ") cannot be written in " +
-                          std::string(CodePageName(codePage)));
-    }
+    if (!byte)
+      throw CodePageError({.Kind = ErrorKind::Unencodable,
+                           .Name = std::string(utf8.substr(pos, decoded.Length)),
+                           .Character = decoded.CodePoint,
+                           .CodePageNumber = CodePageNumber(codePage)});
     out += *byte;
     pos += decoded.Length;
   }

@@ -11,14 +11,16 @@
 #include <string>
 #include <string_view>
 
+#include "core/format/errors.h"
+
 namespace vehiquo {
 
 enum class CodePage { Windows1250, Windows1251, Windows1252 };
 
 // A character that the code page cannot hold, or text that is not UTF-8.
-class CodePageError final : public std::runtime_error {
+class CodePageError final : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  using Error::Error;
 };
 
 // The code page the game uses for a text database language suffix ("ru", "pl", ...).
@@ -27,6 +29,8 @@ class CodePageError final : public std::runtime_error {
 [[nodiscard]] std::optional<CodePage> ParseCodePage(std::string_view name);
 // "windows-1250", "windows-1251" or "windows-1252".
 [[nodiscard]] std::string_view CodePageName(CodePage codePage);
+// 1250, 1251 or 1252.
+[[nodiscard]] int CodePageNumber(CodePage codePage);
 
 [[nodiscard]] std::string ToUtf8(std::string_view bytes, CodePage codePage);
 // Throws CodePageError rather than replacing what cannot be written.

@@ -1,42 +1,178 @@
 #pragma once
 
+// Errors are data: a kind and its details, so that each front end words them itself
+// (the CLI in English, the window in its interface language). `what()` holds the
+// English wording of EnglishReason, for logs and the command line.
+
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
 namespace vehiquo {
 
-// Every failure that concerns a game file carries that file, so a load error can name it
-// and an operation can tell the user which file to look at.
-class GameFileError : public std::runtime_error {
- public:
-  GameFileError(std::filesystem::path file, std::string reason)
-      : std::runtime_error(Compose(file, reason)), file_(std::move(file)), reason_(std::move(reason)) {}
+enum class ErrorKind {
+  // A file's bytes do not follow its format; Text tells where and how (English).
+  Format,
+  // The file system refused a step; Action says which, Text is the system's reason.
+  FileAccess,
+  // Text conversion: Text is not UTF-8 (Number: the byte position), or Character cannot
+  // be written in CodePageNumber.
+  InvalidUtf8,
+  Unencodable,
+  // The registry holds the game's value with a type other than a string or binary data.
+  RegistryValueType,
 
-  [[nodiscard]] const std::filesystem::path& File() const noexcept { return file_; }
-  // The last part of the path, as load messages show it.
-  [[nodiscard]] std::string FileName() const { return file_.filename().string(); }
-  [[nodiscard]] const std::string& Reason() const noexcept { return reason_; }
+  // Input that cannot be added; Field names it.
+  Empty,             // the name is empty
+  TooLong,           // Count bytes, Limit fit
+  NameHasDots,       // ".." in a file name
+  NameHasControl,    // a control character in a file name
+  NameHasCharacter,  // Character is not allowed in a file name
+  UnknownChoice,     // a list position outside the list
+  NoFile,            // no file was chosen
+  NotAFile,          // the path names no file
+  NoSuchCar,         // Number, Count cars in the game
+  NoSuchManufacturer,
+  NoSuchVehicle,
+  ManufacturerBeyondMask,  // menu position Number does not fit the 32-bit mask
+  VehicleTooShort,         // the template vehicle has Count bytes, Limit needed
+  ColourCount,             // Count colours, 1 to Limit allowed
+  NothingToBuildFrom,      // no cars, vehicles, manufacturers or texts
+  RecordSizesDisagree,     // encyclopedia records of Count bytes, car index records of Limit
+  OnlyCar,                 // the last car cannot go
+  NoEncyclopediaRecord,    // car Number has no encyclopedia record
+  ManufacturerMenuFull,    // Count manufacturers, Limit fit
+
+  // The transaction refused to start because of leftovers or a changed table.
+  Interrupted,       // File: the journal of an interrupted operation
+  UndoCopyPresent,   // File: an undo copy of an interrupted operation
+  ChangedSinceLoad,  // File: the table no longer holds what was loaded
+  SourceMissing,     // File: a file to install is missing
+};
+
+// What the file system was asked to do when it refused.
+enum class FileAction {
+  Open,
+  Read,
+  Write,
+  Replace,
+  CreateTemporary,  // Name: the temporary file
+  Delete,
+  Rename,     // File: the file renamed; Name: the name it was to get
+  NameTaken,  // File: the name wanted; Name: the file that was to get it
+  ClearReadOnly,
+  MakeWritable,
+  CreateFolder,
+  CreateInFolder,
+  Measure,
+  Examine,
+  NotAFile,
+  Injected,  // a test's injected failure; Name: the step
+};
+
+// The input an error concerns; Index and Item count from 0 (colour, texture).
+enum class InputField {
+  None,
+  CarName,
+  ModelName,
+  Manufacturer,
+  TemplateVehicle,
+  Colours,
+  ColourModel,
+  ColourTexture,
+  CommonTexture,
+  ExplosionFile,
+  ExplosionCar,
+  PreviewCar,
+  ShadowCar,
+  Drive,
+  Steering,
+  Handbrake,
+  Exhaust,
+  ManufacturerName,
+};
+
+struct ErrorField {
+  InputField Input = InputField::None;
+  int Index = -1;
+  int Item = -1;
+};
+
+struct ErrorInfo {
+  ErrorKind Kind = ErrorKind::Format;
+  std::filesystem::path File;
+  ErrorField Field;
+  FileAction Action = FileAction::Open;
+  std::string Name;  // a file or step name (FileAccess)
+  std::string Text;  // English detail: a format's, the system's, a conversion's
+  char32_t Character = 0;
+  int CodePageNumber = 0;  // 1250, 1251, 1252
+  std::int64_t Number = 0;
+  std::int64_t Count = 0;
+  std::int64_t Limit = 0;
+};
+
+// The reason in English, without the file (GameFileError puts it in front).
+[[nodiscard]] std::string EnglishReason(const ErrorInfo& info);
+// The field as a car manifest names it ("colours[1].textures[0]"); empty for none.
+[[nodiscard]] std::string ManifestFieldName(const ErrorField& field);
+// "U+0416".
+[[nodiscard]] std::string CodePointLabel(char32_t codePoint);
+
+// Every error the core throws on purpose.
+class Error : public std::runtime_error {
+ public:
+  explicit Error(const ErrorInfo& info) : Error(info, EnglishReason(info)) {}
+  [[nodiscard]] const ErrorInfo& Info() const noexcept { return info_; }
+  [[nodiscard]] ErrorKind Kind() const noexcept { return info_.Kind; }
+
+ protected:
+  Error(ErrorInfo info, const std::string& message) : std::runtime_error(message), info_(std::move(info)) {}
 
  private:
-  static std::string Compose(const std::filesystem::path& file, const std::string& reason) {
-    return file.string() + ": " + reason;
-  }
+  ErrorInfo info_;
+};
 
-  std::filesystem::path file_;
-  std::string reason_;
+// An error that concerns a game file carries that file, so a load error can name it
+// and an operation can tell the user which file to look at.
+class GameFileError : public Error {
+ public:
+  explicit GameFileError(const ErrorInfo& info)
+      : Error(info, info.File.string() + ": " + EnglishReason(info)) {}
+
+  [[nodiscard]] const std::filesystem::path& File() const noexcept { return Info().File; }
+  // The last part of the path, as load messages show it.
+  [[nodiscard]] std::string FileName() const { return File().filename().string(); }
+  [[nodiscard]] std::string Reason() const { return EnglishReason(Info()); }
+
+ protected:
+  GameFileError(ErrorInfo info, const std::string& message) : Error(std::move(info), message) {}
 };
 
 // The file's content does not follow its format.
 class FormatError final : public GameFileError {
  public:
-  using GameFileError::GameFileError;
+  FormatError(std::filesystem::path file, std::string reason)
+      : GameFileError({.Kind = ErrorKind::Format, .File = std::move(file), .Text = std::move(reason)}) {}
 };
 
 // The file system refused a step (open, read, write, rename, copy, delete).
 class FileAccessError final : public GameFileError {
  public:
-  using GameFileError::GameFileError;
+  FileAccessError(std::filesystem::path file, FileAction action, std::string systemReason = {},
+                  std::string name = {})
+      : GameFileError({.Kind = ErrorKind::FileAccess,
+                       .File = std::move(file),
+                       .Action = action,
+                       .Name = std::move(name),
+                       .Text = std::move(systemReason)}) {}
+};
+
+// The input cannot be added or removed; nothing was written. Field names the input.
+class InvalidInputError final : public Error {
+ public:
+  using Error::Error;
 };
 
 }  // namespace vehiquo

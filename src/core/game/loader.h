@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "core/format/errors.h"
-#include "core/game/gamefolder.h"
 #include "core/format/menus.h"
 #include "core/format/textdb.h"
 #include "core/format/vehicles.h"
+#include "core/game/gamefolder.h"
 
 namespace vehiquo {
 
@@ -31,7 +31,7 @@ enum class LoadStep { CarCyclopedia = 1, CarIndex, TextDb, Vehicles, MenuDef, Ma
 class LoadError final : public GameFileError {
  public:
   LoadError(LoadStep step, std::string stepFileName, const GameFileError& cause)
-      : GameFileError(cause.File(), cause.Reason()), step_(step), stepFileName_(std::move(stepFileName)) {}
+      : GameFileError(cause.Info()), step_(step), stepFileName_(std::move(stepFileName)) {}
 
   [[nodiscard]] LoadStep Step() const noexcept { return step_; }
   [[nodiscard]] const std::string& StepFileName() const noexcept { return stepFileName_; }

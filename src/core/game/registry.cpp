@@ -295,12 +295,12 @@ std::optional<std::string> ReadTextFileIfPresent(const std::filesystem::path& fi
   std::error_code error;
   const auto status = std::filesystem::status(file, error);
   if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
-  if (error) throw FileAccessError(file, "cannot be examined: " + error.message());
-  if (status.type() != std::filesystem::file_type::regular) throw FileAccessError(file, "is not a file");
+  if (error) throw FileAccessError(file, FileAction::Examine, error.message());
+  if (status.type() != std::filesystem::file_type::regular) throw FileAccessError(file, FileAction::NotAFile);
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw FileAccessError(file, "cannot be opened for reading");
+  if (!in) throw FileAccessError(file, FileAction::Open);
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw FileAccessError(file, "cannot be read");
+  if (in.bad()) throw FileAccessError(file, FileAction::Read);
   return text;
 }
 
@@ -346,7 +346,7 @@ std::string RegistryGameDir(const RegistryReader& registry) {
       registry.ReadLocalMachineValue(kGameRegistryKey, kGameRegistryValue);
   if (!value || value->Data.empty()) return {};
   if (value->Type == kRegSz || value->Type == kRegExpandSz || value->Type == kRegDword)
-    throw RegistryError("Invalid data type for '" + std::string(kGameRegistryValue) + "'");
+    throw RegistryError({.Kind = ErrorKind::RegistryValueType, .Name = std::string(kGameRegistryValue)});
 
   // Zero bytes become line breaks rather than ending the text, so whatever the
   // installer put after the folder is cut off with the file name below.

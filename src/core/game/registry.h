@@ -14,6 +14,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/format/errors.h"
+
 namespace vehiquo {
 
 // Value types as the registry numbers them.
@@ -43,9 +45,9 @@ struct RegistryValue {
 };
 
 // A registry value that cannot be used as asked.
-class RegistryError final : public std::runtime_error {
+class RegistryError final : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  using Error::Error;
 };
 
 class RegistryReader {

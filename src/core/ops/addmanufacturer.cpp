@@ -1,15 +1,19 @@
 #include "core/ops/addmanufacturer.h"
 
-#include "core/ops/newcar.h"
-
 namespace vehiquo {
+
+std::optional<ErrorInfo> ManufacturerAdditionRefusal(const GameData& data) {
+  if (data.Manufacturers.ItemCount < kMaxManufacturers) return std::nullopt;
+  return ErrorInfo{.Kind = ErrorKind::ManufacturerMenuFull,
+                   .Count = data.Manufacturers.ItemCount,
+                   .Limit = kMaxManufacturers};
+}
 
 ChangePlan PlanAddManufacturer(const GameData& data, const std::filesystem::path& gameFolder,
                                const std::string& name) {
-  if (name.empty()) throw InvalidInputError("the manufacturer's name is empty");
-  if (data.Manufacturers.ItemCount >= kMaxManufacturers)
-    throw InvalidInputError("the game already has " + std::to_string(data.Manufacturers.ItemCount) +
-                            " manufacturers; a car's manufacturer mask has room for 32");
+  if (name.empty())
+    throw InvalidInputError({.Kind = ErrorKind::Empty, .Field = {InputField::ManufacturerName}});
+  if (const auto refusal = ManufacturerAdditionRefusal(data)) throw InvalidInputError(*refusal);
   TextTable texts = data.Texts;
   const std::int32_t textId = AppendTextEntry(texts, name);
 

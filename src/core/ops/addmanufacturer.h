@@ -4,14 +4,19 @@
 // that caption after the last manufacturer.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "core/change/changeplan.h"
+#include "core/format/errors.h"
 #include "core/game/loader.h"
 
 namespace vehiquo {
 
-// Throws InvalidInputError (addcar/newcar.h) for an empty name or a full list (32), and
+// Why the game takes no further manufacturer (its list is full), or nothing.
+[[nodiscard]] std::optional<ErrorInfo> ManufacturerAdditionRefusal(const GameData& data);
+
+// Throws InvalidInputError for an empty name or a full list (32), and
 // FormatError for a menu file that cannot take another item. The name is code page bytes.
 [[nodiscard]] ChangePlan PlanAddManufacturer(const GameData& data, const std::filesystem::path& gameFolder,
                                              const std::string& name);

@@ -5,6 +5,8 @@
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
 #include "core/format/codepage.h"
+#include "core/format/textdb.h"
+#include "core/format/vehicles.h"
 #include "core/game/gamefolder.h"
 
 namespace vehiquo {
@@ -27,6 +29,11 @@ struct AxlePair {
   char Rear;
 };
 
+[[noreturn]] void Refuse(ErrorKind kind, ErrorField field, std::int64_t number = 0, std::int64_t count = 0,
+                         std::int64_t limit = 0) {
+  throw InvalidInputError({.Kind = kind, .Field = field, .Number = number, .Count = count, .Limit = limit});
+}
+
 AxlePair DriveBytes(Drive d) {
   switch (d) {
     case Drive::Front:
@@ -36,7 +43,7 @@ AxlePair DriveBytes(Drive d) {
     case Drive::All:
       return {1, 1};
   }
-  throw InvalidInputError("drive: unknown choice");
+  Refuse(ErrorKind::UnknownChoice, {InputField::Drive});
 }
 
 AxlePair SteeringBytes(Steering s) {
@@ -48,7 +55,7 @@ AxlePair SteeringBytes(Steering s) {
     case Steering::Both:
       return {1, 1};
   }
-  throw InvalidInputError("steering: unknown choice");
+  Refuse(ErrorKind::UnknownChoice, {InputField::Steering});
 }
 
 AxlePair HandbrakeBytes(Handbrake h) {
@@ -62,7 +69,7 @@ AxlePair HandbrakeBytes(Handbrake h) {
     case Handbrake::None:
       return {0, 0};
   }
-  throw InvalidInputError("handbrake: unknown choice");
+  Refuse(ErrorKind::UnknownChoice, {InputField::Handbrake});
 }
 
 char ExhaustByte(Exhaust e) {
@@ -76,100 +83,82 @@ char ExhaustByte(Exhaust e) {
     case Exhaust::None:
       return 0x00;
   }
-  throw InvalidInputError("exhaust: unknown choice");
+  Refuse(ErrorKind::UnknownChoice, {InputField::Exhaust});
 }
 
-void CheckCarNumber(const GameData& data, int number, const std::string& field) {
+void CheckCarNumber(const GameData& data, int number, InputField field) {
   if (number < 1 || static_cast<std::size_t>(number) > data.Cars.size())
-    throw InvalidInputError(field + ": there is no car " + std::to_string(number) + " (the game has " +
-                            std::to_string(data.Cars.size()) + ")");
+    Refuse(ErrorKind::NoSuchCar, {field}, number, static_cast<std::int64_t>(data.Cars.size()));
 }
 
-void CheckFile(const fs::path& file, const std::string& field) {
-  if (file.empty()) throw InvalidInputError(field + ": no file chosen");
+void CheckFile(const fs::path& file, ErrorField field) {
+  if (file.empty()) Refuse(ErrorKind::NoFile, field);
 }
 
-}  // namespace
-
-std::string PreviewNumber(int carNumber) {
-  return (carNumber >= 0 && carNumber < 10 ? "0" : "") + std::to_string(carNumber);
-}
-
-void CheckModelName(std::string_view modelName) {
-  if (modelName.empty()) throw InvalidInputError("model: the model file name is empty");
-  if (modelName.size() > kMaxModelNameLength)
-    throw InvalidInputError("model: the model file name has " + std::to_string(modelName.size()) +
-                            " bytes; at most 28 fit");
-  if (modelName.find("..") != std::string_view::npos)
-    throw InvalidInputError("model: the model file name must not contain \"..\"");
-  for (unsigned char c : modelName) {
-    if (c < 0x20 || c == 0x7F)
-      throw InvalidInputError("model: the model file name must not contain control characters");
-    if (std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
-      throw InvalidInputError(std::string("model: the model file name must not contain '") +
-                              static_cast<char>(c) + "'");
-  }
-}
-
-ChangePlan PlanAddCar(const GameData& data, const fs::path& gameFolder, const NewCar& car) {
-  // Everything is checked before anything is computed: each of these would write a
-  // broken table.
-  if (car.CarName.empty()) throw InvalidInputError("name: the car name is empty");
+// Everything is checked before anything is computed: each of these would write a
+// broken table.
+void CheckNewCar(const GameData& data, const NewCar& car) {
+  if (car.CarName.empty()) Refuse(ErrorKind::Empty, {InputField::CarName});
   if (car.CarName.size() > kMaxCarNameLength)
-    throw InvalidInputError("name: the car name has " + std::to_string(car.CarName.size()) +
-                            " bytes; at most 32 fit");
+    Refuse(ErrorKind::TooLong, {InputField::CarName}, 0, static_cast<std::int64_t>(car.CarName.size()),
+           kMaxCarNameLength);
   CheckModelName(car.ModelName);
   if (data.Cars.empty() || data.Vehicles.empty() || data.Manufacturers.Entries.empty() ||
       data.Texts.Entries.empty())
-    throw InvalidInputError(
-        "the loaded game has no cars, vehicles, manufacturers or texts to build a car from");
+    Refuse(ErrorKind::NothingToBuildFrom, {});
   if (data.CyclopediaRecordSize != data.CarIndexRecordSize + static_cast<int>(kCyclopediaExtensionSize))
-    throw InvalidInputError("the encyclopedia's records (" + std::to_string(data.CyclopediaRecordSize) +
-                            " bytes) do not fit the car index's (" + std::to_string(data.CarIndexRecordSize) +
-                            " bytes): a new record would be written across two");
+    Refuse(ErrorKind::RecordSizesDisagree, {}, 0, data.CyclopediaRecordSize, data.CarIndexRecordSize);
   if (car.Manufacturer < 0 || static_cast<std::size_t>(car.Manufacturer) >= data.Manufacturers.Entries.size())
-    throw InvalidInputError("manufacturer: there is no manufacturer " + std::to_string(car.Manufacturer + 1));
+    Refuse(ErrorKind::NoSuchManufacturer, {InputField::Manufacturer}, car.Manufacturer + 1);
   const ManufacturerEntry& maker = data.Manufacturers.Entries[static_cast<std::size_t>(car.Manufacturer)];
-  if (maker.Position < 1 || maker.Position > 32)
-    throw InvalidInputError("manufacturer: position " + std::to_string(maker.Position) +
-                            " cannot be written in a car's 32-bit manufacturer mask");
+  if (maker.Position < 1 || maker.Position > kMaxManufacturers)
+    Refuse(ErrorKind::ManufacturerBeyondMask, {InputField::Manufacturer}, maker.Position);
   if (car.TemplateVehicle < 0 || static_cast<std::size_t>(car.TemplateVehicle) >= data.Vehicles.size())
-    throw InvalidInputError("properties_of: there is no vehicle " + std::to_string(car.TemplateVehicle + 1));
+    Refuse(ErrorKind::NoSuchVehicle, {InputField::TemplateVehicle}, car.TemplateVehicle + 1);
   const VehicleRecord& vehicle = data.Vehicles[static_cast<std::size_t>(car.TemplateVehicle)];
   if (vehicle.Size() < kMinTemplateVehicleSize)
-    throw InvalidInputError("properties_of: the vehicle record is " + std::to_string(vehicle.Size()) +
-                            " bytes long, too short for the driving properties (1572)");
+    Refuse(ErrorKind::VehicleTooShort, {InputField::TemplateVehicle}, 0,
+           static_cast<std::int64_t>(vehicle.Size()), kMinTemplateVehicleSize);
   if (car.Colours.empty() || car.Colours.size() > kMaxColours)
-    throw InvalidInputError("colours: a car has 1 to 5 colours, not " + std::to_string(car.Colours.size()));
+    Refuse(ErrorKind::ColourCount, {InputField::Colours}, 0, static_cast<std::int64_t>(car.Colours.size()),
+           kMaxColours);
   for (std::size_t i = 0; i < car.Colours.size(); ++i) {
-    const std::string field = "colours[" + std::to_string(i) + "]";
-    CheckFile(car.Colours[i].ModelFile, field + ".model");
+    const int colour = static_cast<int>(i);
+    CheckFile(car.Colours[i].ModelFile, {InputField::ColourModel, colour});
     for (std::size_t t = 0; t < car.Colours[i].Textures.size(); ++t)
       if (car.Colours[i].Textures[t].filename().empty())
-        throw InvalidInputError(field + ".textures[" + std::to_string(t) + "]: not a file");
+        Refuse(ErrorKind::NotAFile, {InputField::ColourTexture, colour, static_cast<int>(t)});
   }
   for (std::size_t t = 0; t < car.CommonTextures.size(); ++t)
     if (car.CommonTextures[t].filename().empty())
-      throw InvalidInputError("common_textures[" + std::to_string(t) + "]: not a file");
-  if (car.Explosion == ExplosionChoice::OwnFile) CheckFile(car.ExplosionFile, "explosion.file");
-  if (car.Explosion == ExplosionChoice::ExistingCar) CheckCarNumber(data, car.ExplosionCar, "explosion.car");
-  if (car.Preview == PreviewChoice::ExistingCar) CheckCarNumber(data, car.PreviewCar, "preview.car");
-  CheckCarNumber(data, car.ShadowCar, "shadow_of");
+      Refuse(ErrorKind::NotAFile, {InputField::CommonTexture, -1, static_cast<int>(t)});
+  if (car.Explosion == ExplosionChoice::OwnFile) CheckFile(car.ExplosionFile, {InputField::ExplosionFile});
+  if (car.Explosion == ExplosionChoice::ExistingCar)
+    CheckCarNumber(data, car.ExplosionCar, InputField::ExplosionCar);
+  if (car.Preview == PreviewChoice::ExistingCar) CheckCarNumber(data, car.PreviewCar, InputField::PreviewCar);
+  CheckCarNumber(data, car.ShadowCar, InputField::ShadowCar);
+}
 
-  const std::size_t rc = static_cast<std::size_t>(data.CyclopediaRecordSize);
-  const std::size_t ri = static_cast<std::size_t>(data.CarIndexRecordSize);
-  const int newNumber = static_cast<int>(data.Cars.size()) + 1;
+// The car-data text first, then one per colour.
+struct NewTexts {
+  TextTable Table;
+  std::int32_t CarDataId = 0;
+  std::array<std::int32_t, kColourCount> ColourIds{};
+};
 
-  // Texts: the car-data text first, then one per colour.
-  TextTable texts = data.Texts;
+NewTexts AddCarTexts(const GameData& data, const NewCar& car) {
+  NewTexts texts{data.Texts};
   std::string carData;
   for (std::size_t i = 0; i < kCarDataLines; ++i) carData += (i == 0 ? "" : "~") + car.CarData[i];
-  const std::int32_t carDataId = AppendTextEntry(texts, carData);
-  std::array<std::int32_t, kColourCount> colourIds{};
+  texts.CarDataId = AppendTextEntry(texts.Table, carData);
   for (std::size_t i = 0; i < car.Colours.size(); ++i)
-    colourIds[i] = AppendTextEntry(texts, car.Colours[i].Name);
+    texts.ColourIds[i] = AppendTextEntry(texts.Table, car.Colours[i].Name);
+  return texts;
+}
 
-  // Vehicle list: the template record appended, renamed and given the driving bytes.
+// The template record appended, renamed and given the driving bytes.
+std::string AddVehicleRecord(const GameData& data, const NewCar& car) {
+  const VehicleRecord& vehicle = data.Vehicles[static_cast<std::size_t>(car.TemplateVehicle)];
   std::string vehicles = data.VehiclesBytes;
   WriteInt32(vehicles, kVehicleCountOffset, ReadInt32(vehicles, kVehicleCountOffset) + 1);
   const std::size_t at = data.VehiclesBytes.size();
@@ -186,47 +175,42 @@ ChangePlan PlanAddCar(const GameData& data, const fs::path& gameFolder, const Ne
   vehicles[at + kRearDriven] = drive.Rear;
   vehicles[at + kRearSteered] = steering.Rear;
   vehicles[at + kRearHandbrake] = handbrake.Rear;
+  return vehicles;
+}
 
-  // Encyclopedia: the template car's record over the old end block, patched, and a new
-  // end block. Fields copied from other cars come from the records as loaded.
+// The template car's encyclopedia record, patched. Fields copied from other cars come
+// from the records as loaded.
+CyclopediaRecord BuildCarRecord(const GameData& data, const NewCar& car, const NewTexts& texts) {
   const std::string& cyclopedia = data.CarCyclopediaBytes;
+  const auto rc = static_cast<std::size_t>(data.CyclopediaRecordSize);
+  const auto field = [&](int number, std::size_t offset) {
+    return cyclopedia.substr(static_cast<std::size_t>(number) * rc + offset, kNameFieldSize);
+  };
   const std::size_t templateAt =
       FindCarRecordByName(cyclopedia, data.CyclopediaRecordSize,
                           data.VehicleNames[static_cast<std::size_t>(car.TemplateVehicle)]);
-  std::string record = cyclopedia.substr(templateAt, rc);
-  record.replace(kModelNameOffset, kNameFieldSize, PadName32(car.ModelName));
+  CyclopediaRecord record =
+      CyclopediaRecord::Parse(std::string_view(cyclopedia).substr(templateAt, rc), data.CarIndexRecordSize);
+  CarIndexRecord& index = record.Index;
+  index.ModelName = car.ModelName;
   if (car.Explosion == ExplosionChoice::OwnFile)
-    record.replace(kExplosionModelNameOffset, kNameFieldSize,
-                   PadName32(car.ModelName + ".i3d").substr(0, kNameFieldSize));
+    index.ExplosionModelName = car.ModelName + ".i3d";
   else if (car.Explosion == ExplosionChoice::ExistingCar)
-    record.replace(
-        kExplosionModelNameOffset, kNameFieldSize,
-        cyclopedia.substr(static_cast<std::size_t>(car.ExplosionCar) * rc + kExplosionModelNameOffset,
-                          kNameFieldSize));
-  record.replace(kShadowModelNameOffset, kNameFieldSize,
-                 cyclopedia.substr(static_cast<std::size_t>(car.ShadowCar) * rc + kShadowModelNameOffset,
-                                   kNameFieldSize));
-  record.replace(kCarNameOffset, kNameFieldSize, PadName32(car.CarName));
-  WriteUInt32(record, kManufacturerMaskOffset, 1U << (maker.Position - 1));
-  record[ri + kColourSlotsOffset] = static_cast<char>(car.Colours.size() + 1);
+    index.ExplosionModelName = field(car.ExplosionCar, kExplosionModelNameOffset);
+  index.ShadowModelName = field(car.ShadowCar, kShadowModelNameOffset);
+  index.CarName = car.CarName;
+  const ManufacturerEntry& maker = data.Manufacturers.Entries[static_cast<std::size_t>(car.Manufacturer)];
+  index.ManufacturerMask = 1U << (maker.Position - 1);
+  record.ColourSlots = static_cast<std::uint8_t>(car.Colours.size() + 1);
   for (std::size_t i = 0; i < kColourCount; ++i)
-    WriteInt32(record, ri + kColourNameIdsOffset + 4 * i, colourIds[i]);
-  WriteInt32(record, ri + kCarDataTextIdOffset, carDataId);
+    record.ColourNameIds[i] = static_cast<std::uint32_t>(texts.ColourIds[i]);
+  record.CarDataTextId = static_cast<std::uint32_t>(texts.CarDataId);
+  return record;
+}
 
-  std::string newCyclopedia = cyclopedia.substr(0, cyclopedia.size() - rc) + record + std::string(rc, '\0');
-  std::string newIndex = data.CarIndexBytes.substr(0, data.CarIndexBytes.size() - ri) + record.substr(0, ri) +
-                         std::string(ri, '\0');
-
-  ChangePlan plan;
-  plan.GameFolder = gameFolder;
-  plan.Tables = {
-      {data.Paths.CarCyclopediaPath, data.CarCyclopediaBytes, std::move(newCyclopedia)},
-      {data.Paths.CarIndexPath, data.CarIndexBytes, std::move(newIndex)},
-      {data.Paths.TextDbPath, data.TextDbBytes, SaveTextDb(texts)},
-      {data.Paths.VehiclesPath, data.VehiclesBytes, std::move(vehicles)},
-  };
-
-  // Files, in the order the game's own installer copies them.
+// Files, in the order the game's own installer copies them.
+void PlanCarFiles(const GameData& data, const fs::path& gameFolder, const NewCar& car, ChangePlan& plan) {
+  const int newNumber = static_cast<int>(data.Cars.size()) + 1;
   const fs::path maps = ResolveGamePath(gameFolder, "maps");
   const fs::path models = ResolveGamePath(gameFolder, "models");
   for (const fs::path& folder : {maps, models}) {
@@ -261,6 +245,43 @@ ChangePlan PlanAddCar(const GameData& data, const fs::path& gameFolder, const Ne
       install(texture, inFolder(maps, texture.filename()));
   }
   for (const fs::path& texture : car.CommonTextures) install(texture, inFolder(maps, texture.filename()));
+}
+
+}  // namespace
+
+void CheckModelName(std::string_view modelName) {
+  const ErrorField field{InputField::ModelName};
+  if (modelName.empty()) Refuse(ErrorKind::Empty, field);
+  if (modelName.size() > kMaxModelNameLength)
+    Refuse(ErrorKind::TooLong, field, 0, static_cast<std::int64_t>(modelName.size()), kMaxModelNameLength);
+  if (std::optional<ErrorInfo> problem = FileStemProblem(modelName)) {
+    problem->Field = field;
+    throw InvalidInputError(*problem);
+  }
+}
+
+ChangePlan PlanAddCar(const GameData& data, const fs::path& gameFolder, const NewCar& car) {
+  CheckNewCar(data, car);
+  const NewTexts texts = AddCarTexts(data, car);
+  const std::string record = BuildCarRecord(data, car, texts).Serialize();
+
+  // The new record goes over the old end block, and a new end block follows.
+  const auto rc = static_cast<std::size_t>(data.CyclopediaRecordSize);
+  const auto ri = static_cast<std::size_t>(data.CarIndexRecordSize);
+  const std::string& cyclopedia = data.CarCyclopediaBytes;
+  std::string newCyclopedia = cyclopedia.substr(0, cyclopedia.size() - rc) + record + std::string(rc, '\0');
+  std::string newIndex = data.CarIndexBytes.substr(0, data.CarIndexBytes.size() - ri) + record.substr(0, ri) +
+                         std::string(ri, '\0');
+
+  ChangePlan plan;
+  plan.GameFolder = gameFolder;
+  plan.Tables = {
+      {data.Paths.CarCyclopediaPath, data.CarCyclopediaBytes, std::move(newCyclopedia)},
+      {data.Paths.CarIndexPath, data.CarIndexBytes, std::move(newIndex)},
+      {data.Paths.TextDbPath, data.TextDbBytes, SaveTextDb(texts.Table)},
+      {data.Paths.VehiclesPath, data.VehiclesBytes, AddVehicleRecord(data, car)},
+  };
+  PlanCarFiles(data, gameFolder, car, plan);
   return plan;
 }
 

@@ -12,11 +12,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/change/changeplan.h"
+#include "core/format/errors.h"
+#include "core/game/assetnames.h"
 #include "core/game/loader.h"
 
 namespace vehiquo {
@@ -68,21 +69,13 @@ struct NewCar {
   std::array<std::string, kCarDataLines> CarData;  // joined with "~"
 };
 
-// The input cannot be added; nothing was written. The message names the field.
-class InvalidInputError final : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Refuses names that would leave the models folder or break a file name.
+// Refuses names that would leave the models folder or break a file name; throws
+// InvalidInputError.
 void CheckModelName(std::string_view modelName);
 
 // Checks the input against the loaded data and computes the change; reads nothing but
 // the existence of source files. Throws InvalidInputError.
 [[nodiscard]] ChangePlan PlanAddCar(const GameData& data, const std::filesystem::path& gameFolder,
                                     const NewCar& car);
-
-// Decimal with a leading 0 below 10, as preview pictures are numbered (car07.bmp).
-[[nodiscard]] std::string PreviewNumber(int carNumber);
 
 }  // namespace vehiquo

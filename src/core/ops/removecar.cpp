@@ -4,10 +4,10 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "core/ops/newcar.h"
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
 #include "core/format/codepage.h"
+#include "core/game/assetnames.h"
 #include "core/game/gamefolder.h"
 
 #ifdef _WIN32
@@ -21,15 +21,6 @@ namespace {
 
 std::string CutBlock(const std::string& bytes, std::size_t at, std::size_t size) {
   return bytes.substr(0, at) + bytes.substr(at + size);
-}
-
-// A model name read from the car index names files only when it cannot lead elsewhere.
-bool SafeFileStem(std::string_view name) {
-  if (name.empty() || name.find("..") != std::string_view::npos) return false;
-  return std::none_of(name.begin(), name.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 0x20 || u == 0x7F || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
-  });
 }
 
 // Files by the number after "car" in their names, so that the files a "car" + number +
@@ -84,18 +75,21 @@ std::vector<std::string> PictureCandidates(const fs::path& maps) {
 
 }  // namespace
 
+std::optional<ErrorInfo> CarRemovalRefusal(const GameData& data) {
+  if (data.Cars.size() >= 2) return std::nullopt;
+  return ErrorInfo{.Kind = ErrorKind::OnlyCar};
+}
+
 ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int carNumber) {
   const int count = static_cast<int>(data.Cars.size());
   if (carNumber < 1 || carNumber > count)
-    throw InvalidInputError("there is no car " + std::to_string(carNumber) + " (the game has " +
-                            std::to_string(count) + ")");
-  if (count < 2)
-    throw InvalidInputError("the only car of the game cannot be removed: the tables need one car");
+    throw InvalidInputError({.Kind = ErrorKind::NoSuchCar, .Number = carNumber, .Count = count});
+  if (const auto refusal = CarRemovalRefusal(data)) throw InvalidInputError(*refusal);
   const auto k = static_cast<std::size_t>(carNumber);
   const auto rc = static_cast<std::size_t>(data.CyclopediaRecordSize);
   const auto ri = static_cast<std::size_t>(data.CarIndexRecordSize);
   if ((k + 1) * rc > data.CarCyclopediaBytes.size())
-    throw InvalidInputError("the car encyclopedia holds no record for car " + std::to_string(carNumber));
+    throw InvalidInputError({.Kind = ErrorKind::NoEncyclopediaRecord, .Number = carNumber});
 
   const std::string newCyclopedia = CutBlock(data.CarCyclopediaBytes, k * rc, rc);
   const std::string newIndex = CutBlock(data.CarIndexBytes, k * ri, ri);
@@ -134,7 +128,7 @@ ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int c
 
   auto remove = [&](const fs::path& target) { plan.Assets.push_back({FileStepKind::Remove, {}, target}); };
   const std::string stem = TrimTrailingZeros(modelField);
-  if (SafeFileStem(stem)) {
+  if (!FileStemProblem(stem)) {
     const std::string utf8 = ToUtf8(stem, CodePageForSuffix(data.TextDbSuffix));
     const fs::path models = ResolveGamePath(gameFolder, "models");
     auto model = [&](const std::string& suffix) {

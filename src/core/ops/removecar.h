@@ -5,16 +5,21 @@
 // the cars after it move down one number. The text database is protected but unchanged.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/change/changeplan.h"
+#include "core/format/errors.h"
 #include "core/game/loader.h"
 
 namespace vehiquo {
 
-// Throws InvalidInputError (addcar/newcar.h) for a number outside 1..N or when the car
-// is the only one (a table without cars cannot be loaded again).
+// Why no car of the game can be removed (the last car must stay: a table without cars
+// cannot be loaded again), or nothing.
+[[nodiscard]] std::optional<ErrorInfo> CarRemovalRefusal(const GameData& data);
+
+// Throws InvalidInputError for a number outside 1..N or when the car is the only one.
 [[nodiscard]] ChangePlan PlanRemoveCar(const GameData& data, const std::filesystem::path& gameFolder,
                                        int carNumber);
 
