@@ -15,6 +15,19 @@ std::int32_t AddWrapping(std::int32_t value, std::int32_t add) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(add));
 }
 
+// What an append writes besides moving items, the same in both files: the widths of the
+// frame items, and the place and text of the item `added` (trailing items follow it).
+void WriteAppendedLayout(std::string& bytes, std::size_t firstLeading, std::size_t added,
+                         std::size_t itemSize, const ItemLayout& layout, std::int32_t textId) {
+  WriteFloat(bytes, firstLeading + kWidthOffset, layout.Width);
+  WriteFloat(bytes, firstLeading + itemSize + kWidthOffset, layout.Width);
+  WriteFloat(bytes, added + kPosXOffset, layout.PosX);
+  WriteFloat(bytes, added + kPosYOffset, layout.PosY);
+  WriteInt32(bytes, added + kTextIdOffset, textId);
+  WriteFloat(bytes, added + itemSize + kWidthOffset, layout.TrailingWidth);
+  WriteFloat(bytes, added + 2 * itemSize + kWidthOffset, layout.Width);
+}
+
 }  // namespace
 
 ManufacturerSection FindManufacturerSection(std::string_view bytes, const std::filesystem::path& file) {
@@ -34,7 +47,9 @@ ManufacturerSection FindManufacturerSection(std::string_view bytes, const std::f
 
 int ManufacturerItemCount(const ManufacturerSection& section) {
   const double distance = static_cast<double>(section.P31) - static_cast<double>(section.P30);
-  return static_cast<int>(std::nearbyint((distance - 36.0) / 36.0 - 4.0));
+  return static_cast<int>(std::nearbyint((distance - static_cast<double>(kMenuDefSectionFrameSize)) /
+                                             static_cast<double>(kMenuDefItemSize) -
+                                         static_cast<double>(kFrameItems)));
 }
 
 ManufacturerList LoadManufacturerList(std::string_view menuDefBytes, const TextTable& texts,
@@ -50,10 +65,12 @@ ManufacturerList LoadManufacturerList(std::string_view menuDefBytes, const TextT
   std::unordered_map<std::int32_t, std::vector<const TextEntry*>> byId;
   for (const TextEntry& entry : texts.Entries) byId[entry.Id].push_back(&entry);
 
-  const auto p30 = static_cast<std::int64_t>(section.P30);
+  const auto firstTextId =
+      static_cast<std::int64_t>(section.P30 + kMenuDefFirstManufacturerOffset + kTextIdOffset);
+  constexpr auto kStride = static_cast<std::int64_t>(kMenuDefItemSize);
   for (int i = 1; i <= list.ItemCount; ++i) {
-    const std::int32_t textId = in.Int32At(p30 + 92 + 36 * static_cast<std::int64_t>(i),
-                                           "the text id of manufacturer item " + std::to_string(i));
+    const std::int32_t textId =
+        in.Int32At(firstTextId + kStride * (i - 1), "the text id of manufacturer item " + std::to_string(i));
     const auto rows = byId.find(textId);
     if (rows == byId.end()) continue;
     for (const TextEntry* entry : rows->second)
@@ -87,56 +104,54 @@ void InsertIntoMenuDef(std::string& extended, std::size_t loadedSize, std::int32
   const int count = ManufacturerItemCount(section);
   if (count < 1 || count >= kMaxManufacturers)
     throw FormatError(file, "cannot append to a manufacturer section of " + std::to_string(count) + " items");
-  const std::size_t p30 = section.P30;
-  const std::size_t p31 = section.P31;
-  const std::size_t last = p31 - 112;  // manufacturer item M
+  const std::size_t last = section.P31 - kMenuDefLastManufacturerFromEnd;  // manufacturer item M
+  const std::size_t added = last + kMenuDefItemSize;
+  // Everything from item M on moves one item up, so M stays and its copy becomes M + 1.
   const std::string moved = extended.substr(last, loadedSize - last);
-  extended.replace(last + kMenuDefItemSize, moved.size(), moved);
-  WriteInt32(extended, last + kMenuDefItemSize, AddWrapping(ReadInt32(extended, last), 1));
+  extended.replace(added, moved.size(), moved);
+  WriteInt32(extended, added + kItemNumberOffset,
+             AddWrapping(ReadInt32(extended, last + kItemNumberOffset), 1));
 
-  const ItemLayout layout = ManufacturerItemLayout(count);
-  WriteFloat(extended, p30 + 48, layout.Width);
-  WriteFloat(extended, p30 + 84, layout.Width);
-  WriteFloat(extended, p31 - 68, layout.PosX);
-  WriteFloat(extended, p31 - 64, layout.PosY);
-  WriteInt32(extended, p31 - 52, textId);
-  WriteFloat(extended, p31 - 24, layout.TrailingWidth);
-  WriteFloat(extended, p31 + 12, layout.Width);
+  WriteAppendedLayout(extended, section.P30 + kMenuDefLeadingItemOffset, added, kMenuDefItemSize,
+                      ManufacturerItemLayout(count), textId);
 }
 
 int CheckManufacturerMenu(std::string_view bytes, const std::filesystem::path& file) {
   const ByteReader in(bytes, file);
   const std::int64_t count = in.Int32At(kManufacturerMenuCountOffset, "the item count");
-  if (count < 5) in.Fail("the item count " + std::to_string(count) + " leaves no manufacturer item");
-  if (static_cast<std::int64_t>(in.Size()) != 16 + 32 * count)
+  if (count <= static_cast<std::int64_t>(kFrameItems))
+    in.Fail("the item count " + std::to_string(count) + " leaves no manufacturer item");
+  const std::int64_t needed = static_cast<std::int64_t>(kManufacturerMenuHeaderSize) +
+                              static_cast<std::int64_t>(kManufacturerMenuItemSize) * count;
+  if (static_cast<std::int64_t>(in.Size()) != needed)
     in.Fail("the file has " + std::to_string(in.Size()) + " bytes, but its item count " +
-            std::to_string(count) + " needs " + std::to_string(16 + 32 * count));
+            std::to_string(count) + " needs " + std::to_string(needed));
   return static_cast<int>(count);
 }
 
 void InsertIntoManufacturerMenu(std::string& extended, std::size_t loadedSize, std::int32_t textId,
                                 const std::filesystem::path& file) {
   const int count = CheckManufacturerMenu(std::string_view(extended).substr(0, loadedSize), file);
-  const int manufacturers = count - 4;
+  const int manufacturers = count - static_cast<int>(kFrameItems);
   if (manufacturers >= kMaxManufacturers)
     throw FormatError(
         file, "the manufacturer menu already holds " + std::to_string(manufacturers) + " manufacturers");
-  const std::size_t f = static_cast<std::size_t>(count);
-  const std::size_t s = loadedSize;
+  // The size matches the count (checked above), so items can be placed from the front.
+  const std::size_t last = kManufacturerMenuHeaderSize +
+                           (static_cast<std::size_t>(count) - kTrailingItems - 1) * kManufacturerMenuItemSize;
+  const std::size_t added = last + kManufacturerMenuItemSize;
 
   WriteInt32(extended, kManufacturerMenuCountOffset, count + 1);
-  const std::string moved = extended.substr(32 * f - 80, 96);
-  extended.replace(32 * f - 48, moved.size(), moved);
-  WriteInt32(extended, s - 64, AddWrapping(ReadInt32(extended, 80), manufacturers));
+  // The last manufacturer and the trailing items move one item up.
+  const std::string moved = extended.substr(last, (kTrailingItems + 1) * kManufacturerMenuItemSize);
+  extended.replace(added, moved.size(), moved);
+  // Numbered from the first manufacturer item on.
+  WriteInt32(extended, added + kItemNumberOffset,
+             AddWrapping(ReadInt32(extended, kManufacturerMenuFirstManufacturerOffset + kItemNumberOffset),
+                         manufacturers));
 
-  const ItemLayout layout = ManufacturerItemLayout(manufacturers);
-  WriteFloat(extended, 32, layout.Width);
-  WriteFloat(extended, 64, layout.Width);
-  WriteFloat(extended, s - 56, layout.PosX);
-  WriteFloat(extended, s - 52, layout.PosY);
-  WriteInt32(extended, s - 40, textId);
-  WriteFloat(extended, s - 16, layout.TrailingWidth);
-  WriteFloat(extended, s + 16, layout.Width);
+  WriteAppendedLayout(extended, kManufacturerMenuHeaderSize, added, kManufacturerMenuItemSize,
+                      ManufacturerItemLayout(manufacturers), textId);
 }
 
 std::string AddManufacturerToMenuDef(std::string_view bytes, std::int32_t textId,

@@ -39,6 +39,28 @@ inline constexpr std::size_t kPosYOffset = 12;
 inline constexpr std::size_t kWidthOffset = 16;
 inline constexpr std::size_t kTextIdOffset = 24;
 
+// Both files frame the manufacturer items with the same items.
+inline constexpr std::size_t kLeadingItems = 2;
+inline constexpr std::size_t kTrailingItems = 2;
+inline constexpr std::size_t kFrameItems = kLeadingItems + kTrailingItems;
+
+// menu.def's manufacturer section, counted from P30 forwards and from P31 backwards:
+// the item count comes from the markers' distance rounded, so each anchor is kept.
+inline constexpr std::size_t kMenuDefSectionHeaderSize = 28;
+inline constexpr std::size_t kMenuDefLeadingItemOffset =
+    kMenuSectionMarker.size() + kMenuDefSectionHeaderSize;
+inline constexpr std::size_t kMenuDefFirstManufacturerOffset =
+    kMenuDefLeadingItemOffset + kLeadingItems * kMenuDefItemSize;
+inline constexpr std::size_t kMenuDefSectionEndSize = 4;  // after trailing item 2, before P31
+// What is not an item: marker, header and end bytes.
+inline constexpr std::size_t kMenuDefSectionFrameSize = kMenuDefLeadingItemOffset + kMenuDefSectionEndSize;
+// Manufacturer item M, counted back from P31.
+inline constexpr std::size_t kMenuDefLastManufacturerFromEnd =
+    kMenuDefSectionEndSize + (kTrailingItems + 1) * kMenuDefItemSize;
+
+inline constexpr std::size_t kManufacturerMenuFirstManufacturerOffset =
+    kManufacturerMenuHeaderSize + kLeadingItems * kManufacturerMenuItemSize;
+
 struct ManufacturerSection {
   std::size_t P30 = 0;
   std::size_t P31 = 0;
