@@ -102,6 +102,8 @@ constexpr int kMinColours = 1;
 constexpr int kMaxColours = 5;
 constexpr int kMinRecordSize = 4300;  // a vehicle record, BodyLength field included
 constexpr int kMaxRecordSize = 4500;
+static_assert(kMinRecordSize >= static_cast<int>(kMinVehicleSizeWithDrivingBytes),
+              "every record can be a template");
 constexpr std::size_t kLeadBytes = 128;  // non-zero part of a lead block, before both probe offsets
 
 std::string Capitalised(std::string_view word) {
@@ -212,10 +214,10 @@ std::string MakeMenuDef(const DemoGame& game) {
 
   markers.push_back(menu.size());
   menu += kMenuSectionMarker;
-  menu += MenuFiller(rng, 28);  // section header
+  menu += MenuFiller(rng, kMenuDefSectionHeaderSize);
   for (const ItemFields& item : ManufacturerMenuItems(game, 300 + rng.Below(100)))
     menu += MenuItem(rng, kMenuDefItemSize, item);
-  menu += MenuFiller(rng, 4);
+  menu += MenuFiller(rng, kMenuDefSectionEndSize);
 
   for (int s = 0; s < 4; ++s) section(static_cast<std::size_t>(rng.Between(24, 200)));
 
@@ -287,12 +289,6 @@ void MakeCarFiles(const DemoGame& game, GameFiles& files) {
   files["tables/carcyclopedia.def"] = std::move(cyclopedia);
 }
 
-// Record offsets (from the BodyLength field) that the add-car operation patches.
-constexpr std::size_t kFrontAxle = 428;  // driven, steered, handbrake
-constexpr std::size_t kRearAxle = 547;
-constexpr std::size_t kConvertible = 1570;
-constexpr std::size_t kExhaust = 1571;
-
 std::string MakeVehicles(const DemoGame& game) {
   SplitMix64 head = Stream(game.Options.Seed, Purpose::Vehicle);
   std::string bytes = RandomBytes(head, 4);
@@ -309,14 +305,14 @@ std::string MakeVehicles(const DemoGame& game) {
     const auto& drive = kDrive[static_cast<std::size_t>(rng.Below(3))];
     const bool allWheelSteering = rng.Below(10) == 0;
     const auto& handbrake = kHandbrake[static_cast<std::size_t>(rng.Below(4))];
-    record[kFrontAxle] = drive[0];
-    record[kRearAxle] = drive[1];
-    record[kFrontAxle + 1] = 1;
-    record[kRearAxle + 1] = allWheelSteering ? 1 : 0;
-    record[kFrontAxle + 2] = handbrake[0];
-    record[kRearAxle + 2] = handbrake[1];
-    record[kConvertible] = rng.Below(5) == 0 ? 0 : 1;  // 0 means convertible
-    record[kExhaust] = kExhaustKinds[static_cast<std::size_t>(rng.Below(4))];
+    record[kVehicleFrontDrivenOffset] = drive[0];
+    record[kVehicleRearDrivenOffset] = drive[1];
+    record[kVehicleFrontSteeredOffset] = 1;
+    record[kVehicleRearSteeredOffset] = allWheelSteering ? 1 : 0;
+    record[kVehicleFrontHandbrakeOffset] = handbrake[0];
+    record[kVehicleRearHandbrakeOffset] = handbrake[1];
+    record[kVehicleConvertibleOffset] = rng.Below(5) == 0 ? 0 : 1;  // 0 means convertible
+    record[kVehicleExhaustOffset] = kExhaustKinds[static_cast<std::size_t>(rng.Below(4))];
     bytes += record;
   }
   return bytes;

@@ -19,6 +19,19 @@ inline constexpr std::size_t kVehicleCountOffset = 4;
 inline constexpr std::size_t kFirstVehicleOffset = 8;
 inline constexpr std::int32_t kMinVehicleBodyLength = 32;
 
+// The driving bytes of a record, one byte each, counted from its BodyLength field. A new
+// car's record sets them; the generator fills them as a game would.
+inline constexpr std::size_t kVehicleFrontDrivenOffset = 428;
+inline constexpr std::size_t kVehicleFrontSteeredOffset = 429;
+inline constexpr std::size_t kVehicleFrontHandbrakeOffset = 430;
+inline constexpr std::size_t kVehicleRearDrivenOffset = 547;
+inline constexpr std::size_t kVehicleRearSteeredOffset = 548;
+inline constexpr std::size_t kVehicleRearHandbrakeOffset = 549;
+inline constexpr std::size_t kVehicleConvertibleOffset = 1570;  // 0 means convertible
+inline constexpr std::size_t kVehicleExhaustOffset = 1571;
+// The smallest record, BodyLength field included, that holds all of them.
+inline constexpr std::size_t kMinVehicleSizeWithDrivingBytes = kVehicleExhaustOffset + 1;
+
 struct VehicleRecord {
   std::size_t Offset = 0;  // of its BodyLength field
   std::int32_t BodyLength = 0;
