@@ -123,7 +123,7 @@ TEST(LanguagesTest, EveryLanguageQuotesEachNameOnBothSides) {
   EXPECT_EQ(TextsFor(Language::French).Texts.MsgLoadErrorPrefix, "Erreur lors du chargement de ");
 }
 
-// The program's own French and German texts, typos and accents included.
+// This interface's French and German texts, typos and accents included.
 TEST(LanguagesTest, NonAsciiTextsAreKeptCharacterForCharacter) {
   const LanguageTexts& de = TextsFor(Language::German);
   const LanguageTexts& fr = TextsFor(Language::French);

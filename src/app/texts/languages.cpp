@@ -119,7 +119,7 @@ const MessageRow kMessages[] = {
     {&UiTexts::MsgMakerAddedTitle,
      {"Hersteller erfolgreich hinzugefügt", "Manufacturer added successfully",
       "Constructeur ajouté avec succès"}},
-    // The French typo is the program's own text.
+    // The French typo is part of this interface's text.
     {&UiTexts::MsgMakerNotAddedTitle,
      {"Hersteller nicht hinzugefügt", "Manufacturer not added", "Constrcuteur non ajouté"}},
     {&UiTexts::MsgHelpMissingTitle,
