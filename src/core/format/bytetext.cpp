@@ -1,71 +1,8 @@
 #include "core/format/bytetext.h"
 
 #include <bit>
-#include <stdexcept>
 
 namespace vehiquo {
-namespace {
-
-constexpr char kDigits[] = "0123456789ABCDEF";
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
-
-std::string BytesToHex(std::string_view bytes) {
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
-  for (unsigned char b : bytes) {
-    hex.push_back(kDigits[b >> 4]);
-    hex.push_back(kDigits[b & 0x0F]);
-  }
-  return hex;
-}
-
-std::string HexToBytes(std::string_view hex) {
-  std::string bytes;
-  bytes.reserve(hex.size() / 2);
-  for (std::size_t p = 0; p + 1 < hex.size(); p += 2) {
-    const int high = HexValue(hex[p]);
-    const int low = HexValue(hex[p + 1]);
-    bytes.push_back(high < 0 || low < 0 ? '\0' : static_cast<char>(high * 16 + low));
-  }
-  return bytes;
-}
-
-std::string SwapHexDword(std::string_view hex) {
-  if (hex.size() < 8) throw std::invalid_argument("dword hex text needs 8 digits");
-  std::string swapped;
-  swapped.reserve(8);
-  for (int pair = 3; pair >= 0; --pair) swapped.append(hex.substr(static_cast<std::size_t>(pair) * 2, 2));
-  return swapped;
-}
-
-std::int32_t HexDwordToInt(std::string_view hex) {
-  const std::string bigEndian = SwapHexDword(hex);
-  std::uint32_t value = 0;
-  for (char c : bigEndian) {
-    const int digit = HexValue(c);
-    if (digit < 0) throw std::invalid_argument("'" + std::string(hex.substr(0, 8)) + "' is not a hex number");
-    value = value * 16 + static_cast<std::uint32_t>(digit);
-  }
-  return std::bit_cast<std::int32_t>(value);
-}
-
-std::string IntToHex(std::int32_t value) {
-  auto u = std::bit_cast<std::uint32_t>(value);
-  std::string hex(8, '0');
-  for (int i = 7; i >= 0; --i) {
-    hex[static_cast<std::size_t>(i)] = kDigits[u & 0x0F];
-    u >>= 4;
-  }
-  return hex;
-}
 
 std::string UInt32ToBytes(std::uint32_t value) {
   std::string bytes(4, '\0');

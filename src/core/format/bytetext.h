@@ -1,26 +1,13 @@
 #pragma once
 
 // Game files are byte strings; 32-bit numbers in them are signed little-endian and
-// positions are IEEE-754 single floats, little-endian. The hex routines keep the
-// game's way of spelling fixed byte values; the plain helpers give the same bytes.
+// positions are IEEE-754 single floats, little-endian.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vehiquo {
-
-// Upper-case, two digits per byte, high half first.
-[[nodiscard]] std::string BytesToHex(std::string_view bytes);
-// Pairs that are not two hex digits give a zero byte; an odd last digit is dropped.
-[[nodiscard]] std::string HexToBytes(std::string_view hex);
-// Reverses the byte order of a dword hex text; only its first 8 characters count.
-[[nodiscard]] std::string SwapHexDword(std::string_view hex);
-// The signed value of 4 bytes stored little-endian, given as their hex text.
-// Throws std::invalid_argument on a text shorter than 8 or a non-hex digit.
-[[nodiscard]] std::int32_t HexDwordToInt(std::string_view hex);
-// 8 upper-case hex digits of the 32-bit two's complement, most significant first.
-[[nodiscard]] std::string IntToHex(std::int32_t value);
 
 [[nodiscard]] std::string Int32ToBytes(std::int32_t value);
 [[nodiscard]] std::string UInt32ToBytes(std::uint32_t value);

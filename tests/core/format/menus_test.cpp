@@ -91,25 +91,25 @@ TEST(LoadManufacturerList, SectionWithoutManufacturerItemsIsRefused) {
 TEST(ManufacturerItemLayout, PlacesItemsInTwoColumnsOf18) {
   struct Case {
     int m;
-    const char* posX;
-    const char* posY;
-    const char* width;
-    const char* trailing;
+    std::string posX;  // the bytes of the floats
+    std::string posY;
+    std::string width;
+    std::string trailing;
   };
   const Case cases[] = {
-      {1, "00000000", "00005C42", "00005243", "00003E43"},
-      {10, "00000000", "00008C43", "00005243", "00003E43"},
-      {11, "00000000", "00809843", "00005243", "00003E43"},
-      {17, "00000000", "0080E343", "00005243", "00003E43"},
-      {18, "00005243", "0000F041", "0000D243", "0000C843"},
-      {31, "00005243", "0080B143", "0000D243", "0000C843"},
+      {1, "\x00\x00\x00\x00"s, "\x00\x00\x5C\x42"s, "\x00\x00\x52\x43"s, "\x00\x00\x3E\x43"s},
+      {10, "\x00\x00\x00\x00"s, "\x00\x00\x8C\x43"s, "\x00\x00\x52\x43"s, "\x00\x00\x3E\x43"s},
+      {11, "\x00\x00\x00\x00"s, "\x00\x80\x98\x43"s, "\x00\x00\x52\x43"s, "\x00\x00\x3E\x43"s},
+      {17, "\x00\x00\x00\x00"s, "\x00\x80\xE3\x43"s, "\x00\x00\x52\x43"s, "\x00\x00\x3E\x43"s},
+      {18, "\x00\x00\x52\x43"s, "\x00\x00\xF0\x41"s, "\x00\x00\xD2\x43"s, "\x00\x00\xC8\x43"s},
+      {31, "\x00\x00\x52\x43"s, "\x00\x80\xB1\x43"s, "\x00\x00\xD2\x43"s, "\x00\x00\xC8\x43"s},
   };
   for (const Case& c : cases) {
     const ItemLayout layout = ManufacturerItemLayout(c.m);
-    EXPECT_EQ(FloatToBytes(layout.PosX), HexToBytes(c.posX)) << c.m;
-    EXPECT_EQ(FloatToBytes(layout.PosY), HexToBytes(c.posY)) << c.m;
-    EXPECT_EQ(FloatToBytes(layout.Width), HexToBytes(c.width)) << c.m;
-    EXPECT_EQ(FloatToBytes(layout.TrailingWidth), HexToBytes(c.trailing)) << c.m;
+    EXPECT_EQ(FloatToBytes(layout.PosX), c.posX) << c.m;
+    EXPECT_EQ(FloatToBytes(layout.PosY), c.posY) << c.m;
+    EXPECT_EQ(FloatToBytes(layout.Width), c.width) << c.m;
+    EXPECT_EQ(FloatToBytes(layout.TrailingWidth), c.trailing) << c.m;
   }
   EXPECT_THROW((void)ManufacturerItemLayout(0), std::out_of_range);
   EXPECT_THROW((void)ManufacturerItemLayout(32), std::out_of_range);
