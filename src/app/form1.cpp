@@ -3,23 +3,22 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/panels/addcarpanel.h"
-#include "core/ops/newcar.h"
-#include "core/change/transaction.h"
 #include "app/dialogs.h"
 #include "app/form5.h"
+#include "app/panels/addcarpanel.h"
+#include "app/panels/deletecarpanel.h"
+#include "app/panels/manufacturerpanel.h"
+#include "core/change/transaction.h"
 #include "core/files/fileio.h"
 #include "core/game/registry.h"
 #include "core/ops/addmanufacturer.h"
-#include "app/panels/manufacturerpanel.h"
-#include "app/panels/deletecarpanel.h"
+#include "core/ops/newcar.h"
 #include "core/ops/removecar.h"
 
 namespace vehiquo::app {
@@ -32,16 +31,6 @@ constexpr int kClientHeight = 452;
 
 QString FromPath(const fs::path& path) {
   return QString::fromStdU16String(path.u16string());
-}
-fs::path ToPath(const QString& text) {
-  return fs::path(text.toStdU16String());
-}
-
-void SetupGrid(QTableView* grid, int idWidth) {
-  grid->horizontalHeader()->resizeSection(0, 30);
-  grid->horizontalHeader()->resizeSection(1, idWidth);
-  grid->setColumnHidden(1, idWidth == 0);
-  grid->horizontalHeader()->setStretchLastSection(true);
 }
 
 }  // namespace
@@ -146,11 +135,9 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
   GroupBox2->setGeometry(16, 120, 641, 97);
   GroupBox4 = new DeleteManufacturerPanel(client);
   GroupBox4->setGeometry(16, 222, 641, 185);
-  connect(GroupBox1->Button17, &QPushButton::clicked, this, [this] { Guarded([this] { Button17Click(); }); });
-  connect(GroupBox5->Button25, &QPushButton::clicked, this, [this] { Guarded([this] { Button25Click(); }); });
-  connect(GroupBox2->Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
-  connect(GroupBox2->Edit1, &QLineEdit::textChanged, this,
-          [this] { GroupBox2->Edit1Change(GroupBox4->Manufacturers->rowCount() + 1); });
+  connect(GroupBox1, &AddCarPanel::Submitted, this, [this] { Guarded([this] { Button17Click(); }); });
+  connect(GroupBox5, &DeleteCarPanel::Submitted, this, [this] { Guarded([this] { Button25Click(); }); });
+  connect(GroupBox2, &AddManufacturerPanel::Submitted, this, [this] { Guarded([this] { Button1Click(); }); });
 
   // The text table is held in a grid that is never shown.
   TextRows = new TextRowsModel(this);
@@ -265,14 +252,9 @@ void TForm1::MM22Click() {
 void TForm1::RadioGroup1Click() {
   const int index = LanguageGroup->checkedId();
   if (index < 0 || index > 2) return;
-  QComboBox* translated[] = {GroupBox1->ComboBox6, GroupBox1->ComboBox7, GroupBox1->ComboBox9,
-                             GroupBox1->ComboBox10, GroupBox1->ComboBox11};
-  int remembered[5];
-  for (int i = 0; i < 5; ++i) remembered[i] = translated[i]->currentIndex();
   language_ = static_cast<Language>(index);
   ApplyLanguage(TextsFor(language_));
   languageApplied_ = true;
-  for (int i = 0; i < 5; ++i) translated[i]->setCurrentIndex(remembered[i]);
   Timer1Timer();
 }
 
@@ -281,30 +263,15 @@ void TForm1::ApplyLanguage(const LanguageTexts& texts) {
   QApplication::setApplicationDisplayName(title);
   setWindowTitle(title);
   Form5->ApplyLanguage(texts);
-  for (auto it = texts.Captions.cbegin(); it != texts.Captions.cend(); ++it) {
-    // Looked up in this window only: the About window has a Button1 of its own.
-    QObject* control = centralWidget()->findChild<QObject*>(it.key());
-    if (!control) control = menuBar()->findChild<QObject*>(it.key());
-    if (auto* label = qobject_cast<QLabel*>(control))
-      label->setText(it.value());
-    else if (auto* button = qobject_cast<QAbstractButton*>(control))
-      button->setText(it.value());
-    else if (auto* group = qobject_cast<QGroupBox*>(control))
-      group->setTitle(it.value());
-    else if (auto* menu = qobject_cast<QMenu*>(control))
-      menu->setTitle(it.value());
-    else if (auto* action = qobject_cast<QAction*>(control))
-      action->setText(it.value());
-  }
-  for (auto it = texts.ListItems.cbegin(); it != texts.ListItems.cend(); ++it) {
-    auto* list = findChild<QComboBox*>(it.key());
-    if (!list) continue;
-    for (int i = 0; i < list->count() && i < it.value().size(); ++i) list->setItemText(i, it.value()[i]);
-  }
-  GroupBox5->Cars->SetHeadings(texts.GridHeadings.value(QStringLiteral("StringGrid1")));
+  // This window's own controls only: the About window has a Button1 of its own, and
+  // each panel sets its texts itself.
+  ApplyTexts(texts, centralWidget(), {GroupBox1, GroupBox5, GroupBox2, GroupBox4});
+  ApplyTexts(texts, menuBar());
   TextRows->SetHeadings(texts.GridHeadings.value(QStringLiteral("StringGrid2")));
-  GroupBox4->Manufacturers->SetHeadings(texts.GridHeadings.value(QStringLiteral("StringGrid3")));
   GroupBox1->ApplyLanguage(texts);
+  GroupBox5->ApplyLanguage(texts);
+  GroupBox2->ApplyLanguage(texts);
+  GroupBox4->ApplyLanguage(texts);
 }
 
 CodePage TForm1::GamePage() const {
@@ -343,9 +310,7 @@ void TForm1::AdvDirectoryEdit1Change() {
 }
 
 void TForm1::ResetTables() {
-  GroupBox5->Cars->Clear();
   TextRows->Clear();
-  GroupBox4->Manufacturers->Clear();
 }
 
 void TForm1::Button26Click() {
@@ -369,21 +334,6 @@ void TForm1::Button26Click() {
 }
 
 void TForm1::FillFromData(const GameData& loaded) {
-  QVector<QStringList> cars;
-  QStringList carNames;
-  cars.reserve(static_cast<qsizetype>(loaded.Cars.size()));
-  for (std::size_t k = 0; k < loaded.Cars.size(); ++k) {
-    const QString name = GameText(loaded.Cars[k]);
-    cars.append({QString::number(k + 1), QString(), name});
-    carNames.append(name);
-  }
-  GroupBox5->Cars->SetRows(std::move(cars));
-  SetupGrid(GroupBox5->StringGrid1, 0);
-  for (QComboBox* list : {GroupBox1->ComboBox4, GroupBox1->ComboBox5, GroupBox1->ComboBox8}) {
-    list->clear();
-    list->addItems(carNames);
-  }
-
   QVector<QStringList> texts;
   texts.reserve(static_cast<qsizetype>(loaded.Texts.Entries.size()));
   for (std::size_t k = 0; k < loaded.Texts.Entries.size(); ++k)
@@ -391,137 +341,24 @@ void TForm1::FillFromData(const GameData& loaded) {
                   GameText(loaded.Texts.Entries[k].Text)});
   TextRows->SetRows(std::move(texts));
   SetupGrid(StringGrid2, 55);
-
-  QStringList vehicles;
-  vehicles.reserve(static_cast<qsizetype>(loaded.VehicleNames.size()));
-  for (const std::string& name : loaded.VehicleNames) vehicles.append(GameText(name));
-  GroupBox1->ComboBox3->clear();
-  GroupBox1->ComboBox3->addItems(vehicles);
-
-  // One row per menu item; an item whose text is missing stays an empty row.
-  GroupBox1->ComboBox1->clear();
-  QVector<QStringList> makers(loaded.Manufacturers.ItemCount, QStringList{QString(), QString(), QString()});
-  for (const ManufacturerEntry& maker : loaded.Manufacturers.Entries) {
-    GroupBox1->ComboBox1->addItem(GameText(maker.Name));
-    makers[maker.Position - 1] = {QString::number(maker.Position), QString(), GameText(maker.Name)};
-  }
-  GroupBox4->Manufacturers->SetRows(std::move(makers));
-  SetupGrid(GroupBox4->StringGrid3, 0);
 }
 
 void TForm1::EnterNotLoadedState() {
-  AddCarPanel& w = *GroupBox1;
-  w.Button22->show();
-  w.Button23->show();
-  for (QWidget* b : {static_cast<QWidget*>(w.Button19), static_cast<QWidget*>(w.Button20),
-                     static_cast<QWidget*>(w.Button17), static_cast<QWidget*>(w.Button21)})
-    b->hide();
+  GroupBox1->Clear();
   for (QToolButton* b : {SpeedButton3, SpeedButton2, SpeedButton1}) b->setEnabled(false);
-  w.Panel2->hide();
-  w.Panel3->hide();
-  w.Panel1->show();
-  QComboBox* lists[] = {w.ComboBox1, w.ComboBox2, w.ComboBox3, w.ComboBox4,  w.ComboBox5, w.ComboBox6,
-                        w.ComboBox7, w.ComboBox8, w.ComboBox9, w.ComboBox10, w.ComboBox11};
-  for (QComboBox* list : lists) list->setCurrentIndex(-1);
-  for (QComboBox* list : {w.ComboBox1, w.ComboBox2, w.ComboBox3, w.ComboBox6, w.ComboBox7, w.ComboBox9,
-                          w.ComboBox10, w.ComboBox11})
-    list->setEnabled(false);
-  for (QLabel* label : {w.Label1, w.Label2, w.Label7, w.Label8, w.Label13, GroupBox2->Label9,
-                        GroupBox4->Label10, w.Label26, w.Label28, w.Label29, w.Label33, w.Label35, w.Label36,
-                        w.Label37, GroupBox5->Label38, GroupBox2->Label39})
-    label->setEnabled(false);
-  std::vector<QLineEdit*> fields = {GroupBox2->Edit1, w.Edit16, w.Edit18};
-  fields.insert(fields.end(), w.CarData.begin(), w.CarData.end());
-  for (QLineEdit* field : fields) field->clear();
-  for (QLineEdit* field : fields) field->setEnabled(false);
-  w.Button22->setEnabled(false);
-  w.Button23->setEnabled(false);
-  for (FileField* field : w.ModelFields) field->clear();
-  for (FileField* field : w.TextureFields) field->clear();
-  w.Edit15->clear();
-  for (QLineEdit* field : w.ColourNames) field->clear();
-  for (QListWidget* list : w.TextureLists) list->clear();
-  w.Edit14->clear();
-  w.Edit19->clear();
-  w.RadioButton1->setChecked(true);
-  w.RadioButton3->setChecked(true);
-  DeleteCarPanel& d = *GroupBox5;
-  for (QRadioButton* option : {d.RadioButton5, d.RadioButton6, d.RadioButton7, d.RadioButton8}) {
-    UncheckRadio(option);
-    option->setEnabled(false);
-  }
-  d.StringGrid1->setEnabled(false);
-  GroupBox4->StringGrid3->setEnabled(false);
-  for (QPushButton* b : {GroupBox2->Button1, GroupBox4->Button2, d.Button25, d.Button28})
-    b->setEnabled(false);
-  d.Edit32->clear();
-  d.Edit32->setEnabled(false);
-  for (QCheckBox* box : {d.CheckBox2, GroupBox2->CheckBox3, GroupBox4->CheckBox4}) box->setEnabled(false);
+  GroupBox2->Clear();
+  GroupBox4->Clear();
+  GroupBox5->Clear();
 }
 
 void TForm1::EnterLoadedState() {
-  AddCarPanel& w = *GroupBox1;
-  DeleteCarPanel& d = *GroupBox5;
-  for (QComboBox* list : {w.ComboBox1, w.ComboBox2, w.ComboBox3, w.ComboBox6, w.ComboBox7, w.ComboBox9,
-                          w.ComboBox10, w.ComboBox11})
-    list->setEnabled(true);
-  for (QComboBox* list : {w.ComboBox1, w.ComboBox2, w.ComboBox3, w.ComboBox4, w.ComboBox5, w.ComboBox7,
-                          w.ComboBox8, w.ComboBox10})
-    list->setCurrentIndex(list->count() > 0 ? 0 : -1);
-  for (QComboBox* list : {w.ComboBox6, w.ComboBox9, w.ComboBox11})
-    list->setCurrentIndex(list->count() > 1 ? 1 : -1);
-  for (QLabel* label :
-       {w.Label1, w.Label2, w.Label7, w.Label8, GroupBox2->Label9, GroupBox4->Label10, w.Label13, w.Label26,
-        w.Label28, w.Label29, w.Label33, w.Label35, w.Label36, w.Label37, d.Label38})
-    label->setEnabled(true);
-  w.Edit16->setEnabled(true);
-  w.Edit18->setEnabled(true);
-  for (QLineEdit* field : w.CarData) field->setEnabled(true);
-  d.StringGrid1->setEnabled(true);
-  d.SetCurrentRow(1);
-  GroupBox4->StringGrid3->setEnabled(true);
-  if (GroupBox4->Manufacturers->rowCount() > 0)
-    GroupBox4->StringGrid3->setCurrentIndex(GroupBox4->Manufacturers->index(0, 2));
-  for (QWidget* c : std::initializer_list<QWidget*>{d.Button25, d.Button28, d.Edit32, d.RadioButton5,
-                                                    d.RadioButton6, d.RadioButton7, d.RadioButton8})
-    c->setEnabled(true);
-  UncheckRadio(d.RadioButton5);
-  UncheckRadio(d.RadioButton7);
-  d.RadioButton6->setChecked(true);
-  d.RadioButton8->setChecked(true);
-  for (QWidget* c : std::initializer_list<QWidget*>{d.CheckBox2, GroupBox4->CheckBox4, GroupBox2->Label39,
-                                                    GroupBox2->CheckBox3, GroupBox2->Edit1})
-    c->setEnabled(true);
-  const int carRows = d.Cars->rowCount() + 1;
-  if (carRows < 3) {
-    for (QWidget* c : std::initializer_list<QWidget*>{d.StringGrid1, d.Button25, d.Button28, d.CheckBox2,
-                                                      d.Edit32, d.Label38})
-      c->setEnabled(false);
-    for (QRadioButton* option : {d.RadioButton5, d.RadioButton6, d.RadioButton7, d.RadioButton8}) {
-      UncheckRadio(option);
-      option->setEnabled(false);
-    }
-  }
-  const int makerRows = GroupBox4->Manufacturers->rowCount() + 1;
-  if (makerRows < 3)
-    for (QWidget* c : std::initializer_list<QWidget*>{GroupBox4->StringGrid3, GroupBox4->Button2,
-                                                      GroupBox4->CheckBox4, GroupBox4->Label10})
-      c->setEnabled(false);
-  if (makerRows > 32)
-    for (QWidget* c :
-         std::initializer_list<QWidget*>{GroupBox2->Label39, GroupBox2->Edit1, GroupBox2->Button1,
-                                         GroupBox2->CheckBox3, GroupBox2->Label9})
-      c->setEnabled(false);
+  if (!data_) return;
+  const CodePage page = CodePageForSuffix(data_->TextDbSuffix);
+  GroupBox1->SetGame(*data_, page);
+  GroupBox5->SetGame(*data_, page);
+  GroupBox2->SetGame(*data_, page);
+  GroupBox4->SetGame(*data_, page);
   for (QToolButton* b : {SpeedButton3, SpeedButton2, SpeedButton1}) b->setEnabled(true);
-  w.Panel2->hide();
-  w.Panel3->hide();
-  w.Panel1->show();
-  GroupBox4->CheckBox4->setEnabled(false);
-  GroupBox4->Label10->setEnabled(false);
-}
-
-std::string TForm1::ToGameText(const QString& text) const {
-  return FromUtf8(text.toStdString(), data_ ? CodePageForSuffix(data_->TextDbSuffix) : GamePage());
 }
 
 QString TForm1::RunOperation(const std::function<ChangePlan(const GameData&)>& plan, bool backups) {
@@ -543,46 +380,13 @@ QString TForm1::RunOperation(const std::function<ChangePlan(const GameData&)>& p
 void TForm1::Button17Click() {
   if (busy_ || !data_) return;
   busy_ = true;
-  AddCarPanel& w = *GroupBox1;
-  const QString carName = w.Edit16->text();
-  const QString maker = w.ComboBox1->currentText();
+  const QString carName = GroupBox1->CarName();
+  const QString maker = GroupBox1->ManufacturerName();
   const QString failure = RunOperation(
-      [&](const GameData& loaded) {
-        NewCar car;
-        car.CarName = ToGameText(carName);
-        car.ModelName = ToGameText(w.Edit18->text());
-        car.Manufacturer = w.ComboBox1->currentIndex();
-        car.TemplateVehicle = w.ComboBox3->currentIndex();
-        const int colours = w.ColourCount();
-        for (int k = 0; k < colours; ++k) {
-          NewColour colour{ToGameText(w.ColourNames[k]->text()), ToPath(w.ModelFields[k]->text()), {}};
-          for (int i = 0; i < w.TextureLists[k]->count(); ++i)
-            colour.Textures.push_back(ToPath(w.TextureLists[k]->item(i)->text()));
-          car.Colours.push_back(std::move(colour));
-        }
-        if (!w.Edit15->text().isEmpty())
-          for (int i = 0; i < w.TextureLists[5]->count(); ++i)
-            car.CommonTextures.push_back(ToPath(w.TextureLists[5]->item(i)->text()));
-        car.Explosion = w.RadioButton1->isChecked()   ? ExplosionChoice::OwnFile
-                        : w.RadioButton2->isChecked() ? ExplosionChoice::ExistingCar
-                                                      : ExplosionChoice::Template;
-        car.ExplosionFile = ToPath(w.Edit14->text());
-        car.ExplosionCar = w.ComboBox4->currentIndex() + 1;
-        car.Preview = w.RadioButton3->isChecked()   ? PreviewChoice::OwnFile
-                      : w.RadioButton4->isChecked() ? PreviewChoice::ExistingCar
-                                                    : PreviewChoice::None;
-        car.PreviewFile = ToPath(w.Edit19->text());
-        car.PreviewCar = w.ComboBox5->currentIndex() + 1;
-        car.ShadowCar = w.ComboBox8->currentIndex() + 1;
-        car.DriveWheels = static_cast<Drive>(w.ComboBox9->currentIndex());
-        car.SteeringWheels = static_cast<Steering>(w.ComboBox10->currentIndex());
-        car.HandbrakeWheels = static_cast<Handbrake>(w.ComboBox11->currentIndex());
-        car.Convertible = w.ComboBox6->currentIndex() == 0;
-        car.ExhaustFumes = static_cast<Exhaust>(w.ComboBox7->currentIndex());
-        for (std::size_t i = 0; i < kCarDataLines; ++i) car.CarData[i] = ToGameText(w.CarData[i]->text());
-        return PlanAddCar(loaded, Utf8Path(folder_.Folder), car);
+      [this](const GameData& loaded) {
+        return PlanAddCar(loaded, Utf8Path(folder_.Folder), GroupBox1->Car());
       },
-      w.CheckBox1->isChecked());
+      GroupBox1->Backups());
   const UiTexts& t = Texts().Texts;
   if (failure.isEmpty())
     dialogs_.ShowMessage(this, MessageIcon::Information, t.MsgCarAddedTitle,
@@ -599,10 +403,10 @@ void TForm1::Button25Click() {
   if (busy_ || !data_) return;
   busy_ = true;
   const int row = GroupBox5->CurrentRow();
-  const QString carName = GroupBox5->Cars->Rows().value(row - 1).value(2);
+  const QString carName = GroupBox5->CarName(row);
   const QString failure = RunOperation(
       [&](const GameData& loaded) { return PlanRemoveCar(loaded, Utf8Path(folder_.Folder), row); },
-      GroupBox5->CheckBox2->isChecked());
+      GroupBox5->Backups());
   const UiTexts& t = Texts().Texts;
   if (failure.isEmpty())
     dialogs_.ShowMessage(this, MessageIcon::Information, t.MsgCarRemovedTitle,
@@ -618,12 +422,12 @@ void TForm1::Button25Click() {
 void TForm1::Button1Click() {
   if (busy_ || !data_) return;
   busy_ = true;
-  const QString name = GroupBox2->Edit1->text();
+  const QString name = GroupBox2->TypedName();
   const QString failure = RunOperation(
-      [&](const GameData& loaded) {
-        return PlanAddManufacturer(loaded, Utf8Path(folder_.Folder), ToGameText(name));
+      [this](const GameData& loaded) {
+        return PlanAddManufacturer(loaded, Utf8Path(folder_.Folder), GroupBox2->Name());
       },
-      GroupBox2->CheckBox3->isChecked());
+      GroupBox2->Backups());
   const UiTexts& t = Texts().Texts;
   if (failure.isEmpty())
     dialogs_.ShowMessage(this, MessageIcon::Information, t.MsgMakerAddedTitle,

@@ -21,9 +21,9 @@
 #include <functional>
 #include <optional>
 
-#include "core/change/changeplan.h"
 #include "app/texts/languages.h"
 #include "app/widgets.h"
+#include "core/change/changeplan.h"
 #include "core/format/codepage.h"
 #include "core/game/gamefolder.h"
 #include "core/game/loader.h"
@@ -119,9 +119,6 @@ class TForm1 final : public QMainWindow {
   void FillFromData(const GameData& loaded);
   [[nodiscard]] QString GameText(const std::string& bytes) const;
   void ApplyLanguage(const LanguageTexts& texts);
-  // Game text from what the user typed; throws CodePageError for a character the game's
-  // code page cannot hold.
-  [[nodiscard]] std::string ToGameText(const QString& text) const;
   // Runs a change to the game files; returns the reason it failed, empty on success.
   [[nodiscard]] QString RunOperation(const std::function<ChangePlan(const GameData&)>& plan, bool backups);
 

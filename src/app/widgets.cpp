@@ -1,11 +1,18 @@
 #include "app/widgets.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
 #include <QToolButton>
+
+#include "app/texts/languages.h"
 
 namespace vehiquo::app {
 
@@ -72,6 +79,36 @@ QTableView* GridView(QWidget* parent, const QString& name, QAbstractItemModel* m
   grid->verticalHeader()->hide();
   grid->verticalHeader()->setDefaultSectionSize(21);
   return grid;
+}
+
+void SetupGrid(QTableView* grid, int idWidth) {
+  grid->horizontalHeader()->resizeSection(0, 30);
+  grid->horizontalHeader()->resizeSection(1, idWidth);
+  grid->setColumnHidden(1, idWidth == 0);
+  grid->horizontalHeader()->setStretchLastSection(true);
+}
+
+void ApplyTexts(const LanguageTexts& texts, QObject* root, const QList<const QObject*>& others) {
+  const QString name = root->objectName();
+  if (const auto caption = texts.Captions.constFind(name); caption != texts.Captions.cend()) {
+    if (auto* label = qobject_cast<QLabel*>(root))
+      label->setText(*caption);
+    else if (auto* button = qobject_cast<QAbstractButton*>(root))
+      button->setText(*caption);
+    else if (auto* group = qobject_cast<QGroupBox*>(root))
+      group->setTitle(*caption);
+    else if (auto* menu = qobject_cast<QMenu*>(root))
+      menu->setTitle(*caption);
+    else if (auto* action = qobject_cast<QAction*>(root))
+      action->setText(*caption);
+  }
+  if (auto* list = qobject_cast<QComboBox*>(root)) {
+    const QStringList items = texts.ListItems.value(name);
+    for (int i = 0; i < list->count() && i < items.size(); ++i) list->setItemText(i, items[i]);
+  }
+  const QObjectList children = root->children();
+  for (QObject* child : children)
+    if (!others.contains(child)) ApplyTexts(texts, child, others);
 }
 
 void UncheckRadio(QRadioButton* button) {

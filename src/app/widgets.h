@@ -16,6 +16,8 @@ class QToolButton;
 
 namespace vehiquo::app {
 
+struct LanguageTexts;
+
 // A field that only its browse button and the program fill; its object name is the
 // control's name (Edit4, Edit14, AdvDirectoryEdit1...).
 class FileField final : public QWidget {
@@ -70,6 +72,13 @@ T* Named(QWidget* parent, const QString& name) {
 // A grid as the window shows its tables: a model's rows, read-only, one cell current,
 // 21-pixel rows, a vertical scroll bar only.
 QTableView* GridView(QWidget* parent, const QString& name, QAbstractItemModel* model);
+// Column widths after new rows: the number column, the id column (hidden at width 0),
+// the text taking the rest.
+void SetupGrid(QTableView* grid, int idWidth);
+
+// Gives `root` and the controls below it their captions and list items in a language,
+// by object name; the subtrees of `others` are left to set their own.
+void ApplyTexts(const LanguageTexts& texts, QObject* root, const QList<const QObject*>& others = {});
 
 // Unchecks a radio button even when its group allows no empty choice.
 void UncheckRadio(QRadioButton* button);

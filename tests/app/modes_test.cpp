@@ -5,14 +5,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
 #include "app/panels/addcarpanel.h"
-#include "core/ops/newcar.h"
-#include "core/change/transaction.h"
-#include "app/panels/manufacturerpanel.h"
 #include "app/panels/deletecarpanel.h"
+#include "core/change/transaction.h"
+#include "core/ops/newcar.h"
 #include "support/gamefixture.h"
 #include "windowfixture.h"
 
@@ -46,12 +46,11 @@ class ModesTest : public ::testing::Test {
     ASSERT_TRUE(window_.dialogs.Messages.empty());
   }
   template <typename T>
-  T* Find(const char* name) const {
+  T* Find(const QString& name) const {
     T* found = window_.Find<T>(name);
-    EXPECT_NE(found, nullptr) << name;
+    EXPECT_NE(found, nullptr) << name.toStdString();
     return found;
   }
-  app::AddCarPanel& Wizard() const { return *window_.form->GroupBox1; }
   void Type(const char* field, const QString& text) const {
     auto* edit = Find<QLineEdit>(field);
     edit->clear();
@@ -64,13 +63,21 @@ class ModesTest : public ::testing::Test {
     Find<QComboBox>("ComboBox2")->setCurrentIndex(colours - 1);
     Find<QPushButton>("Button22")->click();
   }
+  // Row k (0-based) of page 2: colour name, model and textures.
+  QLineEdit* ColourName(int k) const { return Find<QLineEdit>(QStringLiteral("Edit%1").arg(20 + k)); }
+  app::FileField* ModelField(int k) const {
+    return Find<app::FileField>(QStringLiteral("Edit%1").arg(4 + k));
+  }
+  app::FileField* TextureField(int k) const {
+    return Find<app::FileField>(QStringLiteral("Edit%1").arg(9 + k));
+  }
+  QListWidget* TextureList(int k) const { return Find<QListWidget>(QStringLiteral("ListBox%1").arg(k + 1)); }
   void FillRow(int k) {
-    app::AddCarPanel& w = Wizard();
-    w.ColourNames[k]->setText(QStringLiteral("Colour %1").arg(k + 1));
+    ColourName(k)->setText(QStringLiteral("Colour %1").arg(k + 1));
     window_.dialogs.Files.push_back({Path(sources_ / "body.4ds")});
-    w.ModelFields[k]->BrowseButton()->click();
+    ModelField(k)->BrowseButton()->click();
     window_.dialogs.Files.push_back({Path(sources_ / "paint one.tga"), Path(sources_ / "trim.tga")});
-    w.TextureFields[k]->BrowseButton()->click();
+    TextureField(k)->BrowseButton()->click();
   }
 
   testing::TempDir sources_;
@@ -97,14 +104,15 @@ TEST_F(ModesTest, PageTwoIsLaidOutForTheColoursEachTimeItIsEntered) {
   for (int k = 0; k < 4; ++k) FillRow(k);
   auto* next = Find<QPushButton>("Button19");
   EXPECT_TRUE(next->isEnabled());
-  EXPECT_TRUE(Find<QWidget>("AdvFileNameEdit4")->isVisibleTo(&Wizard()));  // row 5's model placeholder
+  EXPECT_TRUE(Find<QWidget>("AdvFileNameEdit4")
+                  ->isVisibleTo(Find<QWidget>("GroupBox1")));  // row 5's model placeholder
   Find<QPushButton>("Button20")->click();
   Find<QComboBox>("ComboBox2")->setCurrentIndex(1);
   Find<QPushButton>("Button22")->click();
   EXPECT_TRUE(next->isEnabled());
-  EXPECT_TRUE(Wizard().ColourNames[2]->text().isEmpty());
-  EXPECT_FALSE(Wizard().ColourNames[3]->isEnabled());
-  EXPECT_EQ(Wizard().TextureLists[3]->count(), 2);  // hidden lists stay
+  EXPECT_TRUE(ColourName(2)->text().isEmpty());
+  EXPECT_FALSE(ColourName(3)->isEnabled());
+  EXPECT_EQ(TextureList(3)->count(), 2);  // hidden lists stay
   Find<QPushButton>("Button20")->click();
   Find<QComboBox>("ComboBox2")->setCurrentIndex(3);
   Find<QPushButton>("Button22")->click();
@@ -116,8 +124,8 @@ TEST_F(ModesTest, TextureSelectionShowsCommaTextAndKeepsFullPaths) {
   FillRow(0);
   const QString expected =
       u'"' + Path(sources_ / "paint one.tga") + u'"' + u',' + Path(sources_ / "trim.tga");
-  EXPECT_EQ(Wizard().TextureFields[0]->text(), expected);
-  EXPECT_EQ(Wizard().TextureLists[0]->item(0)->text(), Path(sources_ / "paint one.tga"));
+  EXPECT_EQ(TextureField(0)->text(), expected);
+  EXPECT_EQ(TextureList(0)->item(0)->text(), Path(sources_ / "paint one.tga"));
   EXPECT_EQ(app::AddCarPanel::CommaText({"a\"b", "c,d", "plain"}), "\"a\"\"b\",\"c,d\",plain");
   EXPECT_TRUE(window_.dialogs.Prompts.back().endsWith("+"));  // several files allowed
 }
@@ -164,7 +172,7 @@ TEST_F(ModesTest, AddingACarWritesWhatTheCoreWritesAndReturnsToPageOne) {
   FillRow(1);
   Find<QPushButton>("Button19")->click();
   window_.dialogs.Files.push_back({Path(sources_ / "boom.4ds")});
-  Wizard().Edit14->BrowseButton()->click();
+  Find<app::FileField>("Edit14")->BrowseButton()->click();
   Find<QComboBox>("ComboBox8")->setCurrentIndex(3);
   const QString maker = Find<QComboBox>("ComboBox1")->currentText();
   Find<QPushButton>("Button17")->click();
@@ -221,38 +229,40 @@ TEST_F(ModesTest, NameTheGameCannotHoldIsRefused) {
 TEST_F(ModesTest, SearchFindsByNameInTheChosenDirectionAndByNumberAsText) {
   Find<QToolButton>("SpeedButton2")->click();
   app::DeleteCarPanel& d = *window_.form->GroupBox5;
+  auto* search = Find<QPushButton>("Button28");
   const std::string third = game_.Game().Cars[2].CarName;
   d.SetCurrentRow(1);
   Type("Edit32", QString::fromStdString(third).toUpper());
-  d.Button28->click();
+  search->click();
   EXPECT_EQ(d.CurrentRow(), 3);
-  d.RadioButton5->click();
-  EXPECT_FALSE(d.RadioButton7->isEnabled());
+  Find<QRadioButton>("RadioButton5")->click();
+  EXPECT_FALSE(Find<QRadioButton>("RadioButton7")->isEnabled());
   Type("Edit32", "07");
-  QTest::keyClick(d.Edit32, Qt::Key_Return);
+  QTest::keyClick(Find<QLineEdit>("Edit32"), Qt::Key_Return);
   EXPECT_EQ(d.CurrentRow(), 3);
   Type("Edit32", "7");
-  QTest::keyClick(d.Edit32, Qt::Key_Return);
+  QTest::keyClick(Find<QLineEdit>("Edit32"), Qt::Key_Return);
   EXPECT_EQ(d.CurrentRow(), 7);
-  d.RadioButton6->click();
-  EXPECT_TRUE(d.RadioButton8->isChecked());  // the direction comes back
+  Find<QRadioButton>("RadioButton6")->click();
+  EXPECT_TRUE(Find<QRadioButton>("RadioButton8")->isChecked());  // the direction comes back
   Type("Edit32", QString::fromStdString(third));
-  d.Button28->click();
+  search->click();
   EXPECT_EQ(d.CurrentRow(), 7);  // nothing further down, no wrap
-  d.RadioButton7->click();
-  d.Button28->click();
+  Find<QRadioButton>("RadioButton7")->click();
+  search->click();
   EXPECT_EQ(d.CurrentRow(), 3);
 }
 
 TEST_F(ModesTest, RemovingTheMiddleAndTheLastCar) {
   Find<QToolButton>("SpeedButton2")->click();
   app::DeleteCarPanel& d = *window_.form->GroupBox5;
+  const QAbstractItemModel& cars = *Find<QTableView>("StringGrid1")->model();
   int count = static_cast<int>(game_.Game().Cars.size());
   for (int row : {count / 2, count - 1}) {
     window_.dialogs.Messages.clear();
-    const QString name = d.Cars->Rows()[row - 1][2];
+    const QString name = cars.index(row - 1, 2).data().toString();
     d.SetCurrentRow(row);
-    d.Button25->click();
+    Find<QPushButton>("Button25")->click();
     ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
     EXPECT_EQ(window_.dialogs.Messages[0].Text, "The car \"" + name + "\" was removed successfully.");
     --count;

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/panels/addcarpanel.h"
 #include "support/gamefixture.h"
 #include "windowfixture.h"
 
@@ -24,10 +25,10 @@ TEST(Screenshots, EveryPageInEveryLanguage) {
   app::TForm1& form = window.Show();
   form.ChooseGameFolder(QString::fromStdString(game.Folder().string()));
   window.Find<QPushButton>("Button26")->click();
-  app::AddCarPanel& wizard = *form.GroupBox1;
-  wizard.Edit16->setText(QStringLiteral("Spirit GT"));
-  wizard.Edit18->setText(QStringLiteral("vq_spirit"));
-  wizard.ComboBox2->setCurrentIndex(2);
+  auto button = [&](const char* name) { return window.Find<QPushButton>(name); };
+  window.Find<QLineEdit>("Edit16")->setText(QStringLiteral("Spirit GT"));
+  window.Find<QLineEdit>("Edit18")->setText(QStringLiteral("vq_spirit"));
+  window.Find<QComboBox>("ComboBox2")->setCurrentIndex(2);
   const char* languages[] = {"de", "en", "fr"};
   for (int l = 0; l < 3; ++l) {
     form.LanguageItems[l]->click();
@@ -35,15 +36,15 @@ TEST(Screenshots, EveryPageInEveryLanguage) {
       form.grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, languages[l], what));
     };
     form.SpeedButton1->click();
-    wizard.Button20->click();
+    button("Button20")->click();
     shoot("1-page1");
-    wizard.Button22->click();
+    button("Button22")->click();
     shoot("2-page2");
-    wizard.Button19->setEnabled(true);
-    wizard.Button19->click();
+    button("Button19")->setEnabled(true);
+    button("Button19")->click();
     shoot("3-page3");
-    wizard.Button21->click();
-    wizard.Button20->click();
+    button("Button21")->click();
+    button("Button20")->click();
     form.SpeedButton2->click();
     shoot("4-delete");
     form.SpeedButton3->click();

@@ -8,10 +8,9 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "app/panels/addcarpanel.h"
 #include "app/form5.h"
-#include "app/texts/languages.h"
 #include "app/panels/deletecarpanel.h"
+#include "app/texts/languages.h"
 #include "support/gamefixture.h"
 #include "windowfixture.h"
 
@@ -90,6 +89,7 @@ class LoadedWindow : public ::testing::Test {
   T* Find(const char* name) const {
     return window_.Find<T>(name);
   }
+  const QAbstractItemModel& Cars() const { return *Find<QTableView>("StringGrid1")->model(); }
 
   GameFixture game_;
   Window window_;
@@ -113,13 +113,13 @@ TEST_F(LoadedWindow, LoadFillsEveryListAndEntersTheLoadedState) {
   EXPECT_EQ(window_.form->GroupBox5->CurrentRow(), 1);
   EXPECT_TRUE(Find<QRadioButton>("RadioButton6")->isChecked());
   EXPECT_TRUE(Find<QRadioButton>("RadioButton8")->isChecked());
-  QAbstractItemModelTester cars(window_.form->GroupBox5->Cars,
+  QAbstractItemModelTester cars(Find<QTableView>("StringGrid1")->model(),
                                 QAbstractItemModelTester::FailureReportingMode::Warning);
 
   // Loading twice gives the same content.
   Find<QPushButton>("Button26")->click();
   EXPECT_EQ(Find<QComboBox>("ComboBox4")->count(), static_cast<int>(game.Cars.size()));
-  EXPECT_EQ(window_.form->GroupBox5->Cars->rowCount(), static_cast<int>(game.Cars.size()));
+  EXPECT_EQ(Cars().rowCount(), static_cast<int>(game.Cars.size()));
 }
 
 TEST_F(LoadedWindow, FailedLoadNamesTheFileInTheCurrentLanguage) {
@@ -131,7 +131,7 @@ TEST_F(LoadedWindow, FailedLoadNamesTheFileInTheCurrentLanguage) {
   EXPECT_EQ(window_.dialogs.Messages[0].Text, "Erreur lors du chargement de vehicles.bin.");
   EXPECT_FALSE(Find<QWidget>("SpeedButton2")->isEnabled());
   EXPECT_FALSE(Find<QWidget>("Edit16")->isEnabled());
-  EXPECT_EQ(window_.form->GroupBox5->Cars->rowCount(), 0);
+  EXPECT_EQ(Cars().rowCount(), 0);
 }
 
 TEST_F(LoadedWindow, ModeButtonsShowOneGroupAndKeepInputs) {
@@ -163,8 +163,7 @@ TEST_F(LoadedWindow, LanguageSwitchKeepsSelectionsInputsAndPage) {
   EXPECT_EQ(Find<QLineEdit>("Edit16")->text(), "Name");
   EXPECT_EQ(window_.form->RadioGroup1->title(), "Langue");
   EXPECT_EQ(window_.form->LanguageItems[0]->text(), "Deutsch");
-  EXPECT_EQ(window_.form->GroupBox5->Cars->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
-            "Voiture");
+  EXPECT_EQ(Cars().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Voiture");
 }
 
 TEST_F(LoadedWindow, ChangingTheFolderLeavesTheLoadedState) {

@@ -1,5 +1,10 @@
 #include "app/panels/addcarpanel.h"
 
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "app/dialogs.h"
 #include "app/texts/languages.h"
 
@@ -10,6 +15,10 @@ QLabel* Label(QWidget* parent, const QString& name, int x, int y, int w = 150) {
   auto* label = Named<QLabel>(parent, name);
   label->setGeometry(x, y, w, 20);
   return label;
+}
+
+std::filesystem::path ToPath(const QString& text) {
+  return std::filesystem::path(text.toStdU16String());
 }
 
 QComboBox* List(QWidget* parent, const QString& name, int x, int y, int w, int visibleItems) {
@@ -178,6 +187,7 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
   connect(Button20, &QPushButton::clicked, this, &AddCarPanel::Button20Click);
   connect(Button19, &QPushButton::clicked, this, &AddCarPanel::Button19Click);
   connect(Button21, &QPushButton::clicked, this, &AddCarPanel::Button21Click);
+  connect(Button17, &QPushButton::clicked, this, &AddCarPanel::Submitted);
   for (int k = 0; k < 5; ++k) {
     connect(ColourNames[k], &QLineEdit::textChanged, this, &AddCarPanel::Page2Change);
     connect(ModelFields[k], &FileField::textChanged, this, &AddCarPanel::Page2Change);
@@ -205,7 +215,120 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
   });
 }
 
+void AddCarPanel::SetGame(const GameData& game, CodePage codePage) {
+  codePage_ = codePage;
+  auto shown = [codePage](const std::string& bytes) {
+    return QString::fromStdString(ToUtf8(bytes, codePage));
+  };
+  QStringList carNames;
+  carNames.reserve(static_cast<qsizetype>(game.Cars.size()));
+  for (const std::string& name : game.Cars) carNames.append(shown(name));
+  for (QComboBox* list : {ComboBox4, ComboBox5, ComboBox8}) {
+    list->clear();
+    list->addItems(carNames);
+  }
+  QStringList vehicles;
+  vehicles.reserve(static_cast<qsizetype>(game.VehicleNames.size()));
+  for (const std::string& name : game.VehicleNames) vehicles.append(shown(name));
+  ComboBox3->clear();
+  ComboBox3->addItems(vehicles);
+  ComboBox1->clear();
+  for (const ManufacturerEntry& maker : game.Manufacturers.Entries) ComboBox1->addItem(shown(maker.Name));
+
+  for (QComboBox* list :
+       {ComboBox1, ComboBox2, ComboBox3, ComboBox6, ComboBox7, ComboBox9, ComboBox10, ComboBox11})
+    list->setEnabled(true);
+  for (QComboBox* list :
+       {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox7, ComboBox8, ComboBox10})
+    list->setCurrentIndex(list->count() > 0 ? 0 : -1);
+  for (QComboBox* list : {ComboBox6, ComboBox9, ComboBox11})
+    list->setCurrentIndex(list->count() > 1 ? 1 : -1);
+  for (QLabel* label : {Label1, Label2, Label7, Label8, Label13, Label26, Label28, Label29, Label33, Label35,
+                        Label36, Label37})
+    label->setEnabled(true);
+  Edit16->setEnabled(true);
+  Edit18->setEnabled(true);
+  for (QLineEdit* field : CarData) field->setEnabled(true);
+  ShowPage(1);
+}
+
+void AddCarPanel::Clear() {
+  ShowPage(1);
+  // The previous game's names leave the lists.
+  for (QComboBox* list : {ComboBox1, ComboBox3, ComboBox4, ComboBox5, ComboBox8}) list->clear();
+  for (QComboBox* list : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6, ComboBox7,
+                          ComboBox8, ComboBox9, ComboBox10, ComboBox11})
+    list->setCurrentIndex(-1);
+  for (QComboBox* list :
+       {ComboBox1, ComboBox2, ComboBox3, ComboBox6, ComboBox7, ComboBox9, ComboBox10, ComboBox11})
+    list->setEnabled(false);
+  for (QLabel* label : {Label1, Label2, Label7, Label8, Label13, Label26, Label28, Label29, Label33, Label35,
+                        Label36, Label37})
+    label->setEnabled(false);
+  std::vector<QLineEdit*> fields = {Edit16, Edit18};
+  fields.insert(fields.end(), CarData.begin(), CarData.end());
+  for (QLineEdit* field : fields) field->clear();
+  for (QLineEdit* field : fields) field->setEnabled(false);
+  Button22->setEnabled(false);
+  Button23->setEnabled(false);
+  for (FileField* field : ModelFields) field->clear();
+  for (FileField* field : TextureFields) field->clear();
+  Edit15->clear();
+  for (QLineEdit* field : ColourNames) field->clear();
+  for (QListWidget* list : TextureLists) list->clear();
+  Edit14->clear();
+  Edit19->clear();
+  RadioButton1->setChecked(true);
+  RadioButton3->setChecked(true);
+}
+
+std::string AddCarPanel::GameText(const QString& text) const {
+  return FromUtf8(text.toStdString(), codePage_);
+}
+
+NewCar AddCarPanel::Car() const {
+  NewCar car;
+  car.CarName = GameText(Edit16->text());
+  car.ModelName = GameText(Edit18->text());
+  car.Manufacturer = ComboBox1->currentIndex();
+  car.TemplateVehicle = ComboBox3->currentIndex();
+  const int colours = ColourCount();
+  for (int k = 0; k < colours; ++k) {
+    NewColour colour{GameText(ColourNames[k]->text()), ToPath(ModelFields[k]->text()), {}};
+    for (int i = 0; i < TextureLists[k]->count(); ++i)
+      colour.Textures.push_back(ToPath(TextureLists[k]->item(i)->text()));
+    car.Colours.push_back(std::move(colour));
+  }
+  if (!Edit15->text().isEmpty())
+    for (int i = 0; i < TextureLists[5]->count(); ++i)
+      car.CommonTextures.push_back(ToPath(TextureLists[5]->item(i)->text()));
+  car.Explosion = RadioButton1->isChecked()   ? ExplosionChoice::OwnFile
+                  : RadioButton2->isChecked() ? ExplosionChoice::ExistingCar
+                                              : ExplosionChoice::Template;
+  car.ExplosionFile = ToPath(Edit14->text());
+  car.ExplosionCar = ComboBox4->currentIndex() + 1;
+  car.Preview = RadioButton3->isChecked()   ? PreviewChoice::OwnFile
+                : RadioButton4->isChecked() ? PreviewChoice::ExistingCar
+                                            : PreviewChoice::None;
+  car.PreviewFile = ToPath(Edit19->text());
+  car.PreviewCar = ComboBox5->currentIndex() + 1;
+  car.ShadowCar = ComboBox8->currentIndex() + 1;
+  car.DriveWheels = static_cast<Drive>(ComboBox9->currentIndex());
+  car.SteeringWheels = static_cast<Steering>(ComboBox10->currentIndex());
+  car.HandbrakeWheels = static_cast<Handbrake>(ComboBox11->currentIndex());
+  car.Convertible = ComboBox6->currentIndex() == 0;
+  car.ExhaustFumes = static_cast<Exhaust>(ComboBox7->currentIndex());
+  for (std::size_t i = 0; i < kCarDataLines; ++i) car.CarData[i] = GameText(CarData[i]->text());
+  return car;
+}
+
 void AddCarPanel::ApplyLanguage(const LanguageTexts& texts) {
+  // Translated lists keep their choice by position.
+  QComboBox* translated[] = {ComboBox6, ComboBox7, ComboBox9, ComboBox10, ComboBox11};
+  int remembered[std::size(translated)];
+  for (std::size_t i = 0; i < std::size(translated); ++i) remembered[i] = translated[i]->currentIndex();
+  ApplyTexts(texts, this);
+  for (std::size_t i = 0; i < std::size(translated); ++i) translated[i]->setCurrentIndex(remembered[i]);
   dialogTitle_ = texts.DialogTitle;
   modelFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog3"));
   textureFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog4"));

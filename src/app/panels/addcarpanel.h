@@ -1,7 +1,8 @@
 #pragma once
 
 // The add-car wizard: three pages in GroupBox1, with the rules that enable its forward
-// buttons and the file pickers. The commit itself is the main window's (Button17Click).
+// buttons and the file pickers. It hands its input over as a NewCar; the commit itself
+// is the main window's (Button17Click).
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,6 +17,9 @@
 #include <array>
 
 #include "app/widgets.h"
+#include "core/format/codepage.h"
+#include "core/game/loader.h"
+#include "core/ops/newcar.h"
 
 namespace vehiquo::app {
 
@@ -27,9 +31,22 @@ class AddCarPanel final : public QGroupBox {
  public:
   AddCarPanel(Dialogs& dialogs, QWidget* parent);
 
+  // A loaded game: its manufacturers, vehicles and cars in the lists, the default
+  // choices made, page 1 open for input.
+  void SetGame(const GameData& game, CodePage codePage);
+  // No game: every input emptied and closed, page 1.
+  void Clear();
+  void ApplyLanguage(const LanguageTexts& texts);
+
+  // The input as the core takes it; throws CodePageError for a typed character the
+  // game's code page cannot hold.
+  [[nodiscard]] NewCar Car() const;
+  [[nodiscard]] bool Backups() const { return CheckBox1->isChecked(); }
+  // The car's name and its manufacturer as shown, for messages.
+  [[nodiscard]] QString CarName() const { return Edit16->text(); }
+  [[nodiscard]] QString ManufacturerName() const { return ComboBox1->currentText(); }
   // The number of colours chosen on page 1 (0 without a selection).
   [[nodiscard]] int ColourCount() const { return ComboBox2->currentIndex() + 1; }
-  void ApplyLanguage(const LanguageTexts& texts);
 
   // Handlers, named as the window's events.
   void Edit16Change();
@@ -51,6 +68,15 @@ class AddCarPanel final : public QGroupBox {
   // Comma text as the texture fields show a selection: joined by ",", a path with a
   // blank, a control character, a comma or a double quote in double quotes.
   [[nodiscard]] static QString CommaText(const QStringList& paths);
+
+ signals:
+  // The add button was clicked.
+  void Submitted();
+
+ private:
+  void ShowPage(int page);
+  QString DialogTitle() const;
+  [[nodiscard]] std::string GameText(const QString& text) const;
 
   QWidget* Panel1;
   QWidget* Panel2;
@@ -86,11 +112,8 @@ class AddCarPanel final : public QGroupBox {
   QComboBox *ComboBox4, *ComboBox5, *ComboBox8;
   QCheckBox* CheckBox1;
 
- private:
-  void ShowPage(int page);
-  QString DialogTitle() const;
-
   Dialogs& dialogs_;
+  CodePage codePage_ = CodePage::Windows1252;
   QString dialogTitle_;
   QString modelFilter_, textureFilter_, previewFilter_;
 };

@@ -4,7 +4,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include "app/texts/languages.h"
 #include "core/ops/carsearch.h"
+#include "core/ops/removecar.h"
 
 namespace vehiquo::app {
 namespace {
@@ -67,6 +69,7 @@ DeleteCarPanel::DeleteCarPanel(QWidget* parent) : QGroupBox(parent) {
     w->setEnabled(false);
 
   connect(Button28, &QPushButton::clicked, this, &DeleteCarPanel::Button28Click);
+  connect(Button25, &QPushButton::clicked, this, &DeleteCarPanel::Submitted);
   connect(RadioButton5, &QRadioButton::toggled, this, [this](bool on) {
     if (on) RadioButton5Click();
   });
@@ -79,6 +82,60 @@ DeleteCarPanel::DeleteCarPanel(QWidget* parent) : QGroupBox(parent) {
   connect(RadioButton8, &QRadioButton::toggled, this, [this](bool on) {
     if (on) RadioButton8Click();
   });
+}
+
+void DeleteCarPanel::SetGame(const GameData& game, CodePage codePage) {
+  QVector<QStringList> cars;
+  cars.reserve(static_cast<qsizetype>(game.Cars.size()));
+  for (std::size_t k = 0; k < game.Cars.size(); ++k)
+    cars.append({QString::number(k + 1), QString(), QString::fromStdString(ToUtf8(game.Cars[k], codePage))});
+  Cars->SetRows(std::move(cars));
+  SetupGrid(StringGrid1, 0);
+
+  Label38->setEnabled(true);
+  StringGrid1->setEnabled(true);
+  SetCurrentRow(1);
+  for (QWidget* c : std::initializer_list<QWidget*>{Button25, Button28, Edit32, RadioButton5, RadioButton6,
+                                                    RadioButton7, RadioButton8})
+    c->setEnabled(true);
+  UncheckRadio(RadioButton5);
+  UncheckRadio(RadioButton7);
+  RadioButton6->setChecked(true);
+  RadioButton8->setChecked(true);
+  CheckBox2->setEnabled(true);
+  if (CarRemovalRefusal(game)) {
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{StringGrid1, Button25, Button28, CheckBox2, Edit32, Label38})
+      c->setEnabled(false);
+    for (QRadioButton* option : {RadioButton5, RadioButton6, RadioButton7, RadioButton8}) {
+      UncheckRadio(option);
+      option->setEnabled(false);
+    }
+  }
+}
+
+void DeleteCarPanel::Clear() {
+  Cars->Clear();
+  Label38->setEnabled(false);
+  for (QRadioButton* option : {RadioButton5, RadioButton6, RadioButton7, RadioButton8}) {
+    UncheckRadio(option);
+    option->setEnabled(false);
+  }
+  StringGrid1->setEnabled(false);
+  Button25->setEnabled(false);
+  Button28->setEnabled(false);
+  Edit32->clear();
+  Edit32->setEnabled(false);
+  CheckBox2->setEnabled(false);
+}
+
+void DeleteCarPanel::ApplyLanguage(const LanguageTexts& texts) {
+  ApplyTexts(texts, this);
+  Cars->SetHeadings(texts.GridHeadings.value(QStringLiteral("StringGrid1")));
+}
+
+QString DeleteCarPanel::CarName(int row) const {
+  return Cars->Rows().value(row - 1).value(2);
 }
 
 int DeleteCarPanel::CurrentRow() const {

@@ -13,18 +13,33 @@
 #include <QTableView>
 
 #include "app/widgets.h"
+#include "core/format/codepage.h"
+#include "core/game/loader.h"
 
 namespace vehiquo::app {
+
+struct LanguageTexts;
 
 class DeleteCarPanel final : public QGroupBox {
   Q_OBJECT
  public:
   explicit DeleteCarPanel(QWidget* parent);
 
-  // Row numbers as the search counts them: 1 for the first car, 0 without a current row.
+  // A loaded game: its cars listed, the first one current; input opens unless the core
+  // refuses to remove any car.
+  void SetGame(const GameData& game, CodePage codePage);
+  // No game: no cars, input closed.
+  void Clear();
+  void ApplyLanguage(const LanguageTexts& texts);
+
+  // Row numbers as the search counts them, which are the car numbers: 1 for the first
+  // car, 0 without a current row.
   [[nodiscard]] int CurrentRow() const;
   void SetCurrentRow(int row);
   [[nodiscard]] int CarCount() const { return Cars->rowCount(); }
+  // The name the table shows for a car number, empty for none.
+  [[nodiscard]] QString CarName(int row) const;
+  [[nodiscard]] bool Backups() const { return CheckBox2->isChecked(); }
 
   void Button28Click();
   void Edit32KeyDown(int key);
@@ -32,6 +47,16 @@ class DeleteCarPanel final : public QGroupBox {
   void RadioButton6Click();
   void RadioButton7Click();
   void RadioButton8Click();
+
+ signals:
+  // The delete button was clicked.
+  void Submitted();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FocusSearchField();
 
   TextRowsModel* Cars;  // the car table's rows
   QTableView* StringGrid1;
@@ -45,12 +70,6 @@ class DeleteCarPanel final : public QGroupBox {
   QPushButton* Button24;
   QLabel* Label38;
   int SearchMode = 0;  // 7 up, 8 down: the name search's direction while the number search is on
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void FocusSearchField();
 };
 
 }  // namespace vehiquo::app

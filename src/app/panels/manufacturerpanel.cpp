@@ -2,7 +2,11 @@
 
 #include <QHeaderView>
 
+#include "app/texts/languages.h"
+#include "core/ops/addmanufacturer.h"
+
 namespace vehiquo::app {
+
 AddManufacturerPanel::AddManufacturerPanel(QWidget* parent) : QGroupBox(parent) {
   setObjectName(QStringLiteral("GroupBox2"));
   Label39 = Named<QLabel>(this, QStringLiteral("Label39"));
@@ -20,10 +24,40 @@ AddManufacturerPanel::AddManufacturerPanel(QWidget* parent) : QGroupBox(parent) 
   Button1->setGeometry(465, 56, 160, 28);
   for (QWidget* w : std::initializer_list<QWidget*>{Label39, Edit1, CheckBox3, Label9, Button4, Button1})
     w->setEnabled(false);
+  connect(Edit1, &QLineEdit::textChanged, this, &AddManufacturerPanel::Edit1Change);
+  connect(Button1, &QPushButton::clicked, this, &AddManufacturerPanel::Submitted);
 }
 
-void AddManufacturerPanel::Edit1Change(int tableRows) {
-  Button1->setEnabled(tableRows <= 32 && !Edit1->text().isEmpty());
+void AddManufacturerPanel::SetGame(const GameData& game, CodePage codePage) {
+  codePage_ = codePage;
+  refusal_ = ManufacturerAdditionRefusal(game);
+  Label9->setEnabled(true);
+  for (QWidget* c : std::initializer_list<QWidget*>{Label39, CheckBox3, Edit1}) c->setEnabled(true);
+  if (refusal_)
+    for (QWidget* c : std::initializer_list<QWidget*>{Label39, Edit1, Button1, CheckBox3, Label9})
+      c->setEnabled(false);
+}
+
+void AddManufacturerPanel::Clear() {
+  refusal_.reset();
+  Label9->setEnabled(false);
+  Label39->setEnabled(false);
+  Edit1->clear();
+  Edit1->setEnabled(false);
+  Button1->setEnabled(false);
+  CheckBox3->setEnabled(false);
+}
+
+void AddManufacturerPanel::ApplyLanguage(const LanguageTexts& texts) {
+  ApplyTexts(texts, this);
+}
+
+std::string AddManufacturerPanel::Name() const {
+  return FromUtf8(Edit1->text().toStdString(), codePage_);
+}
+
+void AddManufacturerPanel::Edit1Change() {
+  Button1->setEnabled(!refusal_ && !Edit1->text().isEmpty());
 }
 
 DeleteManufacturerPanel::DeleteManufacturerPanel(QWidget* parent) : QGroupBox(parent) {
@@ -43,6 +77,39 @@ DeleteManufacturerPanel::DeleteManufacturerPanel(QWidget* parent) : QGroupBox(pa
   for (QWidget* w : std::initializer_list<QWidget*>{StringGrid3, CheckBox4, Label10, Button3, Button2})
     w->setEnabled(false);
   hide();
+}
+
+void DeleteManufacturerPanel::SetGame(const GameData& game, CodePage codePage) {
+  // One row per menu item; an item whose text is missing stays an empty row.
+  QVector<QStringList> makers(game.Manufacturers.ItemCount, QStringList{QString(), QString(), QString()});
+  for (const ManufacturerEntry& maker : game.Manufacturers.Entries)
+    makers[maker.Position - 1] = {QString::number(maker.Position), QString(),
+                                  QString::fromStdString(ToUtf8(maker.Name, codePage))};
+  Manufacturers->SetRows(std::move(makers));
+  SetupGrid(StringGrid3, 0);
+
+  Label10->setEnabled(true);
+  StringGrid3->setEnabled(true);
+  if (Manufacturers->rowCount() > 0) StringGrid3->setCurrentIndex(Manufacturers->index(0, 2));
+  CheckBox4->setEnabled(true);
+  if (Manufacturers->rowCount() < 2)
+    for (QWidget* c : std::initializer_list<QWidget*>{StringGrid3, Button2, CheckBox4, Label10})
+      c->setEnabled(false);
+  CheckBox4->setEnabled(false);
+  Label10->setEnabled(false);
+}
+
+void DeleteManufacturerPanel::Clear() {
+  Manufacturers->Clear();
+  Label10->setEnabled(false);
+  StringGrid3->setEnabled(false);
+  Button2->setEnabled(false);
+  CheckBox4->setEnabled(false);
+}
+
+void DeleteManufacturerPanel::ApplyLanguage(const LanguageTexts& texts) {
+  ApplyTexts(texts, this);
+  Manufacturers->SetHeadings(texts.GridHeadings.value(QStringLiteral("StringGrid3")));
 }
 
 }  // namespace vehiquo::app

@@ -9,25 +9,51 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <optional>
+#include <string>
 
 #include "app/widgets.h"
+#include "core/format/codepage.h"
+#include "core/format/errors.h"
+#include "core/game/loader.h"
 
 namespace vehiquo::app {
+
+struct LanguageTexts;
 
 class AddManufacturerPanel final : public QGroupBox {
   Q_OBJECT
  public:
   explicit AddManufacturerPanel(QWidget* parent);
-  // Enables the add button for a name while the list has room; `tableRows` counts the
-  // manufacturer table's heading row too.
-  void Edit1Change(int tableRows);
 
+  // A loaded game: input opens unless the core refuses another manufacturer.
+  void SetGame(const GameData& game, CodePage codePage);
+  // No game: input closed and emptied.
+  void Clear();
+  void ApplyLanguage(const LanguageTexts& texts);
+
+  // The name as typed, for messages.
+  [[nodiscard]] QString TypedName() const { return Edit1->text(); }
+  // The name in the game's code page; throws CodePageError for a character it cannot hold.
+  [[nodiscard]] std::string Name() const;
+  [[nodiscard]] bool Backups() const { return CheckBox3->isChecked(); }
+
+  void Edit1Change();
+
+ signals:
+  // The add button was clicked.
+  void Submitted();
+
+ private:
   QLabel* Label39;
   QLineEdit* Edit1;
   QCheckBox* CheckBox3;
   QPushButton* Button1;
   QPushButton* Button4;
   QLabel* Label9;
+
+  CodePage codePage_ = CodePage::Windows1252;
+  std::optional<ErrorInfo> refusal_;  // why the game takes no further manufacturer
 };
 
 class DeleteManufacturerPanel final : public QGroupBox {
@@ -35,6 +61,12 @@ class DeleteManufacturerPanel final : public QGroupBox {
  public:
   explicit DeleteManufacturerPanel(QWidget* parent);
 
+  // Shows the game's manufacturer table.
+  void SetGame(const GameData& game, CodePage codePage);
+  void Clear();
+  void ApplyLanguage(const LanguageTexts& texts);
+
+ private:
   TextRowsModel* Manufacturers;
   QTableView* StringGrid3;
   QCheckBox* CheckBox4;
