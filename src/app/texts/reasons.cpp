@@ -1,0 +1,329 @@
+#include "app/texts/reasons.h"
+
+#include <array>
+#include <initializer_list>
+
+#include "core/change/transaction.h"
+
+namespace vehiquo::app {
+namespace {
+
+using Trio = std::array<const char*, 3>;
+
+QString Pick(const Trio& text, Language language) {
+  return QString::fromUtf8(text[static_cast<std::size_t>(language)]);
+}
+
+QString FileName(const std::filesystem::path& file) {
+  const std::u8string name = file.filename().u8string();
+  return QString::fromUtf8(reinterpret_cast<const char*>(name.data()), static_cast<qsizetype>(name.size()));
+}
+
+// Puts args[n - 1] in place of %n, in one pass, so an argument that itself holds "%2"
+// stays as it is; a number with no argument stays too.
+QString Fill(const QString& text, std::initializer_list<QString> args) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype n = i + 1 < text.size() ? text[i + 1].digitValue() : -1;
+    if (text[i] == u'%' && n >= 1 && n <= static_cast<qsizetype>(args.size())) {
+      out += *(args.begin() + (n - 1));
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+QString N(std::int64_t value) {
+  return QString::number(value);
+}
+
+QString Utf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The wizard's and the panels' own labels; colours and files count from 1 here.
+Trio FieldLabel(InputField input) {
+  switch (input) {
+    case InputField::None:
+      break;
+    case InputField::CarName:
+      return {"Name des Autos", "Name of the car", "Nom de la voiture"};
+    case InputField::ModelName:
+      return {"Name der Modell-Datei", "Name of the model file", "Nom du fichier modèle"};
+    case InputField::Manufacturer:
+      return {"Hersteller", "Manufacturer", "Constructeur"};
+    case InputField::TemplateVehicle:
+      return {"Eigenschaften verwenden von", "Use properties of", "Utiliser les caractéristiques de"};
+    case InputField::Colours:
+      return {"Anzahl der Farben", "Number of colors", "Nombre de couleurs"};
+    case InputField::ColourModel:
+      return {"Farbe %1, Modell-Datei", "Color %1, model file", "Couleur %1, fichier modèle"};
+    case InputField::ColourTexture:
+      return {"Farbe %1, Textur-Datei %2", "Color %1, texture file %2", "Couleur %1, fichier texture %2"};
+    case InputField::CommonTexture:
+      return {"Gemeinsame Texturen, Datei %2", "Common textures, file %2", "Textures communes, fichier %2"};
+    case InputField::ExplosionFile:
+      return {"Eigenes Explosionsmodell", "Own explosion model", "Modèle d'explosion propre"};
+    case InputField::ExplosionCar:
+      return {"Vorhandenes Explosionsmodell", "Existing explosion model", "Modèle d'explosion existant"};
+    case InputField::PreviewCar:
+      return {"Vorhandenes Vorschaubild", "Existing preview picture", "Image d'aperçu existante"};
+    case InputField::ShadowCar:
+      return {"Schattenmodell verwenden von", "Use shadow model of", "Utiliser le modèle d'ombre de"};
+    case InputField::Drive:
+      return {"Antrieb", "Drive", "Transmission"};
+    case InputField::Steering:
+      return {"Lenkung", "Steering", "Direction"};
+    case InputField::Handbrake:
+      return {"Handbremse", "Handbrake", "Frein à main"};
+    case InputField::Exhaust:
+      return {"Auspuffgase", "Exhaust fumes", "Type de fumée"};
+    case InputField::ManufacturerName:
+      return {"Neuer Hersteller", "New manufacturer", "Nouveau constructeur"};
+  }
+  return {"", "", ""};
+}
+
+// %1 the file's name, %2 the other name.
+Trio FileActionText(FileAction action) {
+  switch (action) {
+    case FileAction::Open:
+      return {"Die Datei %1 lässt sich nicht öffnen.", "The file %1 cannot be opened.",
+              "Le fichier %1 ne peut pas être ouvert."};
+    case FileAction::Read:
+      return {"Die Datei %1 lässt sich nicht lesen.", "The file %1 cannot be read.",
+              "Le fichier %1 ne peut pas être lu."};
+    case FileAction::Write:
+      return {"Die Datei %1 lässt sich nicht schreiben.", "The file %1 cannot be written.",
+              "Le fichier %1 ne peut pas être écrit."};
+    case FileAction::Replace:
+      return {"Die Datei %1 lässt sich nicht ersetzen.", "The file %1 cannot be replaced.",
+              "Le fichier %1 ne peut pas être remplacé."};
+    case FileAction::CreateTemporary:
+      return {"Die temporäre Datei %2 für %1 lässt sich nicht anlegen.",
+              "The temporary file %2 for %1 cannot be created.",
+              "Le fichier temporaire %2 pour %1 ne peut pas être créé."};
+    case FileAction::Delete:
+      return {"Die Datei %1 lässt sich nicht löschen.", "The file %1 cannot be deleted.",
+              "Le fichier %1 ne peut pas être supprimé."};
+    case FileAction::Rename:
+      return {"Die Datei %1 lässt sich nicht in %2 umbenennen.", "The file %1 cannot be renamed to %2.",
+              "Le fichier %1 ne peut pas être renommé en %2."};
+    case FileAction::NameTaken:
+      return {"%2 lässt sich nicht in %1 umbenennen: Der Name ist vergeben.",
+              "%2 cannot be renamed to %1: the name is taken.",
+              "%2 ne peut pas être renommé en %1 : ce nom est déjà pris."};
+    case FileAction::ClearReadOnly:
+      return {"Der Schreibschutz der Datei %1 lässt sich nicht aufheben.",
+              "The read-only attribute of %1 cannot be cleared.",
+              "L'attribut lecture seule de %1 ne peut pas être retiré."};
+    case FileAction::MakeWritable:
+      return {"Die Datei %1 lässt sich nicht beschreibbar machen.", "The file %1 cannot be made writable.",
+              "Le fichier %1 ne peut pas être rendu modifiable."};
+    case FileAction::CreateFolder:
+      return {"Der Ordner %1 lässt sich nicht anlegen.", "The folder %1 cannot be created.",
+              "Le dossier %1 ne peut pas être créé."};
+    case FileAction::CreateInFolder:
+      return {"Im Ordner %1 lassen sich keine Dateien anlegen.", "No files can be created in the folder %1.",
+              "Aucun fichier ne peut être créé dans le dossier %1."};
+    case FileAction::Measure:
+      return {"Die Größe der Datei %1 lässt sich nicht bestimmen.",
+              "The size of the file %1 cannot be found.",
+              "La taille du fichier %1 ne peut pas être déterminée."};
+    case FileAction::Examine:
+      return {"Die Datei %1 lässt sich nicht prüfen.", "The file %1 cannot be examined.",
+              "Le fichier %1 ne peut pas être examiné."};
+    case FileAction::NotAFile:
+      return {"%1 ist keine Datei.", "%1 is not a file.", "%1 n'est pas un fichier."};
+    case FileAction::Injected:
+      return {"Ein Test hat den Schritt an %1 scheitern lassen.", "A test made the step on %1 fail.",
+              "Un test a fait échouer l'étape sur %1."};
+  }
+  return {"%1", "%1", "%1"};
+}
+
+// %1 Number (or Count where there is no number), %2 Count or Limit, %3 Limit; see KindArguments.
+Trio KindText(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::Format:
+      return {"Die Datei %1 entspricht nicht ihrem Format.", "The file %1 does not follow its format.",
+              "Le fichier %1 ne respecte pas son format."};
+    case ErrorKind::FileAccess:
+      break;  // worded by the file action
+    case ErrorKind::InvalidUtf8:
+      return {"Der Text ist kein gültiges UTF-8 (Byte %1 an Stelle %2).",
+              "The text is not valid UTF-8 (byte %1 at position %2).",
+              "Le texte n'est pas de l'UTF-8 valide (octet %1 à la position %2)."};
+    case ErrorKind::Unencodable:
+      return {"Das Zeichen „%1“ (%2) lässt sich in Windows-%3 nicht schreiben.",
+              "The character “%1” (%2) cannot be written in Windows-%3.",
+              "Le caractère « %1 » (%2) ne peut pas être écrit en Windows-%3."};
+    case ErrorKind::RegistryValueType:
+      return {"Der Registrierungswert „%1“ hat einen ungültigen Datentyp.",
+              "The registry value “%1” has an invalid data type.",
+              "La valeur de registre « %1 » a un type de données non valide."};
+    case ErrorKind::Empty:
+      return {"Das Feld ist leer.", "The field is empty.", "Le champ est vide."};
+    case ErrorKind::TooLong:
+      return {"%1 Bytes, höchstens %2 passen.", "%1 bytes; at most %2 fit.", "%1 octets ; %2 au plus."};
+    case ErrorKind::NameHasDots:
+      return {"„..“ ist in einem Dateinamen nicht erlaubt.", "“..” is not allowed in a file name.",
+              "« .. » n'est pas permis dans un nom de fichier."};
+    case ErrorKind::NameHasControl:
+      return {"Steuerzeichen sind in einem Dateinamen nicht erlaubt.",
+              "Control characters are not allowed in a file name.",
+              "Les caractères de contrôle ne sont pas permis dans un nom de fichier."};
+    case ErrorKind::NameHasCharacter:
+      return {"Das Zeichen „%1“ ist in einem Dateinamen nicht erlaubt.",
+              "The character “%1” is not allowed in a file name.",
+              "Le caractère « %1 » n'est pas permis dans un nom de fichier."};
+    case ErrorKind::UnknownChoice:
+      return {"Keine gültige Auswahl.", "Not a valid choice.", "Choix non valide."};
+    case ErrorKind::NoFile:
+      return {"Keine Datei gewählt.", "No file chosen.", "Aucun fichier choisi."};
+    case ErrorKind::NotAFile:
+      return {"Das ist keine Datei.", "This is not a file.", "Ce n'est pas un fichier."};
+    case ErrorKind::NoSuchCar:
+      return {"Es gibt kein Auto %1 (das Spiel hat %2).", "There is no car %1 (the game has %2).",
+              "Il n'y a pas de voiture %1 (le jeu en a %2)."};
+    case ErrorKind::NoSuchManufacturer:
+      return {"Es gibt keinen Hersteller %1.", "There is no manufacturer %1.",
+              "Il n'y a pas de constructeur %1."};
+    case ErrorKind::NoSuchVehicle:
+      return {"Es gibt kein Fahrzeug %1.", "There is no vehicle %1.", "Il n'y a pas de véhicule %1."};
+    case ErrorKind::ManufacturerBeyondMask:
+      return {"Die Position %1 passt nicht in die 32 Herstellerbits eines Autos.",
+              "Position %1 does not fit a car's 32 manufacturer bits.",
+              "La position %1 ne tient pas dans les 32 bits de constructeur d'une voiture."};
+    case ErrorKind::VehicleTooShort:
+      return {"Der Fahrzeugeintrag ist %1 Bytes lang, zu kurz für die Fahreigenschaften (%2).",
+              "The vehicle record is %1 bytes long, too short for the driving properties (%2).",
+              "L'enregistrement du véhicule fait %1 octets, trop peu pour les caractéristiques de conduite "
+              "(%2)."};
+    case ErrorKind::ColourCount:
+      return {"Ein Auto hat 1 bis %2 Farben, nicht %1.", "A car has 1 to %2 colors, not %1.",
+              "Une voiture a de 1 à %2 couleurs, pas %1."};
+    case ErrorKind::NothingToBuildFrom:
+      return {
+          "Das geladene Spiel hat keine Autos, Fahrzeuge, Hersteller oder Texte, aus denen ein Auto "
+          "entstehen kann.",
+          "The loaded game has no cars, vehicles, manufacturers or texts to build a car from.",
+          "Le jeu chargé n'a ni voitures, ni véhicules, ni constructeurs, ni textes à partir desquels "
+          "créer une voiture."};
+    case ErrorKind::RecordSizesDisagree:
+      return {"Die Einträge der Enzyklopädie (%1 Bytes) passen nicht zu denen des Autoindex (%2 Bytes).",
+              "The encyclopedia's records (%1 bytes) do not fit the car index's (%2 bytes).",
+              "Les enregistrements de l'encyclopédie (%1 octets) ne correspondent pas à ceux de l'index des "
+              "voitures (%2 octets)."};
+    case ErrorKind::OnlyCar:
+      return {"Das einzige Auto des Spiels kann nicht gelöscht werden.",
+              "The only car of the game cannot be deleted.",
+              "La seule voiture du jeu ne peut pas être supprimée."};
+    case ErrorKind::NoEncyclopediaRecord:
+      return {"Die Auto-Enzyklopädie hat keinen Eintrag für Auto %1.",
+              "The car encyclopedia holds no record for car %1.",
+              "L'encyclopédie des voitures n'a pas d'enregistrement pour la voiture %1."};
+    case ErrorKind::ManufacturerMenuFull:
+      return {"Das Spiel hat schon %1 Hersteller; mehr als %2 sind nicht möglich.",
+              "The game already has %1 manufacturers; no more than %2 are possible.",
+              "Le jeu a déjà %1 constructeurs ; %2 au plus sont possibles."};
+    case ErrorKind::Interrupted:
+      return {
+          "Ein früherer Vorgang wurde unterbrochen (%1); der Spielordner muss erst wiederhergestellt werden.",
+          "An earlier operation was interrupted (%1); the game folder must be recovered first.",
+          "Une opération précédente a été interrompue (%1) ; le dossier du jeu doit d'abord être réparé."};
+    case ErrorKind::UndoCopyPresent:
+      return {
+          "Die Rückgängig-Kopie %1 eines unterbrochenen Vorgangs liegt noch da; der Spielordner muss erst "
+          "wiederhergestellt werden.",
+          "The undo copy %1 of an interrupted operation is still there; the game folder must be recovered "
+          "first.",
+          "La copie d'annulation %1 d'une opération interrompue est encore là ; le dossier du jeu doit "
+          "d'abord être réparé."};
+    case ErrorKind::ChangedSinceLoad:
+      return {"Die Datei %1 wurde seit dem Laden geändert; bitte die Dateien neu laden.",
+              "The file %1 has changed since it was loaded; load the files again.",
+              "Le fichier %1 a changé depuis son chargement ; rechargez les fichiers."};
+    case ErrorKind::SourceMissing:
+      return {"Die zu kopierende Datei %1 fehlt.", "The file to install, %1, is missing.",
+              "Le fichier à installer, %1, est introuvable."};
+  }
+  return {"%1", "%1", "%1"};
+}
+
+QString KindReason(const ErrorInfo& info, Language language) {
+  const QString text = Pick(KindText(info.Kind), language);
+  switch (info.Kind) {
+    case ErrorKind::FileAccess:
+      return Fill(Pick(FileActionText(info.Action), language), {FileName(info.File), Utf8(info.Name)});
+    case ErrorKind::InvalidUtf8:
+      return Fill(
+          text,
+          {QStringLiteral("0x%1").arg(static_cast<uint>(info.Character), 2, 16, QLatin1Char('0')).toUpper(),
+           N(info.Number)});
+    case ErrorKind::Unencodable:
+      return Fill(text, {Utf8(info.Name), QString::fromStdString(CodePointLabel(info.Character)),
+                         N(info.CodePageNumber)});
+    case ErrorKind::RegistryValueType:
+      return Fill(text, {Utf8(info.Name)});
+    case ErrorKind::NameHasCharacter:
+      return Fill(text, {QString(QChar(static_cast<char16_t>(info.Character)))});
+    case ErrorKind::NoSuchCar:
+      return Fill(text, {N(info.Number), N(info.Count)});
+    case ErrorKind::NoSuchManufacturer:
+    case ErrorKind::NoSuchVehicle:
+    case ErrorKind::ManufacturerBeyondMask:
+    case ErrorKind::NoEncyclopediaRecord:
+      return Fill(text, {N(info.Number)});
+    case ErrorKind::TooLong:
+    case ErrorKind::VehicleTooShort:
+    case ErrorKind::ColourCount:
+    case ErrorKind::RecordSizesDisagree:
+    case ErrorKind::ManufacturerMenuFull:
+      return Fill(text, {N(info.Count), N(info.Limit)});
+    default:
+      // Kinds about a file name it as %1; the others have no placeholder.
+      return Fill(text, {FileName(info.File)});
+  }
+}
+
+Trio NothingChanged() {
+  return {"Es wurde nichts geändert.", "Nothing was changed.", "Rien n'a été modifié."};
+}
+
+}  // namespace
+
+QString ReasonText(const ErrorInfo& info, Language language) {
+  const QString reason = KindReason(info, language);
+  if (info.Field.Input == InputField::None) return reason;
+  const QString label =
+      Fill(Pick(FieldLabel(info.Field.Input), language), {N(info.Field.Index + 1), N(info.Field.Item + 1)});
+  return label + (language == Language::French ? QStringLiteral(" : ") : QStringLiteral(": ")) + reason;
+}
+
+QString FailureText(const std::exception& failure, Language language, const QString& gameFolder) {
+  if (const auto* e = dynamic_cast<const RollbackFailedError*>(&failure)) {
+    const Trio undo = {"Das Rückgängigmachen ist ebenfalls gescheitert: %1", "Undoing it failed as well: %1",
+                       "L'annulation a échoué elle aussi : %1"};
+    const Trio recovery = {"Der Spielordner muss wiederhergestellt werden: vehiquo-cli recover \"%1\"",
+                           "The game folder needs recovery: vehiquo-cli recover \"%1\"",
+                           "Le dossier du jeu doit être réparé : vehiquo-cli recover \"%1\""};
+    return ReasonText(e->Info(), language) + u'\n' +
+           Pick(undo, language).arg(ReasonText(e->UndoFailure(), language)) + u'\n' +
+           Pick(recovery, language).arg(gameFolder);
+  }
+  QString reason;
+  if (const auto* e = dynamic_cast<const Error*>(&failure)) {
+    reason = ReasonText(e->Info(), language);
+  } else {
+    // Not one of ours: a fault, shown as it is.
+    const Trio unexpected = {"Unerwarteter Fehler: %1", "Unexpected error: %1", "Erreur inattendue : %1"};
+    reason = Pick(unexpected, language).arg(QString::fromUtf8(failure.what()));
+  }
+  return reason + u'\n' + Pick(NothingChanged(), language);
+}
+
+}  // namespace vehiquo::app

@@ -1,0 +1,25 @@
+#pragma once
+
+// The reasons of core errors in the interface language: the core hands over a kind and
+// its details, the window words them from the three tables here.
+
+#include <QString>
+
+#include <exception>
+
+#include "app/texts/languages.h"
+#include "core/format/errors.h"
+
+namespace vehiquo::app {
+
+// One reason, e.g. "Name of the model file: the character "/" is not allowed in a file
+// name."
+[[nodiscard]] QString ReasonText(const ErrorInfo& info, Language language);
+
+// What a failed operation tells the player under its message: the reason and what the
+// failure left behind (nothing changed, or the folder needs recovery). `gameFolder` is
+// shown in the recovery hint.
+[[nodiscard]] QString FailureText(const std::exception& failure, Language language,
+                                  const QString& gameFolder);
+
+}  // namespace vehiquo::app

@@ -1,0 +1,137 @@
+#include "app/texts/reasons.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <array>
+#include <vector>
+
+#include "core/change/transaction.h"
+#include "core/format/codepage.h"
+
+namespace vehiquo::app {
+namespace {
+
+constexpr std::array kLanguages{Language::German, Language::English, Language::French};
+
+QString Q(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+// One error of each kind, with details as the core fills them.
+std::vector<ErrorInfo> OneOfEachKind() {
+  const std::filesystem::path table = "game/tables/carindex.def";
+  return {
+      {.Kind = ErrorKind::Format, .File = table, .Text = "the file holds no car (0 bytes)"},
+      {.Kind = ErrorKind::FileAccess, .File = table, .Action = FileAction::Open, .Text = "Permission denied"},
+      {.Kind = ErrorKind::InvalidUtf8, .Character = 0xC3, .Number = 4},
+      {.Kind = ErrorKind::Unencodable, .Name = "\xD0\x96", .Character = 0x416, .CodePageNumber = 1252},
+      {.Kind = ErrorKind::RegistryValueType, .Name = "idir"},
+      {.Kind = ErrorKind::Empty, .Field = {InputField::CarName}},
+      {.Kind = ErrorKind::TooLong, .Field = {InputField::ModelName}, .Count = 30, .Limit = 28},
+      {.Kind = ErrorKind::NameHasDots, .Field = {InputField::ModelName}},
+      {.Kind = ErrorKind::NameHasControl, .Field = {InputField::ModelName}},
+      {.Kind = ErrorKind::NameHasCharacter, .Field = {InputField::ModelName}, .Character = U'/'},
+      {.Kind = ErrorKind::UnknownChoice, .Field = {InputField::Exhaust}},
+      {.Kind = ErrorKind::NoFile, .Field = {InputField::ColourModel, 1}},
+      {.Kind = ErrorKind::NotAFile, .Field = {InputField::ColourTexture, 0, 2}},
+      {.Kind = ErrorKind::NoSuchCar, .Field = {InputField::ShadowCar}, .Number = 9, .Count = 8},
+      {.Kind = ErrorKind::NoSuchManufacturer, .Field = {InputField::Manufacturer}, .Number = 40},
+      {.Kind = ErrorKind::NoSuchVehicle, .Field = {InputField::TemplateVehicle}, .Number = 70},
+      {.Kind = ErrorKind::ManufacturerBeyondMask, .Field = {InputField::Manufacturer}, .Number = 33},
+      {.Kind = ErrorKind::VehicleTooShort,
+       .Field = {InputField::TemplateVehicle},
+       .Count = 900,
+       .Limit = 1572},
+      {.Kind = ErrorKind::ColourCount, .Field = {InputField::Colours}, .Count = 6, .Limit = 5},
+      {.Kind = ErrorKind::NothingToBuildFrom},
+      {.Kind = ErrorKind::RecordSizesDisagree, .Count = 204, .Limit = 164},
+      {.Kind = ErrorKind::OnlyCar},
+      {.Kind = ErrorKind::NoEncyclopediaRecord, .Number = 12},
+      {.Kind = ErrorKind::ManufacturerMenuFull, .Count = 32, .Limit = 32},
+      {.Kind = ErrorKind::Interrupted, .File = "game/tables/vehiquo.vqj"},
+      {.Kind = ErrorKind::UndoCopyPresent, .File = "game/tables/carindex.vqh"},
+      {.Kind = ErrorKind::ChangedSinceLoad, .File = table},
+      {.Kind = ErrorKind::SourceMissing, .File = "kit/maps/red.bmp"},
+  };
+}
+
+TEST(ReasonsTest, EveryKindIsWordedInEachLanguageWithoutTheCoresEnglish) {
+  for (const ErrorInfo& info : OneOfEachKind()) {
+    const std::string english = EnglishReason(info);
+    std::array<QString, 3> worded;
+    for (Language language : kLanguages) {
+      const QString text = ReasonText(info, language);
+      SCOPED_TRACE(english + " / " + text.toStdString());
+      EXPECT_FALSE(text.isEmpty());
+      EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("%\\d"))));
+      if (language != Language::English) {
+        EXPECT_FALSE(text.contains(QString::fromStdString(english)));
+        if (!info.Text.empty()) EXPECT_FALSE(text.contains(QString::fromStdString(info.Text)));
+      }
+      worded[static_cast<std::size_t>(language)] = text;
+    }
+    EXPECT_NE(worded[0], worded[1]) << english;
+    EXPECT_NE(worded[1], worded[2]) << english;
+  }
+}
+
+TEST(ReasonsTest, EveryFileActionNamesTheFileInEachLanguage) {
+  for (int a = static_cast<int>(FileAction::Open); a <= static_cast<int>(FileAction::Injected); ++a) {
+    const ErrorInfo info{.Kind = ErrorKind::FileAccess,
+                         .File = "game/models/red00.4ds",
+                         .Action = static_cast<FileAction>(a),
+                         .Name = "other.vqtmp"};
+    for (Language language : kLanguages) {
+      const QString text = ReasonText(info, language);
+      EXPECT_TRUE(text.contains(QStringLiteral("red00.4ds"))) << a << ' ' << text.toStdString();
+      EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("%\\d")))) << text.toStdString();
+    }
+  }
+}
+
+struct Sample {
+  ErrorInfo Info;
+  std::array<const char*, 3> Expected;
+};
+
+TEST(ReasonsTest, FieldsAreNamedAsTheWindowLabelsThem) {
+  const Sample samples[] = {
+      {{.Kind = ErrorKind::NameHasCharacter, .Field = {InputField::ModelName}, .Character = U'/'},
+       {"Name der Modell-Datei: Das Zeichen „/“ ist in einem Dateinamen nicht erlaubt.",
+        "Name of the model file: The character “/” is not allowed in a file name.",
+        "Nom du fichier modèle : Le caractère « / » n'est pas permis dans un nom de fichier."}},
+      {{.Kind = ErrorKind::NotAFile, .Field = {InputField::ColourTexture, 1, 0}},
+       {"Farbe 2, Textur-Datei 1: Das ist keine Datei.", "Color 2, texture file 1: This is not a file.",
+        "Couleur 2, fichier texture 1 : Ce n'est pas un fichier."}},
+      {{.Kind = ErrorKind::Unencodable, .Name = "\xD0\x96", .Character = 0x416, .CodePageNumber = 1252},
+       {"Das Zeichen „Ж“ (U+0416) lässt sich in Windows-1252 nicht schreiben.",
+        "The character “Ж” (U+0416) cannot be written in Windows-1252.",
+        "Le caractère « Ж » (U+0416) ne peut pas être écrit en Windows-1252."}},
+  };
+  for (const Sample& sample : samples)
+    for (Language language : kLanguages)
+      EXPECT_EQ(ReasonText(sample.Info, language), Q(sample.Expected[static_cast<std::size_t>(language)]));
+}
+
+TEST(ReasonsTest, AFailureSaysWhatItLeftBehindInTheLanguage) {
+  const ErrorInfo disk{.Kind = ErrorKind::FileAccess, .File = "t/carindex.def", .Action = FileAction::Write};
+  const ErrorInfo undo{.Kind = ErrorKind::FileAccess, .File = "t/carindex.vqh", .Action = FileAction::Read};
+  EXPECT_EQ(FailureText(RolledBackError(disk), Language::German, "C:/Spiel"),
+            Q("Die Datei carindex.def lässt sich nicht schreiben.\nEs wurde nichts geändert."));
+  EXPECT_EQ(FailureText(RollbackFailedError(disk, undo), Language::French, "C:/Jeu"),
+            Q("Le fichier carindex.def ne peut pas être écrit.\n"
+              "L'annulation a échoué elle aussi : Le fichier carindex.vqh ne peut pas être lu.\n"
+              "Le dossier du jeu doit être réparé : vehiquo-cli recover \"C:/Jeu\""));
+  try {
+    (void)FromUtf8("\xD0\x96", CodePage::Windows1252);
+    FAIL() << "Ж is not in windows-1252";
+  } catch (const CodePageError& e) {
+    EXPECT_EQ(FailureText(e, Language::English, "g"),
+              Q("The character “Ж” (U+0416) cannot be written in Windows-1252.\nNothing was changed."));
+  }
+}
+
+}  // namespace
+}  // namespace vehiquo::app
