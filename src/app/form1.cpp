@@ -361,83 +361,66 @@ void TForm1::EnterLoadedState() {
   for (QToolButton* b : {SpeedButton3, SpeedButton2, SpeedButton1}) b->setEnabled(true);
 }
 
-QString TForm1::RunOperation(const std::function<ChangePlan(const GameData&)>& plan, bool backups) {
-  if (!data_) return QStringLiteral("no game data is loaded");
+void TForm1::RunOperation(const std::function<ChangePlan(const GameData&)>& plan, bool backups,
+                          const Message& done, const Message& failed) {
+  if (busy_ || !data_) return;
+  busy_ = true;
+  QString failure;
   try {
     const ChangePlan change = plan(*data_);
     FileLayer files;
     RunTransaction(change, files, {.Backups = backups});
-    return {};
   } catch (const RollbackFailedError& e) {
-    return QString::fromStdString(e.what()) +
-           QStringLiteral("\nThe game folder needs recovery: vehiquo-cli recover \"%1\"")
-               .arg(AdvDirectoryEdit1->text());
+    failure = QString::fromStdString(e.what()) +
+              QStringLiteral("\nThe game folder needs recovery: vehiquo-cli recover \"%1\"")
+                  .arg(AdvDirectoryEdit1->text());
   } catch (const std::exception& e) {
-    return QString::fromStdString(e.what()) + QStringLiteral("\nNothing was changed.");
+    failure = QString::fromStdString(e.what()) + QStringLiteral("\nNothing was changed.");
   }
+  if (failure.isEmpty())
+    dialogs_.ShowMessage(this, MessageIcon::Information, done.Title, done.Text);
+  else
+    dialogs_.ShowMessage(this, MessageIcon::Error, failed.Title,
+                         failed.Text + QStringLiteral("\n\n") + failure);
+  busy_ = false;
+  Button26Click();
 }
 
 void TForm1::Button17Click() {
-  if (busy_ || !data_) return;
-  busy_ = true;
-  const QString carName = GroupBox1->CarName();
+  const UiTexts& t = Texts().Texts;
+  const QString car = GroupBox1->CarName();
   const QString maker = GroupBox1->ManufacturerName();
-  const QString failure = RunOperation(
+  RunOperation(
       [this](const GameData& loaded) {
         return PlanAddCar(loaded, Utf8Path(folder_.Folder), GroupBox1->Car());
       },
-      GroupBox1->Backups());
-  const UiTexts& t = Texts().Texts;
-  if (failure.isEmpty())
-    dialogs_.ShowMessage(this, MessageIcon::Information, t.MsgCarAddedTitle,
-                         t.MsgCarAddedPart1 + carName + t.MsgCarAddedPart2 + maker + t.MsgCarAddedPart3);
-  else
-    dialogs_.ShowMessage(this, MessageIcon::Error, t.MsgCarNotAddedTitle,
-                         t.MsgCarNotAddedPart1 + carName + t.MsgCarNotAddedPart2 + maker +
-                             t.MsgCarNotAddedPart3 + QStringLiteral("\n\n") + failure);
-  busy_ = false;
-  Button26Click();
+      GroupBox1->Backups(),
+      {t.MsgCarAddedTitle, t.MsgCarAddedPart1 + car + t.MsgCarAddedPart2 + maker + t.MsgCarAddedPart3},
+      {t.MsgCarNotAddedTitle,
+       t.MsgCarNotAddedPart1 + car + t.MsgCarNotAddedPart2 + maker + t.MsgCarNotAddedPart3});
 }
 
 void TForm1::Button25Click() {
-  if (busy_ || !data_) return;
-  busy_ = true;
-  const int row = GroupBox5->CurrentRow();
-  const QString carName = GroupBox5->CarName(row);
-  const QString failure = RunOperation(
-      [&](const GameData& loaded) { return PlanRemoveCar(loaded, Utf8Path(folder_.Folder), row); },
-      GroupBox5->Backups());
   const UiTexts& t = Texts().Texts;
-  if (failure.isEmpty())
-    dialogs_.ShowMessage(this, MessageIcon::Information, t.MsgCarRemovedTitle,
-                         t.MsgCarRemovedPart1 + carName + t.MsgCarRemovedPart2);
-  else
-    dialogs_.ShowMessage(
-        this, MessageIcon::Error, t.MsgCarNotRemovedTitle,
-        t.MsgCarNotRemovedPart1 + carName + t.MsgCarNotRemovedPart2 + QStringLiteral("\n\n") + failure);
-  busy_ = false;
-  Button26Click();
+  const int number = GroupBox5->CurrentRow();
+  const QString car = GroupBox5->CarName(number);
+  RunOperation(
+      [this, number](const GameData& loaded) {
+        return PlanRemoveCar(loaded, Utf8Path(folder_.Folder), number);
+      },
+      GroupBox5->Backups(), {t.MsgCarRemovedTitle, t.MsgCarRemovedPart1 + car + t.MsgCarRemovedPart2},
+      {t.MsgCarNotRemovedTitle, t.MsgCarNotRemovedPart1 + car + t.MsgCarNotRemovedPart2});
 }
 
 void TForm1::Button1Click() {
-  if (busy_ || !data_) return;
-  busy_ = true;
+  const UiTexts& t = Texts().Texts;
   const QString name = GroupBox2->TypedName();
-  const QString failure = RunOperation(
+  RunOperation(
       [this](const GameData& loaded) {
         return PlanAddManufacturer(loaded, Utf8Path(folder_.Folder), GroupBox2->Name());
       },
-      GroupBox2->Backups());
-  const UiTexts& t = Texts().Texts;
-  if (failure.isEmpty())
-    dialogs_.ShowMessage(this, MessageIcon::Information, t.MsgMakerAddedTitle,
-                         t.MsgMakerAddedPart1 + name + t.MsgMakerAddedPart2);
-  else
-    dialogs_.ShowMessage(
-        this, MessageIcon::Error, t.MsgMakerNotAddedTitle,
-        t.MsgMakerNotAddedPart1 + name + t.MsgMakerNotAddedPart2 + QStringLiteral("\n\n") + failure);
-  busy_ = false;
-  Button26Click();
+      GroupBox2->Backups(), {t.MsgMakerAddedTitle, t.MsgMakerAddedPart1 + name + t.MsgMakerAddedPart2},
+      {t.MsgMakerNotAddedTitle, t.MsgMakerNotAddedPart1 + name + t.MsgMakerNotAddedPart2});
 }
 
 }  // namespace vehiquo::app

@@ -119,8 +119,14 @@ class TForm1 final : public QMainWindow {
   void FillFromData(const GameData& loaded);
   [[nodiscard]] QString GameText(const std::string& bytes) const;
   void ApplyLanguage(const LanguageTexts& texts);
-  // Runs a change to the game files; returns the reason it failed, empty on success.
-  [[nodiscard]] QString RunOperation(const std::function<ChangePlan(const GameData&)>& plan, bool backups);
+  struct Message {
+    QString Title;
+    QString Text;
+  };
+  // Runs a change to the game files: the plan from the loaded data, the transaction, the
+  // message (the failure's reason after `failed`'s text) and a reload, whatever happened.
+  void RunOperation(const std::function<ChangePlan(const GameData&)>& plan, bool backups, const Message& done,
+                    const Message& failed);
 
   Environment env_;
   Dialogs& dialogs_;
