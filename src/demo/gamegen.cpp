@@ -108,7 +108,7 @@ constexpr std::size_t kLeadBytes = 128;  // non-zero part of a lead block, befor
 
 std::string Capitalised(std::string_view word) {
   std::string text(word);
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  if (!text.empty()) text[0] = AsciiUpper(text[0]);
   return text;
 }
 
@@ -118,13 +118,6 @@ std::string LetterCode(int number) {
   for (; number > 0; number = (number - 1) / 26)
     code.insert(code.begin(), static_cast<char>('a' + (number - 1) % 26));
   return code;
-}
-
-std::string AsciiUpper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
 }
 
 // Colours depend only on the seed and the car, so MinimumTexts and DescribeGame agree.

@@ -1,5 +1,6 @@
 #include "core/format/bytetext.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace vehiquo {
@@ -43,6 +44,36 @@ void WriteInt32(std::string& bytes, std::size_t offset, std::int32_t value) {
 
 void WriteFloat(std::string& bytes, std::size_t offset, float value) {
   WriteUInt32(bytes, offset, std::bit_cast<std::uint32_t>(value));
+}
+
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = AsciiLower(c);
+  return lower;
+}
+
+std::string AsciiUpper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = AsciiUpper(c);
+  return upper;
+}
+
+namespace {
+
+template <typename Char>
+bool EqualsIgnoringAsciiCaseOf(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](Char x, Char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+}  // namespace
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return EqualsIgnoringAsciiCaseOf(a, b);
+}
+
+bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
+  return EqualsIgnoringAsciiCaseOf(a, b);
 }
 
 }  // namespace vehiquo

@@ -3,6 +3,7 @@
 // Game files are byte strings; 32-bit numbers in them are signed little-endian and
 // positions are IEEE-754 single floats, little-endian.
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,5 +23,21 @@ namespace vehiquo {
 void WriteInt32(std::string& bytes, std::size_t offset, std::int32_t value);
 void WriteUInt32(std::string& bytes, std::size_t offset, std::uint32_t value);
 void WriteFloat(std::string& bytes, std::size_t offset, float value);
+
+// Names compare as the game compares them: ignoring the case of A to Z only, so every
+// other byte, the code page's own letters included, must match exactly. A Char is a
+// byte or a UTF-16 unit (registry names).
+template <std::integral Char>
+[[nodiscard]] constexpr Char AsciiLower(Char c) noexcept {
+  return c >= Char{'A'} && c <= Char{'Z'} ? static_cast<Char>(c - Char{'A'} + Char{'a'}) : c;
+}
+template <std::integral Char>
+[[nodiscard]] constexpr Char AsciiUpper(Char c) noexcept {
+  return c >= Char{'a'} && c <= Char{'z'} ? static_cast<Char>(c - Char{'a'} + Char{'A'}) : c;
+}
+[[nodiscard]] std::string AsciiLower(std::string_view text);
+[[nodiscard]] std::string AsciiUpper(std::string_view text);
+[[nodiscard]] bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+[[nodiscard]] bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b);
 
 }  // namespace vehiquo

@@ -21,13 +21,6 @@ std::string PadName32(std::string_view text) {
   return padded;
 }
 
-std::string AsciiLower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
-}
-
 int ProbeRecordSize(CarFileKind kind, std::string_view bytes, const std::filesystem::path& file) {
   const bool index = kind == CarFileKind::CarIndex;
   const ByteReader in(bytes, file);

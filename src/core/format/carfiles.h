@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/format/bytetext.h"  // AsciiLower, the rule by which car names match
+
 namespace vehiquo {
 
 inline constexpr std::size_t kNameFieldSize = 32;
@@ -50,8 +52,6 @@ struct CarFile {
 [[nodiscard]] std::string TrimTrailingZeros(std::string_view field);
 // Pads with zero bytes to 32; longer texts are returned unchanged.
 [[nodiscard]] std::string PadName32(std::string_view text);
-// A's to Z's become a's to z's; no other byte changes.
-[[nodiscard]] std::string AsciiLower(std::string_view text);
 
 // The record size the file's probe byte selects. Throws FormatError for a file too
 // short to hold the probe byte.

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/format/bytetext.h"
+
 namespace vehiquo {
 
 namespace {
@@ -120,15 +122,6 @@ const ReverseTable& ReverseOf(CodePage codePage) {
   return kReverse1252;
 }
 
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
 void AppendUtf8(std::string& out, char32_t codePoint) {
   if (codePoint < 0x80) {
     out += static_cast<char>(codePoint);
@@ -194,16 +187,16 @@ std::optional<char> EncodeOne(char32_t codePoint, const ReverseTable& reverse) {
 }  // namespace
 
 CodePage CodePageForSuffix(std::string_view textDbSuffix) {
-  if (EqualsIgnoringCase(textDbSuffix, "ru") || EqualsIgnoringCase(textDbSuffix, "ua"))
+  if (EqualsIgnoringAsciiCase(textDbSuffix, "ru") || EqualsIgnoringAsciiCase(textDbSuffix, "ua"))
     return CodePage::Windows1251;
-  if (EqualsIgnoringCase(textDbSuffix, "cz") || EqualsIgnoringCase(textDbSuffix, "pl"))
+  if (EqualsIgnoringAsciiCase(textDbSuffix, "cz") || EqualsIgnoringAsciiCase(textDbSuffix, "pl"))
     return CodePage::Windows1250;
   return CodePage::Windows1252;
 }
 
 std::optional<CodePage> ParseCodePage(std::string_view name) {
   for (std::string_view prefix : {"windows-", "cp"}) {
-    if (name.size() > prefix.size() && EqualsIgnoringCase(name.substr(0, prefix.size()), prefix)) {
+    if (name.size() > prefix.size() && EqualsIgnoringAsciiCase(name.substr(0, prefix.size()), prefix)) {
       name.remove_prefix(prefix.size());
       break;
     }

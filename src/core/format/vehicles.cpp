@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "core/format/bytereader.h"
+#include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
 
 namespace vehiquo {

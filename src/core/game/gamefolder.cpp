@@ -3,8 +3,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/format/carfiles.h"
 #include "core/files/fileio.h"
+#include "core/format/bytetext.h"
 
 namespace vehiquo {
 namespace fs = std::filesystem;

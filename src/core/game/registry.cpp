@@ -8,30 +8,12 @@
 #include <system_error>
 #include <vector>
 
+#include "core/format/bytetext.h"
 #include "core/format/errors.h"
 
 namespace vehiquo {
 
 namespace {
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-char16_t LowerAscii(char16_t c) {
-  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return LowerAscii(c); });
-  return lower;
-}
-
-bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
-           return LowerAscii(x) == LowerAscii(y);
-         });
-}
 
 // Registry key and value names are ASCII here, so widening byte by byte is enough.
 std::u16string Widen(std::string_view text) {
@@ -56,7 +38,7 @@ std::string_view TrimRight(std::string_view text) {
 }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && LowerAscii(text.substr(0, prefix.size())) == LowerAscii(prefix);
+  return text.size() >= prefix.size() && EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::string Environment(const char* name) {
@@ -103,7 +85,7 @@ class SystemRegParser final {
         std::size_t pos = 1;
         const std::u16string name = Unescape(text, pos, ']');
         const auto match = std::find_if(keys.begin(), keys.end(), [&](const std::u16string& key) {
-          return EqualsIgnoringCase(key, name);
+          return EqualsIgnoringAsciiCase(key, name);
         });
         section = match == keys.end() ? std::nullopt : std::optional(std::size_t(match - keys.begin()));
         continue;
@@ -113,7 +95,7 @@ class SystemRegParser final {
       if (!section || text.front() != '"' || found[*section]) continue;
       std::size_t pos = 1;
       const std::u16string name = Unescape(text, pos, '"');
-      if (!EqualsIgnoringCase(name, valueName)) continue;
+      if (!EqualsIgnoringAsciiCase(name, valueName)) continue;
       const std::string_view rest = TrimLeft(text.substr(pos));
       if (rest.empty() || rest.front() != '=') Fail("expected '=' after the value name");
       found[*section] = ParseData(TrimLeft(rest.substr(1)));
@@ -331,12 +313,12 @@ std::filesystem::path WineRegistryReader::DefaultPrefix() {
 }
 
 void FakeRegistryReader::Set(std::string_view key, std::string_view valueName, RegistryValue value) {
-  values_[{LowerAscii(key), LowerAscii(valueName)}] = std::move(value);
+  values_[{AsciiLower(key), AsciiLower(valueName)}] = std::move(value);
 }
 
 std::optional<RegistryValue> FakeRegistryReader::ReadLocalMachineValue(std::string_view key,
                                                                        std::string_view valueName) const {
-  const auto it = values_.find({LowerAscii(key), LowerAscii(valueName)});
+  const auto it = values_.find({AsciiLower(key), AsciiLower(valueName)});
   if (it == values_.end()) return std::nullopt;
   return it->second;
 }
@@ -368,7 +350,7 @@ std::filesystem::path MapWindowsPathToPrefix(const std::filesystem::path& prefix
                                              std::string_view windowsPath) {
   namespace fs = std::filesystem;
   if (windowsPath.size() < 2 || windowsPath[1] != ':') return {};
-  const char letter = LowerAscii(windowsPath[0]);
+  const char letter = AsciiLower(windowsPath[0]);
   if (letter < 'a' || letter > 'z') return {};
 
   std::error_code error;
@@ -377,7 +359,7 @@ std::filesystem::path MapWindowsPathToPrefix(const std::filesystem::path& prefix
   for (fs::directory_iterator it(prefix / "dosdevices", error), end; !error && it != end;
        it.increment(error)) {
     const std::string name = it->path().filename().string();
-    if (name.size() == 2 && name[1] == ':' && LowerAscii(name[0]) == letter) {
+    if (name.size() == 2 && name[1] == ':' && AsciiLower(name[0]) == letter) {
       linked = true;
       drive = fs::canonical(it->path(), error);
       break;

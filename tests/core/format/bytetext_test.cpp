@@ -36,5 +36,28 @@ TEST(FloatBytes, MatchTheGamesFixedHexValues) {
   EXPECT_EQ(ReadFloat(buffer, 2), 190.0F);
 }
 
+// Only A to Z fold: the neighbours of the letter ranges and the code page's own letters
+// (0xC9 and 0xE9 are É and é in 1252) stay as they are.
+TEST(AsciiCase, FoldsOnlyAToZ) {
+  EXPECT_EQ(AsciiLower("@AZ[`az{\xC9\xE9"), "@az[`az{\xC9\xE9");
+  EXPECT_EQ(AsciiUpper("@AZ[`az{\xC9\xE9"), "@AZ[`AZ{\xC9\xE9");
+  EXPECT_EQ(AsciiLower(u'Q'), u'q');
+  EXPECT_EQ(AsciiLower(u'\u0416'), u'\u0416');
+
+  struct Case {
+    std::string a;
+    std::string b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"Tables", "TABLES", true},   {"ru", "RU", true},      {"", "", true},
+      {"ab", "abc", false},         {"\xC9", "\xE9", false}, {"@", "`", false},
+      {"Caf\xE9", "CAF\xE9", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EqualsIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+  EXPECT_TRUE(EqualsIgnoringAsciiCase(u"Software\\Wow6432Node", u"SOFTWARE\\wow6432node"));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase(u"\u0416", u"\u0436"));
+}
+
 }  // namespace
 }  // namespace vehiquo
