@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,9 +112,6 @@ TEST_F(LoadedWindow, LoadFillsEveryListAndEntersTheLoadedState) {
   EXPECT_EQ(window_.form->GroupBox5->CurrentRow(), 1);
   EXPECT_TRUE(Find<QRadioButton>("RadioButton6")->isChecked());
   EXPECT_TRUE(Find<QRadioButton>("RadioButton8")->isChecked());
-  QAbstractItemModelTester cars(Find<QTableView>("StringGrid1")->model(),
-                                QAbstractItemModelTester::FailureReportingMode::Warning);
-
   // Loading twice gives the same content.
   Find<QPushButton>("Button26")->click();
   EXPECT_EQ(Find<QComboBox>("ComboBox4")->count(), static_cast<int>(game.Cars.size()));

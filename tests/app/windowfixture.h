@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QAbstractItemModelTester>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 #include <QUrl>
 #include <deque>
 #include <memory>
@@ -61,8 +63,14 @@ struct Window {
     environment.ProgramFolder = std::move(programFolder);
     form = std::make_unique<app::TForm1>(environment);
   }
-  // Shows the window, which runs start-up.
+  // Shows the window, which runs start-up; from here on a model of the window's grids
+  // that breaks its contract ends the test run.
   app::TForm1& Show() {
+    for (QTableView* grid : form->findChildren<QTableView*>()) {
+      QAbstractItemModel* model = grid->model();
+      if (!model->findChild<QAbstractItemModelTester*>())
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::Fatal, model);
+    }
     form->show();
     return *form;
   }
