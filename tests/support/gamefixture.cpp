@@ -1,5 +1,7 @@
 #include "support/gamefixture.h"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 namespace vehiquo::testing {
@@ -50,6 +52,13 @@ GameFolder GameFixture::Check() const {
 GameData GameFixture::Load() const {
   FileLayer files;
   return LoadGameData(Check(), files);
+}
+
+const TableChange& TableNamed(const ChangePlan& plan, std::string_view fileName) {
+  for (const TableChange& table : plan.Tables)
+    if (table.Table.filename() == fileName) return table;
+  ADD_FAILURE() << "the plan protects no table " << fileName;
+  throw std::runtime_error("no table " + std::string(fileName));
 }
 
 }  // namespace vehiquo::testing

@@ -4,10 +4,11 @@
 #include <map>
 #include <string>
 
-#include "demo/gamegen.h"
+#include "core/change/changeplan.h"
 #include "core/files/fileio.h"
 #include "core/game/gamefolder.h"
 #include "core/game/loader.h"
+#include "demo/gamegen.h"
 #include "support/tempdir.h"
 
 namespace vehiquo::testing {
@@ -20,6 +21,10 @@ using FolderSnapshot = std::map<std::string, std::string>;
 [[nodiscard]] FolderSnapshot Snapshot(const std::filesystem::path& folder);
 // The paths whose presence or bytes differ, one per line; empty when equal.
 [[nodiscard]] std::string Differences(const FolderSnapshot& expected, const FolderSnapshot& actual);
+
+// The plan's change of the table with this file name ("vehicles.bin"); fails the test
+// and throws when the plan has no such table.
+[[nodiscard]] const TableChange& TableNamed(const ChangePlan& plan, std::string_view fileName);
 
 // A generated game folder in a temporary directory, loaded through the core.
 class GameFixture {

@@ -127,7 +127,7 @@ std::string_view FileStepName(FileStep step) {
 void FileLayer::Step(FileStep step, const fs::path& file) {
   ++stepsTaken_;
   if (exitAt_ != 0 && stepsTaken_ == exitAt_) std::_Exit(kSimulatedCrashExitCode);
-  if (failAt_ != 0 && stepsTaken_ == failAt_)
+  if (failAt_ != 0 && (stepsTaken_ == failAt_ || (failOnward_ && stepsTaken_ > failAt_)))
     throw FileAccessError(file, FileAction::Injected, {}, std::string(FileStepName(step)));
 }
 

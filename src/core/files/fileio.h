@@ -48,7 +48,16 @@ class FileLayer {
   void CheckFolderWritable(const std::filesystem::path& folder);
 
   // Fault injection: the step numbered n (1-based, counted from now) fails; 0 turns it off.
-  void FailAtStep(std::size_t n) noexcept { failAt_ = n == 0 ? 0 : stepsTaken_ + n; }
+  void FailAtStep(std::size_t n) noexcept {
+    failAt_ = n == 0 ? 0 : stepsTaken_ + n;
+    failOnward_ = false;
+  }
+  // The step numbered n and every step after it fail, as when a disk goes away: undoing
+  // a failed change fails too.
+  void FailFromStep(std::size_t n) noexcept {
+    FailAtStep(n);
+    failOnward_ = n != 0;
+  }
   [[nodiscard]] std::size_t StepsTaken() const noexcept { return stepsTaken_; }
   // Crash simulation: the process ends at once, without unwinding, when step n (counted
   // from now) is about to run, as if it were killed there.
@@ -65,6 +74,7 @@ class FileLayer {
  private:
   std::size_t stepsTaken_ = 0;
   std::size_t failAt_ = 0;
+  bool failOnward_ = false;
   std::size_t exitAt_ = 0;
 };
 

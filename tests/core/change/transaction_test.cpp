@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "core/ops/newcar.h"
 #include "core/ops/addmanufacturer.h"
+#include "core/ops/newcar.h"
 #include "core/ops/removecar.h"
 #include "support/gamefixture.h"
 
@@ -124,6 +124,42 @@ INSTANTIATE_TEST_SUITE_P(
       std::replace(name.begin(), name.end(), ' ', '_');
       return name;
     });
+
+// When the disk goes away in the middle of a run, undoing fails as well: the run says
+// so, keeps its undo copies and journal, and recovery then puts the folder back.
+TEST(Transaction, WhenUndoingFailsTooRecoveryPutsEverythingBack) {
+  FolderSnapshot before;
+  std::size_t steps = 0;
+  {
+    GameFixture game;
+    const ChangePlan plan = AddCarPlan(game);
+    before = testing::Snapshot(game.Folder());
+    FileLayer files;
+    RunTransaction(plan, files, {});
+    steps = files.StepsTaken();
+  }
+  int rollbackFailures = 0;
+  for (std::size_t n = 1; n <= steps; ++n) {
+    GameFixture game;
+    const ChangePlan plan = AddCarPlan(game);
+    FileLayer files;
+    files.FailFromStep(n);
+    try {
+      RunTransaction(plan, files, {});
+    } catch (const RollbackFailedError& e) {
+      ++rollbackFailures;
+      EXPECT_EQ(e.Info().Kind, ErrorKind::FileAccess) << "step " << n;
+      EXPECT_EQ(e.UndoFailure().Kind, ErrorKind::FileAccess) << "step " << n;
+      EXPECT_TRUE(fs::exists(JournalPath(game.Folder()))) << "step " << n;
+      FileLayer recovery;
+      EXPECT_TRUE(RecoverGameFolder(game.Folder(), {}, recovery).RolledBack) << "step " << n;
+      EXPECT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "") << "step " << n;
+    } catch (const GameFileError&) {
+      // Refused before the first change, or undone without a further step.
+    }
+  }
+  EXPECT_GT(rollbackFailures, 0);
+}
 
 TEST(Transaction, TableChangedSinceLoadingIsRefused) {
   GameFixture game;

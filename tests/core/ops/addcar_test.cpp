@@ -13,6 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::GameFixture;
 using testing::ReadFile;
+using testing::TableNamed;
 using testing::TempDir;
 using testing::WriteFile;
 
@@ -146,7 +147,7 @@ TEST_F(AddCarTest, DrivingChoicesWriteTheirBytes) {
     car.Convertible = c.convertible;
     car.ExhaustFumes = c.exhaust;
     const ChangePlan plan = PlanAddCar(data, game_.Folder(), car);
-    const std::string& vehicles = plan.Tables[3].Next;
+    const std::string& vehicles = TableNamed(plan, "vehicles.bin").Next;
     const std::size_t at = data.VehiclesBytes.size();
     const std::size_t offsets[] = {428, 429, 430, 547, 548, 549, 1570, 1571};
     for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(vehicles[at + offsets[i]], c.bytes[i]) << offsets[i];
@@ -177,7 +178,7 @@ TEST_F(AddCarTest, ManufacturerMaskUsesTheMenuItemPosition) {
     NewCar car = Car();
     car.Manufacturer = position;
     const ChangePlan plan = PlanAddCar(data, game_.Folder(), car);
-    const std::string& cyclopedia = plan.Tables[0].Next;
+    const std::string& cyclopedia = TableNamed(plan, "carcyclopedia.def").Next;
     const std::size_t p =
         data.CarCyclopediaBytes.size() - static_cast<std::size_t>(data.CyclopediaRecordSize);
     EXPECT_EQ(ReadUInt32(cyclopedia, p + 128), 1U << position);

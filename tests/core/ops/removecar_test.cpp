@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ops/newcar.h"
 #include "core/change/transaction.h"
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
+#include "core/ops/newcar.h"
 #include "support/gamefixture.h"
 
 namespace vehiquo {
@@ -14,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::GameFixture;
 using testing::ReadFile;
+using testing::TableNamed;
 using testing::WriteFile;
 
 void Remove(const GameFixture& game, int number) {
@@ -113,7 +114,7 @@ TEST(RemoveCar, VehicleListWithoutTheModelKeepsItsCount) {
   WriteFile(data.Paths.CarIndexPath, index);
   data = game.Load();
   const ChangePlan plan = PlanRemoveCar(data, game.Folder(), 2);
-  EXPECT_FALSE(plan.Tables[3].Changes());
+  EXPECT_FALSE(TableNamed(plan, "vehicles.bin").Changes());
 }
 
 TEST(RemoveCar, OnlyExistingCarsAndNeverTheLastOneLeft) {
