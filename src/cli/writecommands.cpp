@@ -134,8 +134,7 @@ std::vector<fs::path> TablesToRecover(const std::string& game) {
   std::vector<std::string> names = {std::string(kCarCyclopediaFile), std::string(kCarIndexFile),
                                     std::string(kVehiclesFile), std::string(kMenuDefFile),
                                     std::string(kManufacturerMenuFile)};
-  // The suffix comes from an editable file; it must not lead out of the tables folder.
-  if (folder.TextDbSuffix.find_first_of(std::string_view("\\/:\0", 4)) == std::string::npos)
+  if (TextDbSuffixStaysInTables(folder.TextDbSuffix))
     names.insert(names.begin() + 2, TextDbFile(folder.TextDbSuffix));
   std::vector<fs::path> tables;
   for (const std::string& name : names) {

@@ -13,6 +13,10 @@ std::string TextDbFile(std::string_view suffix) {
   return "tables\\textdb_" + std::string(suffix) + ".def";
 }
 
+bool TextDbSuffixStaysInTables(std::string_view suffix) {
+  return suffix.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos;
+}
+
 std::string FirstLineOfVersionFile(std::string_view bytes) {
   std::string line;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -100,10 +104,7 @@ void CheckGameFolder(GameFolder& state, std::string folderText) {
   state.TextDbSuffix = FirstLineOfVersionFile(files.ReadWholeFile(state.Paths.VersionFilePath, false));
 
   const std::string textDb = TextDbFile(state.TextDbSuffix);
-  // The suffix comes from a file anyone can edit; it may name a file in tables, never
-  // lead out of it.
-  const bool safeSuffix =
-      state.TextDbSuffix.find_first_of(std::string_view("\\/:\0", 4)) == std::string::npos;
+  const bool safeSuffix = TextDbSuffixStaysInTables(state.TextDbSuffix);
   state.HasCarCyclopedia = GameFileExists(folder, kCarCyclopediaFile);
   state.HasCarIndex = GameFileExists(folder, kCarIndexFile);
   state.HasTextDb = safeSuffix && GameFileExists(folder, textDb);

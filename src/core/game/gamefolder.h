@@ -21,6 +21,9 @@ inline constexpr std::string_view kVehiclesFile = "tables\\vehicles.bin";
 inline constexpr std::string_view kMenuDefFile = "tables\\menu.def";
 inline constexpr std::string_view kManufacturerMenuFile = "tables\\menu\\selectcarmanufacturer.mnu";
 [[nodiscard]] std::string TextDbFile(std::string_view suffix);  // tables\textdb_<suffix>.def
+// The suffix comes from version.txt, which anyone can edit: it may name a file in tables,
+// never lead out of it (no path separator, colon or zero byte).
+[[nodiscard]] bool TextDbSuffixStaysInTables(std::string_view suffix);
 
 // The separator that ends a folder text on this platform.
 inline constexpr char kFolderSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
@@ -70,10 +73,10 @@ struct GameFolder {
 // Whether a file (not a folder) exists at the resolved path.
 [[nodiscard]] bool GameFileExists(const std::filesystem::path& folder, std::string_view relative);
 
-// The file set check for `folderText`, updating `state`. A suffix that holds a path
-// separator, a colon or a zero byte counts as naming no text database. Throws FileAccessError when
-// version.txt exists but cannot be read; `state` then holds the new folder and version
-// path, and nothing else has changed.
+// The file set check for `folderText`, updating `state`. A suffix that would lead out of
+// tables counts as naming no text database. Throws FileAccessError when version.txt
+// exists but cannot be read; `state` then holds the new folder and version path, and
+// nothing else has changed.
 void CheckGameFolder(GameFolder& state, std::string folderText);
 
 }  // namespace vehiquo

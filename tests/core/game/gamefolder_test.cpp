@@ -121,6 +121,19 @@ TEST(CheckGameFolder, SuffixIsUsedVerbatimAndAFolderIsNotAFile) {
   EXPECT_FALSE(folder.CanLoad);
 }
 
+// The suffix sits inside "textdb_<suffix>.def", so dots alone cannot leave tables.
+TEST(TextDbSuffixStaysInTables, RefusesSeparatorsColonsAndZeroBytes) {
+  struct Case {
+    std::string suffix;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"en", true},   {"", true},    {"en ", true},    {"..", true},       {"a\\b", false},
+      {"a/b", false}, {"c:", false}, {"en\0"s, false}, {"\\..\\x", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextDbSuffixStaysInTables(c.suffix), c.stays) << c.suffix;
+}
+
 TEST(CheckGameFolder, SuffixThatLeadsOutOfTheTablesFolderNamesNoTextDatabase) {
   TempDir dir;
   demo::WriteGameFolder(dir.Path(), demo::GenerateGameFiles(Small()));
