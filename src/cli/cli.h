@@ -1,6 +1,8 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
+#include <string_view>
 
 namespace vehiquo::cli {
 
@@ -12,5 +14,10 @@ inline constexpr int kExitUsage = 2;
 // The whole command line front end; output and errors go to the given streams so
 // tests can run it in-process.
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+// A name or value as messages show it: in double quotes, nothing escaped.
+[[nodiscard]] inline std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
 
 }  // namespace vehiquo::cli

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <utility>
 
+#include "cli/cli.h"
+
 namespace vehiquo::cli {
 namespace {
 
@@ -24,10 +26,6 @@ std::string Member(const std::string& parent, std::string_view key) {
 
 std::string Element(const std::string& array, std::size_t index) {
   return array + "[" + std::to_string(index) + "]";
-}
-
-std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
 }
 
 std::string QuotedList(std::initializer_list<std::string_view> names) {

@@ -99,10 +99,6 @@ void BackupNote(const WriteSettings& settings, std::ostream& out) {
   if (settings.Backups) out << "The tables as they were before are kept beside them as *.bak.\n";
 }
 
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
 std::string RecoveryStepText(const RecoveryStep& step) {
   const std::string name = step.File.filename().string();
   switch (step.Kind) {
