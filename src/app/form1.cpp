@@ -14,6 +14,7 @@
 #include "app/panels/addcarpanel.h"
 #include "app/panels/deletecarpanel.h"
 #include "app/panels/manufacturerpanel.h"
+#include "app/texts/reasons.h"
 #include "core/change/transaction.h"
 #include "core/files/fileio.h"
 #include "core/game/registry.h"
@@ -179,6 +180,8 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::Guarded(const std::function<void()>& handler) {
   try {
     handler();
+  } catch (const Error& e) {
+    ReportError(ReasonText(e.Info(), language_));
   } catch (const std::exception& e) {
     ReportError(QString::fromStdString(e.what()));
   }
@@ -370,12 +373,8 @@ void TForm1::RunOperation(const std::function<ChangePlan(const GameData&)>& plan
     const ChangePlan change = plan(*data_);
     FileLayer files;
     RunTransaction(change, files, {.Backups = backups});
-  } catch (const RollbackFailedError& e) {
-    failure = QString::fromStdString(e.what()) +
-              QStringLiteral("\nThe game folder needs recovery: vehiquo-cli recover \"%1\"")
-                  .arg(AdvDirectoryEdit1->text());
   } catch (const std::exception& e) {
-    failure = QString::fromStdString(e.what()) + QStringLiteral("\nNothing was changed.");
+    failure = FailureText(e, language_, AdvDirectoryEdit1->text());
   }
   if (failure.isEmpty())
     dialogs_.ShowMessage(this, MessageIcon::Information, done.Title, done.Text);

@@ -226,6 +226,38 @@ TEST_F(ModesTest, NameTheGameCannotHoldIsRefused) {
   EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");
 }
 
+// The reason under a failure message is in the interface language, never the core's English.
+TEST_F(ModesTest, AFailureGivesItsReasonInTheInterfaceLanguage) {
+  struct Case {
+    int languageItem;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {0,
+       "Neuer Hersteller: Das Zeichen „Ж“ (U+0416) lässt sich in windows-1252 nicht schreiben.\n"
+       "Es wurde nichts geändert."},
+      {1,
+       "New manufacturer: The character “Ж” (U+0416) cannot be written in windows-1252.\n"
+       "Nothing was changed."},
+      {2,
+       "Nouveau constructeur : Le caractère « Ж » (U+0416) ne peut pas être écrit en windows-1252.\n"
+       "Rien n'a été modifié."},
+  };
+  Find<QToolButton>("SpeedButton3")->click();
+  const auto before = testing::Snapshot(game_.Folder());
+  for (const Case& c : cases) {
+    window_.form->LanguageItems[static_cast<std::size_t>(c.languageItem)]->click();
+    window_.dialogs.Messages.clear();
+    Find<QLineEdit>("Edit1")->setText(QString::fromUtf8("Жук Werke"));  // typed through an input method
+    Find<QPushButton>("Button1")->click();
+    ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
+    const QString text = window_.dialogs.Messages[0].Text;
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.reason))) << text.toStdString();
+    EXPECT_FALSE(text.contains("cannot be written") && c.languageItem != 1) << text.toStdString();
+  }
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");
+}
+
 TEST_F(ModesTest, SearchFindsByNameInTheChosenDirectionAndByNumberAsText) {
   Find<QToolButton>("SpeedButton2")->click();
   app::DeleteCarPanel& d = *window_.form->GroupBox5;

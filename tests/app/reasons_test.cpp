@@ -27,7 +27,6 @@ std::vector<ErrorInfo> OneOfEachKind() {
       {.Kind = ErrorKind::FileAccess, .File = table, .Action = FileAction::Open, .Text = "Permission denied"},
       {.Kind = ErrorKind::InvalidUtf8, .Character = 0xC3, .Number = 4},
       {.Kind = ErrorKind::Unencodable, .Name = "\xD0\x96", .Character = 0x416, .CodePageNumber = 1252},
-      {.Kind = ErrorKind::RegistryValueType, .Name = "idir"},
       {.Kind = ErrorKind::Empty, .Field = {InputField::CarName}},
       {.Kind = ErrorKind::TooLong, .Field = {InputField::ModelName}, .Count = 30, .Limit = 28},
       {.Kind = ErrorKind::NameHasDots, .Field = {InputField::ModelName}},
@@ -59,6 +58,8 @@ std::vector<ErrorInfo> OneOfEachKind() {
 
 TEST(ReasonsTest, EveryKindIsWordedInEachLanguageWithoutTheCoresEnglish) {
   for (const ErrorInfo& info : OneOfEachKind()) {
+    // The registry's error keeps its own text in every language.
+    if (info.Kind == ErrorKind::RegistryValueType) continue;
     const std::string english = EnglishReason(info);
     std::array<QString, 3> worded;
     for (Language language : kLanguages) {
@@ -96,6 +97,11 @@ struct Sample {
   std::array<const char*, 3> Expected;
 };
 
+TEST(ReasonsTest, TheRegistrysErrorKeepsItsTextInEveryLanguage) {
+  const ErrorInfo info{.Kind = ErrorKind::RegistryValueType, .Name = "idir"};
+  for (Language language : kLanguages) EXPECT_EQ(ReasonText(info, language), "Invalid data type for 'idir'");
+}
+
 TEST(ReasonsTest, FieldsAreNamedAsTheWindowLabelsThem) {
   const Sample samples[] = {
       {{.Kind = ErrorKind::NameHasCharacter, .Field = {InputField::ModelName}, .Character = U'/'},
@@ -106,9 +112,9 @@ TEST(ReasonsTest, FieldsAreNamedAsTheWindowLabelsThem) {
        {"Farbe 2, Textur-Datei 1: Das ist keine Datei.", "Color 2, texture file 1: This is not a file.",
         "Couleur 2, fichier texture 1 : Ce n'est pas un fichier."}},
       {{.Kind = ErrorKind::Unencodable, .Name = "\xD0\x96", .Character = 0x416, .CodePageNumber = 1252},
-       {"Das Zeichen „Ж“ (U+0416) lässt sich in Windows-1252 nicht schreiben.",
-        "The character “Ж” (U+0416) cannot be written in Windows-1252.",
-        "Le caractère « Ж » (U+0416) ne peut pas être écrit en Windows-1252."}},
+       {"Das Zeichen „Ж“ (U+0416) lässt sich in windows-1252 nicht schreiben.",
+        "The character “Ж” (U+0416) cannot be written in windows-1252.",
+        "Le caractère « Ж » (U+0416) ne peut pas être écrit en windows-1252."}},
   };
   for (const Sample& sample : samples)
     for (Language language : kLanguages)
@@ -129,7 +135,7 @@ TEST(ReasonsTest, AFailureSaysWhatItLeftBehindInTheLanguage) {
     FAIL() << "Ж is not in windows-1252";
   } catch (const CodePageError& e) {
     EXPECT_EQ(FailureText(e, Language::English, "g"),
-              Q("The character “Ж” (U+0416) cannot be written in Windows-1252.\nNothing was changed."));
+              Q("The character “Ж” (U+0416) cannot be written in windows-1252.\nNothing was changed."));
   }
 }
 

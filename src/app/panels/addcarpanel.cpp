@@ -282,19 +282,20 @@ void AddCarPanel::Clear() {
   RadioButton3->setChecked(true);
 }
 
-std::string AddCarPanel::GameText(const QString& text) const {
-  return FromUtf8(text.toStdString(), codePage_);
+std::string AddCarPanel::GameText(const QString& text, const ErrorField& field) const {
+  return FromUtf8(text.toStdString(), codePage_, field);
 }
 
 NewCar AddCarPanel::Car() const {
   NewCar car;
-  car.CarName = GameText(Edit16->text());
-  car.ModelName = GameText(Edit18->text());
+  car.CarName = GameText(Edit16->text(), {InputField::CarName});
+  car.ModelName = GameText(Edit18->text(), {InputField::ModelName});
   car.Manufacturer = ComboBox1->currentIndex();
   car.TemplateVehicle = ComboBox3->currentIndex();
   const int colours = ColourCount();
   for (int k = 0; k < colours; ++k) {
-    NewColour colour{GameText(ColourNames[k]->text()), ToPath(ModelFields[k]->text()), {}};
+    NewColour colour{
+        GameText(ColourNames[k]->text(), {InputField::ColourName, k}), ToPath(ModelFields[k]->text()), {}};
     for (int i = 0; i < TextureLists[k]->count(); ++i)
       colour.Textures.push_back(ToPath(TextureLists[k]->item(i)->text()));
     car.Colours.push_back(std::move(colour));
@@ -318,7 +319,8 @@ NewCar AddCarPanel::Car() const {
   car.HandbrakeWheels = static_cast<Handbrake>(ComboBox11->currentIndex());
   car.Convertible = ComboBox6->currentIndex() == 0;
   car.ExhaustFumes = static_cast<Exhaust>(ComboBox7->currentIndex());
-  for (std::size_t i = 0; i < kCarDataLines; ++i) car.CarData[i] = GameText(CarData[i]->text());
+  for (std::size_t i = 0; i < kCarDataLines; ++i)
+    car.CarData[i] = GameText(CarData[i]->text(), {InputField::CarData, static_cast<int>(i)});
   return car;
 }
 

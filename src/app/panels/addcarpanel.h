@@ -76,7 +76,7 @@ class AddCarPanel final : public QGroupBox {
  private:
   void ShowPage(int page);
   QString DialogTitle() const;
-  [[nodiscard]] std::string GameText(const QString& text) const;
+  [[nodiscard]] std::string GameText(const QString& text, const ErrorField& field) const;
 
   QWidget* Panel1;
   QWidget* Panel2;

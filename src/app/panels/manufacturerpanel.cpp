@@ -53,7 +53,7 @@ void AddManufacturerPanel::ApplyLanguage(const LanguageTexts& texts) {
 }
 
 std::string AddManufacturerPanel::Name() const {
-  return FromUtf8(Edit1->text().toStdString(), codePage_);
+  return FromUtf8(Edit1->text().toStdString(), codePage_, {InputField::ManufacturerName});
 }
 
 void AddManufacturerPanel::Edit1Change() {

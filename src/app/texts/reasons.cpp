@@ -59,6 +59,8 @@ Trio FieldLabel(InputField input) {
       return {"Eigenschaften verwenden von", "Use properties of", "Utiliser les caractéristiques de"};
     case InputField::Colours:
       return {"Anzahl der Farben", "Number of colors", "Nombre de couleurs"};
+    case InputField::ColourName:
+      return {"Farbe %1, Name der Farbe", "Color %1, name of the color", "Couleur %1, nom de la couleur"};
     case InputField::ColourModel:
       return {"Farbe %1, Modell-Datei", "Color %1, model file", "Couleur %1, fichier modèle"};
     case InputField::ColourTexture:
@@ -81,6 +83,8 @@ Trio FieldLabel(InputField input) {
       return {"Handbremse", "Handbrake", "Frein à main"};
     case InputField::Exhaust:
       return {"Auspuffgase", "Exhaust fumes", "Type de fumée"};
+    case InputField::CarData:
+      return {"Fahrzeugdaten, Zeile %1", "Car data, line %1", "Données techniques, ligne %1"};
     case InputField::ManufacturerName:
       return {"Neuer Hersteller", "New manufacturer", "Nouveau constructeur"};
   }
@@ -158,13 +162,12 @@ Trio KindText(ErrorKind kind) {
               "The text is not valid UTF-8 (byte %1 at position %2).",
               "Le texte n'est pas de l'UTF-8 valide (octet %1 à la position %2)."};
     case ErrorKind::Unencodable:
-      return {"Das Zeichen „%1“ (%2) lässt sich in Windows-%3 nicht schreiben.",
-              "The character “%1” (%2) cannot be written in Windows-%3.",
-              "Le caractère « %1 » (%2) ne peut pas être écrit en Windows-%3."};
+      return {"Das Zeichen „%1“ (%2) lässt sich in windows-%3 nicht schreiben.",
+              "The character “%1” (%2) cannot be written in windows-%3.",
+              "Le caractère « %1 » (%2) ne peut pas être écrit en windows-%3."};
     case ErrorKind::RegistryValueType:
-      return {"Der Registrierungswert „%1“ hat einen ungültigen Datentyp.",
-              "The registry value “%1” has an invalid data type.",
-              "La valeur de registre « %1 » a un type de données non valide."};
+      // The registry's own error text, the same in every language.
+      return {"Invalid data type for '%1'", "Invalid data type for '%1'", "Invalid data type for '%1'"};
     case ErrorKind::Empty:
       return {"Das Feld ist leer.", "The field is empty.", "Le champ est vide."};
     case ErrorKind::TooLong:

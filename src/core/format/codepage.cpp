@@ -183,7 +183,6 @@ std::optional<char> EncodeOne(char32_t codePoint, const ReverseTable& reverse) {
   return static_cast<char>(it->Byte);
 }
 
-
 }  // namespace
 
 CodePage CodePageForSuffix(std::string_view textDbSuffix) {
@@ -265,6 +264,16 @@ std::string FromUtf8(std::string_view utf8, CodePage codePage) {
     pos += decoded.Length;
   }
   return out;
+}
+
+std::string FromUtf8(std::string_view utf8, CodePage codePage, const ErrorField& field) {
+  try {
+    return FromUtf8(utf8, codePage);
+  } catch (const CodePageError& e) {
+    ErrorInfo info = e.Info();
+    info.Field = field;
+    throw CodePageError(info);
+  }
 }
 
 bool CanEncode(std::string_view utf8, CodePage codePage) {

@@ -35,6 +35,8 @@ class CodePageError final : public Error {
 [[nodiscard]] std::string ToUtf8(std::string_view bytes, CodePage codePage);
 // Throws CodePageError rather than replacing what cannot be written.
 [[nodiscard]] std::string FromUtf8(std::string_view utf8, CodePage codePage);
+// The same for the text of an input field, which the error then names.
+[[nodiscard]] std::string FromUtf8(std::string_view utf8, CodePage codePage, const ErrorField& field);
 // False for a character the code page cannot hold and for text that is not UTF-8.
 [[nodiscard]] bool CanEncode(std::string_view utf8, CodePage codePage);
 

@@ -166,6 +166,8 @@ std::string ManifestFieldName(const ErrorField& field) {
       return "properties_of";
     case InputField::Colours:
       return "colours";
+    case InputField::ColourName:
+      return "colours" + index + ".name";
     case InputField::ColourModel:
       return "colours" + index + ".model";
     case InputField::ColourTexture:
@@ -188,6 +190,8 @@ std::string ManifestFieldName(const ErrorField& field) {
       return "handbrake";
     case InputField::Exhaust:
       return "exhaust";
+    case InputField::CarData:
+      return "car_data" + index;
   }
   return "";
 }

@@ -79,6 +79,7 @@ enum class InputField {
   Manufacturer,
   TemplateVehicle,
   Colours,
+  ColourName,
   ColourModel,
   ColourTexture,
   CommonTexture,
@@ -90,6 +91,7 @@ enum class InputField {
   Steering,
   Handbrake,
   Exhaust,
+  CarData,  // Index: the line
   ManufacturerName,
 };
 
