@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace vehiquo::testing {
 namespace fs = std::filesystem;
@@ -38,7 +39,16 @@ std::string Differences(const FolderSnapshot& expected, const FolderSnapshot& ac
   return out;
 }
 
-GameFixture::GameFixture(const demo::DemoOptions& options) : game_(demo::DescribeGame(options)) {
+demo::DemoGame WithUntitledMenuItem(const demo::DemoOptions& options, int item) {
+  demo::DemoGame game = demo::DescribeGame(options);
+  const std::int32_t id = game.ManufacturerTextIds.at(static_cast<std::size_t>(item - 1));
+  std::erase_if(game.Texts.Entries, [id](const TextEntry& entry) { return entry.Id == id; });
+  return game;
+}
+
+GameFixture::GameFixture(const demo::DemoOptions& options) : GameFixture(demo::DescribeGame(options)) {}
+
+GameFixture::GameFixture(demo::DemoGame game) : game_(std::move(game)) {
   demo::WriteGameFolder(dir_.Path(), demo::GenerateGameFiles(game_));
 }
 

@@ -26,10 +26,16 @@ using FolderSnapshot = std::map<std::string, std::string>;
 // and throws when the plan has no such table.
 [[nodiscard]] const TableChange& TableNamed(const ChangePlan& plan, std::string_view fileName);
 
+// The game `options` describe, with no text for the manufacturer of menu item `item`
+// (1-based): the manufacturers after it stand one place further on in the menu than in
+// the loaded list.
+[[nodiscard]] demo::DemoGame WithUntitledMenuItem(const demo::DemoOptions& options, int item);
+
 // A generated game folder in a temporary directory, loaded through the core.
 class GameFixture {
  public:
   explicit GameFixture(const demo::DemoOptions& options = SmallGame());
+  explicit GameFixture(demo::DemoGame game);
 
   [[nodiscard]] const std::filesystem::path& Folder() const { return dir_.Path(); }
   [[nodiscard]] std::filesystem::path operator/(std::string_view relative) const { return dir_ / relative; }

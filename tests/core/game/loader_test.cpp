@@ -4,9 +4,10 @@
 
 #include <filesystem>
 
-#include "demo/gamegen.h"
-#include "core/format/bytetext.h"
 #include "core/files/fileio.h"
+#include "core/format/bytetext.h"
+#include "demo/gamegen.h"
+#include "support/gamefixture.h"
 #include "support/tempdir.h"
 
 namespace vehiquo {
@@ -79,6 +80,22 @@ TEST_F(LoaderTest, LoadsBackWhatWasGenerated) {
     EXPECT_TRUE(data.HasManufacturerMenu);
     EXPECT_FALSE(data.ManufacturerMenuBytes.empty());
   }
+}
+
+// The list skips an item whose text is missing, but every entry keeps its item's place:
+// that place, not the list index, is the car's manufacturer bit.
+TEST_F(LoaderTest, ManufacturersKeepTheirMenuPositionsPastAnItemWithoutText) {
+  const demo::DemoGame game = testing::WithUntitledMenuItem(options_, 2);
+  fs::remove_all(dir_.Path() / "tables");
+  demo::WriteGameFolder(dir_.Path(), demo::GenerateGameFiles(game));
+  const GameData data = Load();
+  EXPECT_EQ(data.Manufacturers.ItemCount, 6);
+  std::vector<ManufacturerEntry> expected;
+  for (int position : {1, 3, 4, 5, 6}) {
+    const auto item = static_cast<std::size_t>(position - 1);
+    expected.push_back({position, game.ManufacturerTextIds[item], game.ManufacturerNames[item]});
+  }
+  EXPECT_EQ(data.Manufacturers.Entries, expected);
 }
 
 TEST_F(LoaderTest, LoadingTwiceGivesTheSameData) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/change/transaction.h"
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
@@ -182,6 +184,23 @@ TEST_F(AddCarTest, ManufacturerMaskUsesTheMenuItemPosition) {
     const std::size_t p =
         data.CarCyclopediaBytes.size() - static_cast<std::size_t>(data.CyclopediaRecordSize);
     EXPECT_EQ(ReadUInt32(cyclopedia, p + 128), 1U << position);
+  }
+}
+
+// Past a menu item without a text, the third list entry is menu item 4: the bit is the item's.
+TEST_F(AddCarTest, ManufacturerMaskFollowsTheMenuItemPastAnItemWithoutText) {
+  const GameFixture gapped(testing::WithUntitledMenuItem(testing::SmallGame(), 2));
+  const GameData data = gapped.Load();
+  NewCar car = Car();
+  car.Manufacturer = 2;
+  ASSERT_EQ(data.Manufacturers.Entries[2].Position, 4);
+  const ChangePlan plan = PlanAddCar(data, gapped.Folder(), car);
+  for (const auto& [table, bytes, recordSize] : {
+           std::tuple{"carcyclopedia.def", &data.CarCyclopediaBytes, data.CyclopediaRecordSize},
+           std::tuple{"carindex.def", &data.CarIndexBytes, data.CarIndexRecordSize},
+       }) {
+    const std::size_t record = bytes->size() - static_cast<std::size_t>(recordSize);  // the new car's
+    EXPECT_EQ(ReadUInt32(TableNamed(plan, table).Next, record + kManufacturerMaskOffset), 1U << 3) << table;
   }
 }
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ops/newcar.h"
 #include "core/change/transaction.h"
 #include "core/format/bytetext.h"
 #include "core/format/menus.h"
+#include "core/ops/newcar.h"
 #include "support/gamefixture.h"
 
 namespace vehiquo {
@@ -61,6 +61,23 @@ TEST(AddManufacturer, FullListAndEmptyNameAreRefused) {
   GameFixture game(WithManufacturers(31));
   EXPECT_THROW((void)PlanAddManufacturer(game.Load(), game.Folder(), ""), InvalidInputError);
   EXPECT_NO_THROW((void)PlanAddManufacturer(game.Load(), game.Folder(), "The 32nd"));
+}
+
+// An item without a text still takes its place in the menu: the new one comes after it,
+// and 32 items are full however many have names.
+TEST(AddManufacturer, CountsMenuItemsNotNamedEntries) {
+  GameFixture gapped(testing::WithUntitledMenuItem(WithManufacturers(6), 2));
+  FileLayer files;
+  RunTransaction(PlanAddManufacturer(gapped.Load(), gapped.Folder(), "Newmaker"), files, {});
+  const GameData after = gapped.Load();
+  EXPECT_EQ(after.Manufacturers.ItemCount, 7);
+  EXPECT_EQ(after.Manufacturers.Entries.size(), 6U);
+  EXPECT_EQ(after.Manufacturers.Entries.back().Position, 7);
+  EXPECT_EQ(after.Manufacturers.Entries.back().Name, "Newmaker");
+
+  GameFixture full(testing::WithUntitledMenuItem(WithManufacturers(32), 5));
+  ASSERT_EQ(full.Load().Manufacturers.Entries.size(), 31U);
+  EXPECT_THROW((void)PlanAddManufacturer(full.Load(), full.Folder(), "One more"), InvalidInputError);
 }
 
 TEST(AddManufacturer, BrokenManufacturerMenuIsRefusedBeforeWriting) {
