@@ -1,12 +1,11 @@
-// Car index and encyclopedia: loading refuses with a GameFileError or gives one name per
-// car; every record then parses and serialises back to its own bytes.
+// Car index and encyclopedia: loading refuses with a typed error or gives one name per
+// car; every record then parses and serialises back to its own bytes. The record parsers
+// take a record of the right length (their callers check it), so they get only such.
 
 #include <cstdint>
-#include <stdexcept>
 
-#include "fuzz_check.h"
 #include "core/format/carfiles.h"
-#include "core/format/errors.h"
+#include "fuzz_check.h"
 
 using namespace vehiquo;
 
@@ -24,12 +23,9 @@ void CheckRecords(std::string_view bytes, const CarFile& file, bool cyclopedia) 
     fuzz::Check(TrimTrailingZeros(index.CarName) == file.CarNames[k - 1], "CarName matches the loader");
     if (!cyclopedia) continue;
     for (int indexSize : {164, 168}) {
-      try {
-        const CyclopediaRecord c = CyclopediaRecord::Parse(record, indexSize);
-        fuzz::Check(c.Serialize() == record, "encyclopedia record round trip");
-      } catch (const std::invalid_argument&) {
-        fuzz::Check(r < static_cast<std::size_t>(indexSize) + 36, "only a too short record is refused");
-      }
+      if (r < static_cast<std::size_t>(indexSize) + kCyclopediaExtensionSize) continue;
+      const CyclopediaRecord c = CyclopediaRecord::Parse(record, indexSize);
+      fuzz::Check(c.Serialize() == record, "encyclopedia record round trip");
     }
   }
   if (!file.CarNames.empty()) {
@@ -42,21 +38,17 @@ void CheckRecords(std::string_view bytes, const CarFile& file, bool cyclopedia) 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes = fuzz::AsBytes(data, size);
-  try {
-    CheckRecords(bytes, LoadCarIndex(bytes, "carindex.def"), false);
-  } catch (const GameFileError&) {
-  }
-  try {
-    CheckRecords(bytes, LoadCarCyclopedia(bytes, "carcyclopedia.def"), true);
-  } catch (const GameFileError&) {
-  }
-  // The parser on its own, with the input as one record of any length.
+  CarFile index;
+  if (fuzz::Refusable([&] { index = LoadCarIndex(bytes, "carindex.def"); }))
+    CheckRecords(bytes, index, false);
+  CarFile cyclopedia;
+  if (fuzz::Refusable([&] { cyclopedia = LoadCarCyclopedia(bytes, "carcyclopedia.def"); }))
+    CheckRecords(bytes, cyclopedia, true);
+  // The parser on its own, with the input as one record of any length it accepts.
   for (int indexSize : {164, 168}) {
-    try {
-      const CyclopediaRecord c = CyclopediaRecord::Parse(bytes, indexSize);
-      fuzz::Check(c.Serialize() == bytes, "whole-input record round trip");
-    } catch (const std::invalid_argument&) {
-    }
+    if (bytes.size() < static_cast<std::size_t>(indexSize) + kCyclopediaExtensionSize) continue;
+    const CyclopediaRecord c = CyclopediaRecord::Parse(bytes, indexSize);
+    fuzz::Check(c.Serialize() == bytes, "whole-input record round trip");
   }
   return 0;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
-// What every fuzz target shares: the input as a byte string, and a check whose failure
-// is a finding (abort, so libFuzzer saves the input).
+// What every fuzz target shares: the input as a byte string, a check whose failure is a
+// finding (abort, so libFuzzer saves the input), and the one way an input may be refused.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+
+#include "core/format/errors.h"
 
 namespace vehiquo::fuzz {
 
@@ -18,6 +20,19 @@ inline void Check(bool holds, const char* what) {
   if (holds) return;
   std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();
+}
+
+// Runs a step that may refuse its input; returns whether it ran through. Only the
+// project's typed errors are a refusal: any other exception (a std::out_of_range from a
+// stray substr, say) escapes, and libFuzzer reports it as a finding.
+template <typename Step>
+bool Refusable(Step&& step) {
+  try {
+    step();
+    return true;
+  } catch (const vehiquo::Error&) {
+    return false;
+  }
 }
 
 }  // namespace vehiquo::fuzz

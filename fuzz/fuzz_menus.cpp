@@ -1,13 +1,11 @@
-// Manufacturer menus: the reader and both appends either refuse (GameFileError,
-// std::out_of_range, std::invalid_argument) or succeed with a file grown by one item.
+// Manufacturer menus: the reader and both appends either refuse with a typed error or
+// succeed with a file grown by one item.
 
 #include <cstdint>
-#include <stdexcept>
 
-#include "fuzz_check.h"
-#include "core/format/errors.h"
 #include "core/format/menus.h"
 #include "core/format/textdb.h"
+#include "fuzz_check.h"
 
 using namespace vehiquo;
 
@@ -22,16 +20,6 @@ TextTable SmallTexts() {
   return texts;
 }
 
-template <typename Step>
-void Refusable(Step step) {
-  try {
-    step();
-  } catch (const GameFileError&) {
-  } catch (const std::out_of_range&) {
-  } catch (const std::invalid_argument&) {
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -39,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes = fuzz::AsBytes(data, size);
   constexpr std::int32_t kNewTextId = 41;
 
-  Refusable([&] {
+  fuzz::Refusable([&] {
     const ManufacturerList list = LoadManufacturerList(bytes, texts, "menu.def");
     fuzz::Check(list.ItemCount >= 1, "a listed section has an item");
     int previous = 0;
@@ -49,14 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       previous = e.Position;
     }
   });
-  Refusable([&] {
+  fuzz::Refusable([&] {
     const std::string grown = AddManufacturerToMenuDef(bytes, kNewTextId, "menu.def");
     fuzz::Check(grown.size() == bytes.size() + kMenuDefItemSize, "menu.def grows by one item");
     fuzz::Check(grown.substr(0, FindManufacturerSection(bytes, "menu.def").P30) ==
                     bytes.substr(0, FindManufacturerSection(bytes, "menu.def").P30),
                 "everything before the manufacturer section stays");
   });
-  Refusable([&] {
+  fuzz::Refusable([&] {
     const int count = CheckManufacturerMenu(bytes, "selectcarmanufacturer.mnu");
     const std::string grown =
         AddManufacturerToManufacturerMenu(bytes, kNewTextId, "selectcarmanufacturer.mnu");

@@ -1,22 +1,18 @@
-// Text database: any input either fails to load with a GameFileError, or loads to a table
+// Text database: any input either fails to load with a typed error, or loads to a table
 // that saves to a file loading back to the same table and saving to the same bytes.
 
 #include <cstdint>
 
-#include "fuzz_check.h"
-#include "core/format/errors.h"
 #include "core/format/textdb.h"
+#include "fuzz_check.h"
 
 using namespace vehiquo;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes = fuzz::AsBytes(data, size);
   TextTable table;
-  try {
-    table = LoadTextDb(bytes, "textdb_en.def");
-  } catch (const GameFileError&) {
-    return 0;  // refused: the expected outcome for a malformed file
-  }
+  // Refused: the expected outcome for a malformed file.
+  if (!fuzz::Refusable([&] { table = LoadTextDb(bytes, "textdb_en.def"); })) return 0;
   fuzz::Check(!table.Entries.empty(), "a loaded table has entries");
   const std::string saved = SaveTextDb(table);
   const TextTable again = LoadTextDb(saved, "saved");  // a saved table must load

@@ -1,24 +1,19 @@
-// Vehicle list: loading refuses with a GameFileError or walks a chain of records that
+// Vehicle list: loading refuses with a typed error or walks a chain of records that
 // stays inside the input; resolving against the input read as a car index never fails
 // and keeps one name per vehicle.
 
 #include <cstdint>
 
-#include "fuzz_check.h"
 #include "core/format/carfiles.h"
-#include "core/format/errors.h"
 #include "core/format/vehicles.h"
+#include "fuzz_check.h"
 
 using namespace vehiquo;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes = fuzz::AsBytes(data, size);
   std::vector<VehicleRecord> vehicles;
-  try {
-    vehicles = LoadVehicleNames(bytes, "vehicles.bin");
-  } catch (const GameFileError&) {
-    return 0;
-  }
+  if (!fuzz::Refusable([&] { vehicles = LoadVehicleNames(bytes, "vehicles.bin"); })) return 0;
   std::size_t next = kFirstVehicleOffset;
   for (const VehicleRecord& v : vehicles) {
     fuzz::Check(v.Offset == next, "records follow each other");
