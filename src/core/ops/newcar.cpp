@@ -14,16 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Offsets in a vehicle record, counted from its BodyLength field.
-constexpr std::size_t kFrontDriven = 428;
-constexpr std::size_t kFrontSteered = 429;
-constexpr std::size_t kFrontHandbrake = 430;
-constexpr std::size_t kRearDriven = 547;
-constexpr std::size_t kRearSteered = 548;
-constexpr std::size_t kRearHandbrake = 549;
-constexpr std::size_t kConvertibleByte = 1570;
-constexpr std::size_t kExhaustByte = 1571;
-
 struct AxlePair {
   char Front;
   char Rear;
@@ -167,14 +157,14 @@ std::string AddVehicleRecord(const GameData& data, const NewCar& car) {
   const AxlePair drive = DriveBytes(car.DriveWheels);
   const AxlePair steering = SteeringBytes(car.SteeringWheels);
   const AxlePair handbrake = HandbrakeBytes(car.HandbrakeWheels);
-  vehicles[at + kConvertibleByte] = car.Convertible ? '\x00' : '\x01';
-  vehicles[at + kExhaustByte] = ExhaustByte(car.ExhaustFumes);
-  vehicles[at + kFrontDriven] = drive.Front;
-  vehicles[at + kFrontSteered] = steering.Front;
-  vehicles[at + kFrontHandbrake] = handbrake.Front;
-  vehicles[at + kRearDriven] = drive.Rear;
-  vehicles[at + kRearSteered] = steering.Rear;
-  vehicles[at + kRearHandbrake] = handbrake.Rear;
+  vehicles[at + kVehicleConvertibleOffset] = car.Convertible ? '\x00' : '\x01';
+  vehicles[at + kVehicleExhaustOffset] = ExhaustByte(car.ExhaustFumes);
+  vehicles[at + kVehicleFrontDrivenOffset] = drive.Front;
+  vehicles[at + kVehicleFrontSteeredOffset] = steering.Front;
+  vehicles[at + kVehicleFrontHandbrakeOffset] = handbrake.Front;
+  vehicles[at + kVehicleRearDrivenOffset] = drive.Rear;
+  vehicles[at + kVehicleRearSteeredOffset] = steering.Rear;
+  vehicles[at + kVehicleRearHandbrakeOffset] = handbrake.Rear;
   return vehicles;
 }
 

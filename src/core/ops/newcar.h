@@ -17,6 +17,7 @@
 
 #include "core/change/changeplan.h"
 #include "core/format/errors.h"
+#include "core/format/vehicles.h"
 #include "core/game/assetnames.h"
 #include "core/game/loader.h"
 
@@ -26,7 +27,7 @@ inline constexpr std::size_t kMaxCarNameLength = 32;
 inline constexpr std::size_t kMaxModelNameLength = 28;
 inline constexpr std::size_t kMaxColours = 5;
 inline constexpr std::size_t kCarDataLines = 6;
-inline constexpr std::size_t kMinTemplateVehicleSize = 1572;  // the driving bytes reach 1571
+inline constexpr std::size_t kMinTemplateVehicleSize = kMinVehicleSizeWithDrivingBytes;
 
 // Positions in the window's lists; the bytes they write depend only on the position.
 enum class Drive { Front = 0, Rear = 1, All = 2 };
