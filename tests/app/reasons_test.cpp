@@ -53,6 +53,14 @@ std::vector<ErrorInfo> OneOfEachKind() {
       {.Kind = ErrorKind::UndoCopyPresent, .File = "game/tables/carindex.vqh"},
       {.Kind = ErrorKind::ChangedSinceLoad, .File = table},
       {.Kind = ErrorKind::SourceMissing, .File = "kit/maps/red.bmp"},
+      {.Kind = ErrorKind::NotARegularFile, .File = "kit/maps/pipe"},
+      {.Kind = ErrorKind::FileTooLarge, .File = "kit/maps/huge.bmp", .Count = 3000000000, .Limit = 268435456},
+      {.Kind = ErrorKind::SymbolicLink, .File = "game/tables/carindex.def.vqtmp"},
+      {.Kind = ErrorKind::DirectoryInTheWay, .File = "game/maps/skins"},
+      {.Kind = ErrorKind::NotEnoughSpace, .File = "game/tables/carindex.vqh", .Count = 10, .Limit = 4096},
+      {.Kind = ErrorKind::FolderLocked, .File = "game/tables/vehiquo.lock"},
+      {.Kind = ErrorKind::ForeignJournal, .File = "game/tables/vehiquo.vqj"},
+      {.Kind = ErrorKind::ReservedName, .Field = {InputField::ColourTexture, 0, 0}, .Name = "CON"},
   };
 }
 

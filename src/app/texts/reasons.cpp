@@ -179,6 +179,9 @@ Trio KindText(ErrorKind kind) {
       return {"Steuerzeichen sind in einem Dateinamen nicht erlaubt.",
               "Control characters are not allowed in a file name.",
               "Les caractères de contrôle ne sont pas permis dans un nom de fichier."};
+    case ErrorKind::ReservedName:
+      return {"Der Name „%1“ ist unter Windows reserviert.", "The name “%1” is reserved by Windows.",
+              "Le nom « %1 » est réservé par Windows."};
     case ErrorKind::NameHasCharacter:
       return {"Das Zeichen „%1“ ist in einem Dateinamen nicht erlaubt.",
               "The character “%1” is not allowed in a file name.",
@@ -253,6 +256,31 @@ Trio KindText(ErrorKind kind) {
     case ErrorKind::SourceMissing:
       return {"Die zu kopierende Datei %1 fehlt.", "The file to install, %1, is missing.",
               "Le fichier à installer, %1, est introuvable."};
+    case ErrorKind::NotARegularFile:
+      return {"%1 ist keine gewöhnliche Datei.", "%1 is not a regular file.",
+              "%1 n'est pas un fichier ordinaire."};
+    case ErrorKind::FileTooLarge:
+      return {"Die Datei %1 hat %2 Bytes; höchstens %3 werden angenommen.",
+              "The file %1 has %2 bytes; at most %3 are accepted.",
+              "Le fichier %1 fait %2 octets ; %3 au plus sont acceptés."};
+    case ErrorKind::SymbolicLink:
+      return {"%1 ist eine symbolische Verknüpfung; ihr wird nicht gefolgt.",
+              "%1 is a symbolic link; it is not followed.",
+              "%1 est un lien symbolique ; il n'est pas suivi."};
+    case ErrorKind::DirectoryInTheWay:
+      return {"Ein Ordner trägt den Namen %1.", "A folder has the name %1.", "Un dossier porte le nom %1."};
+    case ErrorKind::NotEnoughSpace:
+      return {"Auf dem Datenträger von %1 sind %2 Bytes frei; %3 werden gebraucht.",
+              "The disk of %1 has %2 bytes free; %3 are needed.",
+              "Le disque de %1 a %2 octets libres ; %3 sont nécessaires."};
+    case ErrorKind::FolderLocked:
+      return {"Ein anderes Vehiquo ändert gerade diesen Spielordner.",
+              "Another Vehiquo is changing this game folder.",
+              "Un autre Vehiquo modifie ce dossier de jeu en ce moment."};
+    case ErrorKind::ForeignJournal:
+      return {"Das Protokoll %1 gehört zu einem anderen Ordner oder nennt Dateien außerhalb davon.",
+              "The journal %1 belongs to another folder or names files outside it.",
+              "Le journal %1 appartient à un autre dossier ou nomme des fichiers hors de celui-ci."};
   }
   return {"%1", "%1", "%1"};
 }
@@ -281,6 +309,11 @@ QString KindReason(const ErrorInfo& info, Language language) {
     case ErrorKind::ManufacturerBeyondMask:
     case ErrorKind::NoEncyclopediaRecord:
       return Fill(text, {N(info.Number)});
+    case ErrorKind::ReservedName:
+      return Fill(text, {Utf8(info.Name)});
+    case ErrorKind::FileTooLarge:
+    case ErrorKind::NotEnoughSpace:
+      return Fill(text, {FileName(info.File), N(info.Count), N(info.Limit)});
     case ErrorKind::TooLong:
     case ErrorKind::VehicleTooShort:
     case ErrorKind::ColourCount:

@@ -104,6 +104,8 @@ std::string KindReason(const ErrorInfo& info) {
       return subject + " must not contain control characters";
     case ErrorKind::NameHasCharacter:
       return subject + " must not contain '" + std::string(1, static_cast<char>(info.Character)) + "'";
+    case ErrorKind::ReservedName:
+      return subject + " \"" + info.Name + "\" is reserved by Windows";
     case ErrorKind::UnknownChoice:
       return "unknown choice";
     case ErrorKind::NoFile:
@@ -143,6 +145,20 @@ std::string KindReason(const ErrorInfo& info) {
       return "the file has changed since it was loaded; load the game data again";
     case ErrorKind::SourceMissing:
       return "the file to install is missing";
+    case ErrorKind::NotARegularFile:
+      return "not a regular file";
+    case ErrorKind::FileTooLarge:
+      return "the file has " + n(info.Count) + " bytes; at most " + n(info.Limit) + " are accepted";
+    case ErrorKind::SymbolicLink:
+      return "a symbolic link is not followed";
+    case ErrorKind::DirectoryInTheWay:
+      return "a folder has this name";
+    case ErrorKind::NotEnoughSpace:
+      return "the disk has " + n(info.Count) + " bytes free; " + n(info.Limit) + " are needed";
+    case ErrorKind::FolderLocked:
+      return "another Vehiquo is changing this game folder";
+    case ErrorKind::ForeignJournal:
+      return "the journal belongs to another folder or names files outside it";
   }
   return "unknown error";
 }

@@ -29,6 +29,7 @@ enum class ErrorKind {
   NameHasDots,       // ".." in a file name
   NameHasControl,    // a control character in a file name
   NameHasCharacter,  // Character is not allowed in a file name
+  ReservedName,      // Name is reserved by Windows (CON, NUL, COM1...)
   UnknownChoice,     // a list position outside the list
   NoFile,            // no file was chosen
   NotAFile,          // the path names no file
@@ -45,10 +46,17 @@ enum class ErrorKind {
   ManufacturerMenuFull,    // Count manufacturers, Limit fit
 
   // The transaction refused to start because of leftovers or a changed table.
-  Interrupted,       // File: the journal of an interrupted operation
-  UndoCopyPresent,   // File: an undo copy of an interrupted operation
-  ChangedSinceLoad,  // File: the table no longer holds what was loaded
-  SourceMissing,     // File: a file to install is missing
+  Interrupted,        // File: the journal of an interrupted operation
+  UndoCopyPresent,    // File: an undo copy of an interrupted operation
+  ChangedSinceLoad,   // File: the table no longer holds what was loaded
+  SourceMissing,      // File: a file to install is missing
+  NotARegularFile,    // File: a file to install is a folder, a pipe or a device
+  FileTooLarge,       // File: Count bytes, at most Limit
+  SymbolicLink,       // File: a symbolic link where a file is read or written
+  DirectoryInTheWay,  // File: a folder has the name a file is to get
+  NotEnoughSpace,     // File: its folder's disk has Count bytes free, Limit needed
+  FolderLocked,       // File: the lock file another run holds
+  ForeignJournal,     // File: a journal written for another folder, or naming paths outside it
 };
 
 // What the file system was asked to do when it refused.
