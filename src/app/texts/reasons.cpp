@@ -209,6 +209,10 @@ Trio KindText(ErrorKind kind) {
               "The vehicle record is %1 bytes long, too short for the driving properties (%2).",
               "L'enregistrement du véhicule fait %1 octets, trop peu pour les caractéristiques de conduite "
               "(%2)."};
+    case ErrorKind::TooManyTextures:
+      return {"Das Auto hat %1 Textur-Dateien; höchstens %2 werden angenommen.",
+              "The car has %1 texture files; at most %2 are accepted.",
+              "La voiture a %1 fichiers textures ; %2 au plus sont acceptés."};
     case ErrorKind::ColourCount:
       return {"Ein Auto hat 1 bis %2 Farben, nicht %1.", "A car has 1 to %2 colors, not %1.",
               "Une voiture a de 1 à %2 couleurs, pas %1."};
@@ -317,6 +321,7 @@ QString KindReason(const ErrorInfo& info, Language language) {
     case ErrorKind::TooLong:
     case ErrorKind::VehicleTooShort:
     case ErrorKind::ColourCount:
+    case ErrorKind::TooManyTextures:
     case ErrorKind::RecordSizesDisagree:
     case ErrorKind::ManufacturerMenuFull:
       return Fill(text, {N(info.Count), N(info.Limit)});

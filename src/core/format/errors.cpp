@@ -13,6 +13,10 @@ std::string Subject(InputField input) {
       return "the model file name";
     case InputField::ManufacturerName:
       return "the manufacturer's name";
+    case InputField::ColourName:
+      return "the colour name";
+    case InputField::CarData:
+      return "the line";
     default:
       return "the name";
   }
@@ -123,6 +127,8 @@ std::string KindReason(const ErrorInfo& info) {
     case ErrorKind::VehicleTooShort:
       return "the vehicle record is " + n(info.Count) +
              " bytes long, too short for the driving properties (" + n(info.Limit) + ")";
+    case ErrorKind::TooManyTextures:
+      return "the car has " + n(info.Count) + " texture files; at most " + n(info.Limit) + " are accepted";
     case ErrorKind::ColourCount:
       return "a car has 1 to " + n(info.Limit) + " colours, not " + n(info.Count);
     case ErrorKind::NothingToBuildFrom:

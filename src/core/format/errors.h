@@ -39,6 +39,7 @@ enum class ErrorKind {
   ManufacturerBeyondMask,  // menu position Number does not fit the 32-bit mask
   VehicleTooShort,         // the template vehicle has Count bytes, Limit needed
   ColourCount,             // Count colours, 1 to Limit allowed
+  TooManyTextures,         // Count texture files, at most Limit
   NothingToBuildFrom,      // no cars, vehicles, manufacturers or texts
   RecordSizesDisagree,     // encyclopedia records of Count bytes, car index records of Limit
   OnlyCar,                 // the last car cannot go

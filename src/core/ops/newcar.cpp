@@ -112,8 +112,19 @@ void CheckNewCar(const GameData& data, const NewCar& car) {
   if (car.Colours.empty() || car.Colours.size() > kMaxColours)
     Refuse(ErrorKind::ColourCount, {InputField::Colours}, 0, static_cast<std::int64_t>(car.Colours.size()),
            kMaxColours);
+  std::size_t textures = car.CommonTextures.size();
+  for (const NewColour& colour : car.Colours) textures += colour.Textures.size();
+  if (textures > kMaxTextures)
+    Refuse(ErrorKind::TooManyTextures, {}, 0, static_cast<std::int64_t>(textures), kMaxTextures);
+  for (std::size_t i = 0; i < kCarDataLines; ++i)
+    if (car.CarData[i].size() > kMaxCarDataLineLength)
+      Refuse(ErrorKind::TooLong, {InputField::CarData, static_cast<int>(i)}, 0,
+             static_cast<std::int64_t>(car.CarData[i].size()), kMaxCarDataLineLength);
   for (std::size_t i = 0; i < car.Colours.size(); ++i) {
     const int colour = static_cast<int>(i);
+    if (car.Colours[i].Name.size() > kMaxColourNameLength)
+      Refuse(ErrorKind::TooLong, {InputField::ColourName, colour}, 0,
+             static_cast<std::int64_t>(car.Colours[i].Name.size()), kMaxColourNameLength);
     CheckFile(car.Colours[i].ModelFile, {InputField::ColourModel, colour});
     for (std::size_t t = 0; t < car.Colours[i].Textures.size(); ++t)
       if (car.Colours[i].Textures[t].filename().empty())

@@ -27,6 +27,12 @@ inline constexpr std::size_t kMaxCarNameLength = 32;
 inline constexpr std::size_t kMaxModelNameLength = 28;
 inline constexpr std::size_t kMaxColours = 5;
 inline constexpr std::size_t kCarDataLines = 6;
+// Room beyond what the game's menus show: a colour name takes one line of the colour
+// list, a car-data line one line of the encyclopedia page.
+inline constexpr std::size_t kMaxColourNameLength = 64;
+inline constexpr std::size_t kMaxCarDataLineLength = 100;
+// All texture files of a car together, its colours' and the common ones.
+inline constexpr std::size_t kMaxTextures = 256;
 inline constexpr std::size_t kMinTemplateVehicleSize = kMinVehicleSizeWithDrivingBytes;
 
 // Positions in the window's lists; the bytes they write depend only on the position.
