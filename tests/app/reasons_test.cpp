@@ -67,8 +67,6 @@ std::vector<ErrorInfo> OneOfEachKind() {
 
 TEST(ReasonsTest, EveryKindIsWordedInEachLanguageWithoutTheCoresEnglish) {
   for (const ErrorInfo& info : OneOfEachKind()) {
-    // The registry's error keeps its own text in every language.
-    if (info.Kind == ErrorKind::RegistryValueType) continue;
     const std::string english = EnglishReason(info);
     std::array<QString, 3> worded;
     for (Language language : kLanguages) {
@@ -78,7 +76,9 @@ TEST(ReasonsTest, EveryKindIsWordedInEachLanguageWithoutTheCoresEnglish) {
       EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("%\\d"))));
       if (language != Language::English) {
         EXPECT_FALSE(text.contains(QString::fromStdString(english)));
-        if (!info.Text.empty()) EXPECT_FALSE(text.contains(QString::fromStdString(info.Text)));
+        if (!info.Text.empty()) {
+          EXPECT_FALSE(text.contains(QString::fromStdString(info.Text)));
+        }
       }
       worded[static_cast<std::size_t>(language)] = text;
     }
