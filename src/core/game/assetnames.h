@@ -4,6 +4,7 @@
 // table someone else wrote, so a name becomes a file name only when it cannot lead
 // elsewhere.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,9 +13,16 @@
 
 namespace vehiquo {
 
-// Why `stem` cannot name a file of the game folder (empty, "..", a control character,
-// a path or wildcard character), or nothing. The result has no Field set.
-[[nodiscard]] std::optional<ErrorInfo> FileStemProblem(std::string_view stem);
+// Every name written into the game folder stays below the file system's 255 with room
+// for the undo copy's and the temporary file's suffixes.
+inline constexpr std::size_t kMaxAssetNameLength = 200;
+
+// Why `name` (UTF-8 or code page bytes) cannot name a file of the game folder, on either
+// platform: empty, longer than kMaxAssetNameLength, "..", a control character, a path
+// separator of either platform, a drive colon or wildcard, a name Windows reserves (CON,
+// NUL, COM1... with any extension), or a trailing dot or space that Windows drops. The
+// result has no Field set.
+[[nodiscard]] std::optional<ErrorInfo> FileNameProblem(std::string_view name);
 
 // Decimal with a leading 0 below 10, as preview pictures are numbered (car07.bmp).
 [[nodiscard]] std::string PreviewNumber(int carNumber);

@@ -87,6 +87,14 @@ fs::path ResolveGamePath(const fs::path& folder, std::string_view relative) {
   return path;
 }
 
+fs::path ResolveGameEntry(const fs::path& folder, const fs::path& name) {
+#ifdef _WIN32
+  return folder / name;
+#else
+  return folder / FindEntry(folder, name.string());
+#endif
+}
+
 bool GameFileExists(const fs::path& folder, std::string_view relative) {
   std::error_code ec;
   return fs::is_regular_file(ResolveGamePath(folder, relative), ec);

@@ -70,6 +70,11 @@ struct GameFolder {
 [[nodiscard]] std::filesystem::path ResolveGamePath(const std::filesystem::path& folder,
                                                     std::string_view relative);
 
+// The entry `name` of `folder`, in the letter case it exists in; `name` is one file name
+// and is never split, so a backslash in it stays part of the name.
+[[nodiscard]] std::filesystem::path ResolveGameEntry(const std::filesystem::path& folder,
+                                                     const std::filesystem::path& name);
+
 // Whether a file (not a folder) exists at the resolved path.
 [[nodiscard]] bool GameFileExists(const std::filesystem::path& folder, std::string_view relative);
 

@@ -209,6 +209,18 @@ CyclopediaRecord BuildCarRecord(const GameData& data, const NewCar& car, const N
   return record;
 }
 
+// The name a texture gets in maps/: its own file name, which must be a plain name on
+// every platform (a backslash in a name made on Linux is not a folder on Windows).
+fs::path TextureName(const fs::path& texture, ErrorField field) {
+  const std::u8string utf8 = texture.filename().u8string();
+  const std::string name(utf8.begin(), utf8.end());
+  if (std::optional<ErrorInfo> problem = FileNameProblem(name)) {
+    problem->Field = field;
+    throw InvalidInputError(*problem);
+  }
+  return texture.filename();
+}
+
 // Files, in the order the game's own installer copies them.
 void PlanCarFiles(const GameData& data, const fs::path& gameFolder, const NewCar& car, ChangePlan& plan) {
   const int newNumber = static_cast<int>(data.Cars.size()) + 1;
@@ -219,33 +231,31 @@ void PlanCarFiles(const GameData& data, const fs::path& gameFolder, const NewCar
     if (!fs::is_directory(folder, ec)) plan.FoldersToCreate.push_back(folder);
   }
   const std::string model = ToUtf8(car.ModelName, CodePageForSuffix(data.TextDbSuffix));
-  // Names are looked up in the letter case the folder has them (Wine users).
-  auto inFolder = [](const fs::path& folder, const fs::path& name) {
-#ifdef _WIN32
-    return folder / name;
-#else
-    return ResolveGamePath(folder, name.string());
-#endif
-  };
   auto utf8 = [](const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); };
   auto install = [&](const fs::path& source, const fs::path& target) {
     plan.Assets.push_back({FileStepKind::Install, source, target});
   };
   if (car.Explosion == ExplosionChoice::OwnFile)
-    install(car.ExplosionFile, inFolder(models, utf8(model + ".4ds")));
-  const fs::path previewTarget = inFolder(maps, utf8("car" + PreviewNumber(newNumber) + ".bmp"));
+    install(car.ExplosionFile, ResolveGameEntry(models, utf8(model + ".4ds")));
+  const fs::path previewTarget = ResolveGameEntry(maps, utf8("car" + PreviewNumber(newNumber) + ".bmp"));
   if (car.Preview == PreviewChoice::OwnFile && !car.PreviewFile.empty())
     install(car.PreviewFile, previewTarget);
   if (car.Preview == PreviewChoice::ExistingCar)
-    install(inFolder(maps, utf8("car" + PreviewNumber(car.PreviewCar) + ".bmp")), previewTarget);
+    install(ResolveGameEntry(maps, utf8("car" + PreviewNumber(car.PreviewCar) + ".bmp")), previewTarget);
   for (std::size_t i = car.Colours.size(); i-- > 0;) {
     const std::string d = std::to_string(i);
-    install(car.Colours[i].ModelFile, inFolder(models, utf8(model + "0" + d + ".4ds")));
-    install(car.Colours[i].ModelFile, inFolder(models, utf8(model + "1" + d + ".4ds")));
-    for (const fs::path& texture : car.Colours[i].Textures)
-      install(texture, inFolder(maps, texture.filename()));
+    install(car.Colours[i].ModelFile, ResolveGameEntry(models, utf8(model + "0" + d + ".4ds")));
+    install(car.Colours[i].ModelFile, ResolveGameEntry(models, utf8(model + "1" + d + ".4ds")));
+    const auto& textures = car.Colours[i].Textures;
+    for (std::size_t t = 0; t < textures.size(); ++t)
+      install(textures[t],
+              ResolveGameEntry(maps, TextureName(textures[t], {InputField::ColourTexture, static_cast<int>(i),
+                                                               static_cast<int>(t)})));
   }
-  for (const fs::path& texture : car.CommonTextures) install(texture, inFolder(maps, texture.filename()));
+  for (std::size_t t = 0; t < car.CommonTextures.size(); ++t)
+    install(car.CommonTextures[t],
+            ResolveGameEntry(maps, TextureName(car.CommonTextures[t],
+                                               {InputField::CommonTexture, -1, static_cast<int>(t)})));
 }
 
 }  // namespace
@@ -255,7 +265,7 @@ void CheckModelName(std::string_view modelName) {
   if (modelName.empty()) Refuse(ErrorKind::Empty, field);
   if (modelName.size() > kMaxModelNameLength)
     Refuse(ErrorKind::TooLong, field, 0, static_cast<std::int64_t>(modelName.size()), kMaxModelNameLength);
-  if (std::optional<ErrorInfo> problem = FileStemProblem(modelName)) {
+  if (std::optional<ErrorInfo> problem = FileNameProblem(modelName)) {
     problem->Field = field;
     throw InvalidInputError(*problem);
   }

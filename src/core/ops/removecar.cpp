@@ -128,7 +128,7 @@ ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int c
 
   auto remove = [&](const fs::path& target) { plan.Assets.push_back({FileStepKind::Remove, {}, target}); };
   const std::string stem = TrimTrailingZeros(modelField);
-  if (!FileStemProblem(stem)) {
+  if (!FileNameProblem(stem)) {
     const std::string utf8 = ToUtf8(stem, CodePageForSuffix(data.TextDbSuffix));
     const fs::path models = ResolveGamePath(gameFolder, "models");
     auto model = [&](const std::string& suffix) {
