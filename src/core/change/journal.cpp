@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "core/files/fileio.h"
+#include "core/format/bytetext.h"
 #include "core/format/errors.h"
 #include "core/game/gamefolder.h"
 
@@ -11,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kJournalHeader = "vehiquo journal 1";
+constexpr std::string_view kJournalHeader = "vehiquo journal 2";
 
 std::string Escape(const fs::path& path) {
   std::string out;
@@ -54,29 +55,105 @@ std::string_view StateName(JournalState state) {
   return "";
 }
 
+// The game folder as a path without a trailing separator, "." or "..".
+fs::path Normal(const fs::path& path) {
+  fs::path normal = path.lexically_normal();
+  if (!normal.has_filename() && normal.has_parent_path() && normal != normal.root_path())
+    normal = normal.parent_path();
+  return normal;
+}
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+#ifdef _WIN32
+  return EqualsIgnoringAsciiCase(a.generic_wstring(), b.generic_wstring());
+#else
+  return a == b;
+#endif
+}
+
+// A path as the journal writes it: relative to the folder, inside it.
+std::string Relative(const fs::path& path, const Journal& journal, bool& inside) {
+  const fs::path relative = Normal(path).lexically_relative(Normal(journal.Root));
+  inside = !relative.empty() && !relative.is_absolute() && !relative.has_root_name() &&
+           *relative.begin() != ".." && relative != ".";
+  return Escape(relative.generic_u8string());
+}
+
+// A relative path of a journal line, or nothing when it would lead out of the folder.
+bool StaysInside(const fs::path& relative) {
+  if (relative.empty() || relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
+    return false;
+  for (const fs::path& part : relative)
+    if (part == ".." || part == ".") return false;
+  // A backslash is a separator on Windows; a name with one must not climb there either.
+  const std::u8string text = relative.generic_u8string();
+  return text.find(u8"..\\") == std::u8string::npos && text.find(u8"\\..") == std::u8string::npos &&
+         text.find(u8':') == std::u8string::npos;
+}
+
 }  // namespace
+
+fs::path FolderIdentity(const fs::path& gameFolder) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(gameFolder, ec);
+  fs::path canonical = fs::weakly_canonical(ec ? gameFolder : absolute, ec);
+  if (ec) canonical = absolute;
+  return Normal(canonical);
+}
+
+Journal NewJournal(const fs::path& gameFolder) {
+  Journal journal;
+  journal.Root = gameFolder;
+  journal.Identity = FolderIdentity(gameFolder);
+  return journal;
+}
+
+void BindJournal(Journal& journal, const fs::path& gameFolder, const fs::path& file) {
+  const fs::path identity = FolderIdentity(gameFolder);
+  const auto foreign = [&] { return GameFileError({.Kind = ErrorKind::ForeignJournal, .File = file}); };
+  if (!SameFolder(journal.Identity, identity)) throw foreign();
+  const auto bind = [&](fs::path& path) {
+    if (!StaysInside(path)) throw foreign();
+    path = gameFolder / path;
+  };
+  for (fs::path& table : journal.Tables) bind(table);
+  for (JournalEntry& step : journal.Steps) {
+    bind(step.Target);
+    if (step.Kind == FileStepKind::Rename) bind(step.Source);
+  }
+  journal.Root = gameFolder;
+}
 
 fs::path JournalPath(const fs::path& gameFolder) {
   return ResolveGamePath(gameFolder, "tables\\vehiquo.vqj");
 }
 
 std::string SerializeJournal(const Journal& journal) {
+  bool inside = true;
+  const auto relative = [&](const fs::path& path) {
+    bool ok = false;
+    std::string text = Relative(path, journal, ok);
+    inside = inside && ok;
+    return text;
+  };
   std::string text = std::string(kJournalHeader) + "\n";
+  text += "folder\t" + Escape(journal.Identity) + "\n";
   text += "state\t" + std::string(StateName(journal.State)) + "\n";
-  for (const fs::path& table : journal.Tables) text += "table\t" + Escape(table) + "\n";
+  for (const fs::path& table : journal.Tables) text += "table\t" + relative(table) + "\n";
   for (const JournalEntry& step : journal.Steps) {
     switch (step.Kind) {
       case FileStepKind::Install:
-        text += std::string(step.Replaced ? "replaced" : "created") + "\t" + Escape(step.Target) + "\n";
+        text += std::string(step.Replaced ? "replaced" : "created") + "\t" + relative(step.Target) + "\n";
         break;
       case FileStepKind::Remove:
-        text += "removed\t" + Escape(step.Target) + "\n";
+        text += "removed\t" + relative(step.Target) + "\n";
         break;
       case FileStepKind::Rename:
-        text += "renamed\t" + Escape(step.Source) + "\t" + Escape(step.Target) + "\n";
+        text += "renamed\t" + relative(step.Source) + "\t" + relative(step.Target) + "\n";
         break;
     }
   }
+  if (!inside) throw GameFileError({.Kind = ErrorKind::ForeignJournal, .File = JournalPath(journal.Root)});
   return text;
 }
 
@@ -86,6 +163,7 @@ Journal ParseJournal(const std::string& text, const fs::path& file) {
   if (!std::getline(in, line) || line != kJournalHeader) throw FormatError(file, "not a transaction journal");
   Journal journal;
   bool haveState = false;
+  bool haveFolder = false;
   while (std::getline(in, line)) {
     std::vector<std::string> fields;
     std::size_t start = 0;
@@ -93,7 +171,10 @@ Journal ParseJournal(const std::string& text, const fs::path& file) {
       fields.push_back(line.substr(start, tab - start));
     fields.push_back(line.substr(start));
     const std::string& key = fields[0];
-    if (key == "state" && fields.size() == 2) {
+    if (key == "folder" && fields.size() == 2) {
+      haveFolder = true;
+      journal.Identity = Unescape(fields[1]);
+    } else if (key == "state" && fields.size() == 2) {
       haveState = true;
       if (fields[1] == "prepared")
         journal.State = JournalState::Prepared;
@@ -116,6 +197,7 @@ Journal ParseJournal(const std::string& text, const fs::path& file) {
     }
   }
   if (!haveState) throw FormatError(file, "the journal has no state");
+  if (!haveFolder) throw FormatError(file, "the journal names no folder");
   return journal;
 }
 

@@ -4,13 +4,17 @@
 // the transaction got, and every asset step before it is taken. One entry per line,
 // fields separated by tabs, paths escaped:
 //
-//   vehiquo journal 1
+//   vehiquo journal 2
+//   folder   <path>                      the game folder's canonical path, its identity
 //   state    prepared | active | committed
 //   table    <path>                      one per protected table
 //   created  <path>                      an asset installed where there was none
 //   replaced <path>                      an asset installed over one (kept as <path>.vqh)
 //   removed  <path>                      an asset removed (kept as <path>.vqh)
 //   renamed  <from> <to>
+//
+// Paths below the folder line are relative to the game folder, so a journal can only
+// name files inside the folder it was written for.
 
 #include <filesystem>
 #include <string>
@@ -32,6 +36,9 @@ struct JournalEntry {
 };
 
 struct Journal {
+  // The folder the paths are below, as the operation named it, and its identity.
+  std::filesystem::path Root;
+  std::filesystem::path Identity;
   JournalState State = JournalState::Prepared;
   std::vector<std::filesystem::path> Tables;
   std::vector<JournalEntry> Steps;
@@ -40,9 +47,21 @@ struct Journal {
 // The journal's place in `gameFolder`'s tables folder.
 [[nodiscard]] std::filesystem::path JournalPath(const std::filesystem::path& gameFolder);
 
+// The identity of a game folder: its absolute path with links and "." and ".." resolved.
+[[nodiscard]] std::filesystem::path FolderIdentity(const std::filesystem::path& gameFolder);
+// A journal for the operation on `gameFolder`.
+[[nodiscard]] Journal NewJournal(const std::filesystem::path& gameFolder);
+
+// Throws GameFileError (ForeignJournal) for a path outside the journal's Root.
 [[nodiscard]] std::string SerializeJournal(const Journal& journal);
-// Throws FormatError naming `file` for text that is not a journal.
+// Throws FormatError naming `file` for text that is not a journal. The paths come back
+// as written, relative to the folder; BindJournal makes them usable.
 [[nodiscard]] Journal ParseJournal(const std::string& text, const std::filesystem::path& file);
+// Puts a parsed journal's paths below `gameFolder`. Throws GameFileError (ForeignJournal)
+// naming `file` when the journal was written for another folder or a path leads out of
+// it.
+void BindJournal(Journal& journal, const std::filesystem::path& gameFolder,
+                 const std::filesystem::path& file);
 void WriteJournal(FileLayer& files, const std::filesystem::path& path, const Journal& journal);
 
 }  // namespace vehiquo

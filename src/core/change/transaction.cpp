@@ -238,7 +238,7 @@ void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionO
   const fs::path journalPath = JournalPath(plan.GameFolder);
   Preflight(plan, files, journalPath);
 
-  Journal journal;
+  Journal journal = NewJournal(plan.GameFolder);
   journal.Tables = TablePaths(plan);
   Prepare(plan, files, options, journal, journalPath);
 
@@ -276,7 +276,8 @@ RecoveryReport RecoverGameFolder(const fs::path& gameFolder, const std::vector<f
   const fs::path journalPath = JournalPath(gameFolder);
   if (Exists(journalPath)) {
     report.Found = true;
-    const Journal journal = ParseJournal(files.ReadWholeFile(journalPath, false), journalPath);
+    Journal journal = ParseJournal(files.ReadWholeFile(journalPath, false), journalPath);
+    BindJournal(journal, gameFolder, journalPath);
     switch (journal.State) {
       case JournalState::Prepared:
         report.RolledBack = true;

@@ -1,0 +1,88 @@
+#include "core/change/journal.h"
+
+#include <gtest/gtest.h>
+
+#include "core/format/errors.h"
+#include "support/tempdir.h"
+
+namespace vehiquo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+Journal Sample(const fs::path& folder) {
+  Journal journal = NewJournal(folder);
+  journal.State = JournalState::Active;
+  journal.Tables = {folder / "tables/carindex.def", folder / "tables/textdb_en.def"};
+  journal.Steps = {{FileStepKind::Install, true, {}, folder / "maps/car07.bmp"},
+                   {FileStepKind::Remove, false, {}, folder / "models/red00.4ds"},
+                   {FileStepKind::Rename, false, folder / "maps/car09.bmp", folder / "maps/car08.bmp"}};
+  return journal;
+}
+
+TEST(Journal, KeepsPathsRelativeToItsFolderAndBindsThemBackThere) {
+  const TempDir dir;
+  const Journal written = Sample(dir.Path());
+  const std::string text = SerializeJournal(written);
+  const std::string identity = FolderIdentity(dir.Path()).generic_string();
+  EXPECT_EQ(text.find(identity), text.find("folder\t") + 7) << text;
+  EXPECT_EQ(text.find(identity, text.find(identity) + 1), std::string::npos) << "only the folder line is absolute";
+  EXPECT_NE(text.find("table\ttables/carindex.def\n"), std::string::npos) << text;
+
+  Journal read = ParseJournal(text, "j");
+  BindJournal(read, dir.Path(), "j");
+  EXPECT_EQ(read.State, JournalState::Active);
+  EXPECT_EQ(read.Tables, written.Tables);
+  ASSERT_EQ(read.Steps.size(), 3U);
+  EXPECT_TRUE(read.Steps[0].Replaced);
+  EXPECT_EQ(read.Steps[2].Source, written.Steps[2].Source);
+  EXPECT_EQ(read.Steps[2].Target, written.Steps[2].Target);
+}
+
+TEST(Journal, IsRefusedInAnotherFolder) {
+  const TempDir dir;
+  const TempDir other;
+  Journal read = ParseJournal(SerializeJournal(Sample(dir.Path())), "j");
+  try {
+    BindJournal(read, other.Path(), "j");
+    FAIL() << "bound to another folder";
+  } catch (const GameFileError& e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::ForeignJournal);
+  }
+}
+
+// A journal is a file anyone can edit: no line may name a file outside its folder.
+TEST(Journal, RefusesLinesThatLeadOutOfTheFolder) {
+  const TempDir dir;
+  const std::string head =
+      "vehiquo journal 2\nfolder\t" + FolderIdentity(dir.Path()).generic_string() + "\nstate\tactive\n";
+  const char* lines[] = {
+      "created\t../outside.txt\n",       "removed\t/etc/passwd\n",        "table\tmaps/../../x.def\n",
+      "renamed\tmaps/a.bmp\t../b.bmp\n", "created\tmaps/..\\\\..\\\\x\n", "table\t.\n",
+      "created\tC:/Windows/x.dll\n",
+  };
+  for (const char* line : lines) {
+    Journal read;
+    try {
+      read = ParseJournal(head + line, "j");
+    } catch (const FormatError&) {
+      continue;  // not even a journal line
+    }
+    try {
+      BindJournal(read, dir.Path(), "j");
+      ADD_FAILURE() << "accepted: " << line;
+    } catch (const GameFileError& e) {
+      EXPECT_EQ(e.Kind(), ErrorKind::ForeignJournal) << line;
+    }
+  }
+}
+
+TEST(Journal, WithoutAFolderOrStateIsNoJournal) {
+  EXPECT_THROW((void)ParseJournal("vehiquo journal 2\nstate\tactive\n", "j"), FormatError);
+  EXPECT_THROW((void)ParseJournal("vehiquo journal 2\nfolder\t/x\n", "j"), FormatError);
+  EXPECT_THROW((void)ParseJournal("vehiquo journal 1\nstate\tactive\n", "j"), FormatError);
+}
+
+}  // namespace
+}  // namespace vehiquo
