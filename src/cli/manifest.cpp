@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <utility>
 
 #include "cli/cli.h"
@@ -26,6 +26,20 @@ std::string Member(const std::string& parent, std::string_view key) {
 
 std::string Element(const std::string& array, std::size_t index) {
   return array + "[" + std::to_string(index) + "]";
+}
+
+// UTF-8 on every system; path::string() takes the system's code page on Windows.
+std::string Shown(const fs::path& path) {
+  const std::u8string text = path.generic_u8string();
+  return {text.begin(), text.end()};
+}
+
+// Whether `path` is `folder` or lies below it, comparing whole components.
+bool Within(const fs::path& path, const fs::path& folder) {
+  auto end = folder.end();
+  // A trailing separator is an empty last component.
+  if (folder.has_relative_path() && !folder.has_filename()) --end;
+  return std::mismatch(folder.begin(), end, path.begin(), path.end()).first == end;
 }
 
 std::string QuotedList(std::initializer_list<std::string_view> names) {
@@ -68,8 +82,13 @@ const json& Required(const json& object, const std::string& parent, std::string_
 class Reader final {
  public:
   Reader(fs::path folder, const GameData& data, CodePage page)
-      : folder_(std::move(folder)), data_(data), page_(page) {
+      : folder_(fs::absolute(folder.empty() ? fs::path(".") : folder).lexically_normal()),
+        data_(data),
+        page_(page) {
     for (const ManufacturerEntry& m : data.Manufacturers.Entries) manufacturerNames_.push_back(m.Name);
+    std::error_code ec;
+    realFolder_ = fs::weakly_canonical(folder_, ec);
+    if (ec) Refuse("", "cannot resolve the manifest's folder " + Shown(folder_) + ": " + ec.message());
   }
 
   // A text in the game's code page. Texts end at a zero byte in the game's files, so one
@@ -86,22 +105,43 @@ class Reader final {
     return bytes;
   }
 
+  // A car's files come with its manifest, and a manifest comes from someone else: a
+  // path may only name a file in the manifest's folder or below it, also once ".." and
+  // symbolic links are followed. The path keeps the name it was given, since the
+  // installed file takes its name from it.
   [[nodiscard]] fs::path File(const json& value, const std::string& field) const {
     RequireType(value, field, json::value_t::string);
     const std::string text = value.get<std::string>();
     if (text.empty()) Refuse(field, "must name a file");
+    if (text.find('\0') != std::string::npos) Refuse(field, "must not hold a zero character");
+    // The game's names split on backslashes, Linux file names do not: one path, two meanings.
+    if (text.find('\\') != std::string::npos)
+      Refuse(field, Quoted(text) + " holds a backslash; separate folders with \"/\"");
     // JSON text is UTF-8; a path built from std::string would take the system's code page on Windows.
-    const fs::path file = (folder_ / fs::path(std::u8string(text.begin(), text.end()))).lexically_normal();
+    const fs::path relative(std::u8string(text.begin(), text.end()));
+    if (relative.has_root_name() || relative.has_root_directory())
+      Refuse(field, Quoted(text) + " is not relative to the manifest's folder");
+    const fs::path file = (folder_ / relative).lexically_normal();
     std::error_code ec;
-    if (!fs::exists(file, ec)) Refuse(field, "file not found: " + file.string());
-    if (!fs::is_regular_file(file, ec)) Refuse(field, "is not a file: " + file.string());
+    const fs::path real = fs::weakly_canonical(file, ec);
+    if (ec) Refuse(field, "cannot resolve " + Quoted(text) + ": " + ec.message());
+    if (!Within(file, folder_) || !Within(real, realFolder_))
+      Refuse(field, Quoted(text) + " leads outside the manifest's folder");
+    if (!fs::exists(file, ec)) Refuse(field, "file not found: " + Shown(file));
+    if (!fs::is_regular_file(file, ec)) Refuse(field, "is not a file: " + Shown(file));
     return file;
   }
 
-  [[nodiscard]] std::vector<fs::path> Files(const json& value, const std::string& field,
-                                            bool mayBeEmpty) const {
+  // `counted` is the number of texture files taken so far; the limit is on all of them,
+  // checked before a path is built, so a huge list costs nothing.
+  [[nodiscard]] std::vector<fs::path> Textures(const json& value, const std::string& field, bool mayBeEmpty,
+                                               std::size_t& counted) const {
     RequireType(value, field, json::value_t::array);
     if (!mayBeEmpty && value.empty()) Refuse(field, "must name at least one file");
+    if (value.size() > kMaxTextures - counted)
+      Refuse(field, "brings the car's texture files to " + std::to_string(counted + value.size()) +
+                        "; at most " + std::to_string(kMaxTextures) + " in all fit");
+    counted += value.size();
     std::vector<fs::path> files;
     for (std::size_t i = 0; i < value.size(); ++i) files.push_back(File(value[i], Element(field, i)));
     return files;
@@ -174,10 +214,16 @@ class Reader final {
   }
 
   fs::path folder_;
+  fs::path realFolder_;  // links followed
   const GameData& data_;
   CodePage page_;
   std::vector<std::string> manufacturerNames_;
 };
+
+std::string TooLarge() {
+  return "the manifest is larger than " + std::to_string(kMaxManifestBytes >> 20) +
+         " MiB; a car's manifest needs a few KiB";
+}
 
 }  // namespace
 
@@ -224,20 +270,23 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
   if (colours.empty() || colours.size() > kMaxColours)
     Refuse("colours", "must hold 1 to " + std::to_string(kMaxColours) + " colours, not " +
                           std::to_string(colours.size()));
+  std::size_t textures = 0;
   for (std::size_t i = 0; i < colours.size(); ++i) {
     const std::string field = Element("colours", i);
     const json& colour = colours[i];
     RequireType(colour, field, json::value_t::object);
     RefuseUnknownFields(colour, field, {"name", "model", "textures"});
     NewColour entry;
-    entry.Name = read.Text(Required(colour, field, "name"), Member(field, "name"), 0, true);
+    entry.Name =
+        read.Text(Required(colour, field, "name"), Member(field, "name"), kMaxColourNameLength, true);
     entry.ModelFile = read.File(Required(colour, field, "model"), Member(field, "model"));
     // The wizard asks for one or more texture files per colour.
-    entry.Textures = read.Files(Required(colour, field, "textures"), Member(field, "textures"), false);
+    entry.Textures =
+        read.Textures(Required(colour, field, "textures"), Member(field, "textures"), false, textures);
     car.Colours.push_back(std::move(entry));
   }
   if (const json* common = Optional(manifest, "common_textures"))
-    car.CommonTextures = read.Files(*common, "common_textures", true);
+    car.CommonTextures = read.Textures(*common, "common_textures", true, textures);
 
   // {"file": path} or {"car": name or number}.
   auto fileOrCar = [&](const json& value, const std::string& field) -> std::pair<const json*, const json*> {
@@ -297,7 +346,7 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
                              std::to_string(kCarDataLines) + " fit");
     for (std::size_t i = 0; i < lines->size(); ++i) {
       const std::string field = Element("car_data", i);
-      car.CarData[i] = read.Text((*lines)[i], field, 0, true);
+      car.CarData[i] = read.Text((*lines)[i], field, kMaxCarDataLineLength, true);
       // The lines are stored joined by "~"; one inside a line would split it.
       if (car.CarData[i].find('~') != std::string::npos)
         Refuse(field, "must not hold \"~\", which separates the lines");
@@ -306,19 +355,34 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
   return car;
 }
 
-NewCar ReadCarManifest(const fs::path& manifestFile, const GameData& data, CodePage page) {
-  std::error_code ec;
-  if (!fs::is_regular_file(manifestFile, ec)) Refuse("", "manifest not found: " + manifestFile.string());
-  std::ifstream in(manifestFile, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad() || !in.is_open()) Refuse("", "cannot read the manifest " + manifestFile.string());
+NewCar ParseCarManifestText(std::string_view text, const fs::path& manifestFolder, const GameData& data,
+                            CodePage page) {
+  if (text.size() > kMaxManifestBytes) Refuse("", TooLarge());
   json manifest;
   try {
     manifest = json::parse(text);
   } catch (const json::parse_error& e) {
-    Refuse("", manifestFile.string() + " is not valid JSON: " + e.what());
+    Refuse("", std::string("not valid JSON: ") + e.what());
   }
-  return ParseCarManifest(manifest, fs::absolute(manifestFile, ec).parent_path(), data, page);
+  return ParseCarManifest(manifest, manifestFolder, data, page);
+}
+
+NewCar ReadCarManifest(const fs::path& manifestFile, const GameData& data, CodePage page) {
+  std::error_code ec;
+  if (!fs::is_regular_file(manifestFile, ec)) Refuse("", "manifest not found: " + Shown(manifestFile));
+  std::ifstream in(manifestFile, std::ios::binary);
+  if (!in.is_open()) Refuse("", "cannot read the manifest " + Shown(manifestFile));
+  // One byte more than fits tells a file that is too large, without reading all of it.
+  std::string text(kMaxManifestBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) Refuse("", "cannot read the manifest " + Shown(manifestFile));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  try {
+    return ParseCarManifestText(text, fs::absolute(manifestFile, ec).parent_path(), data, page);
+  } catch (const ManifestError& e) {
+    if (!e.Field().empty()) throw;
+    throw ManifestError("", Shown(manifestFile) + ": " + e.what());
+  }
 }
 
 }  // namespace vehiquo::cli

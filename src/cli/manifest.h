@@ -24,9 +24,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ops/newcar.h"
 #include "core/format/codepage.h"
 #include "core/game/loader.h"
+#include "core/ops/newcar.h"
 
 namespace vehiquo::cli {
 
@@ -43,10 +43,18 @@ class ManifestError final : public std::runtime_error {
   std::string field_;
 };
 
-// Throws ManifestError. The NewCar's paths are absolute when `manifestFolder` is.
+// Far more than a car needs; the manifest is read whole before it is parsed.
+inline constexpr std::size_t kMaxManifestBytes = std::size_t{1} << 20;
+
+// Throws ManifestError. The NewCar's paths are absolute, each a file in `manifestFolder`
+// or below it.
 [[nodiscard]] NewCar ParseCarManifest(const nlohmann::json& manifest,
                                       const std::filesystem::path& manifestFolder, const GameData& data,
                                       CodePage page);
+
+// The manifest as JSON text (at most kMaxManifestBytes). Throws ManifestError.
+[[nodiscard]] NewCar ParseCarManifestText(std::string_view text, const std::filesystem::path& manifestFolder,
+                                          const GameData& data, CodePage page);
 
 // Reads and parses the file, resolving paths against its folder. Throws ManifestError.
 [[nodiscard]] NewCar ReadCarManifest(const std::filesystem::path& manifestFile, const GameData& data,

@@ -41,6 +41,10 @@ class ManifestTest : public ::testing::Test {
          {"body.4ds", "blue.4ds", "red.bmp", "blue.bmp", "glass.bmp", "boom.4ds", "shot.bmp", "sub/tyre.bmp"})
       WriteFile(kit_ / file, file);
     std::filesystem::create_directories(kit_ / "folder.bmp");
+    // A file beside the kit's folder, and a link in the kit to the folder it is in.
+    WriteFile(outside_ / "secret.bmp", "secret");
+    std::error_code noLinks;  // Windows allows them only to some users
+    std::filesystem::create_directory_symlink(outside_.Path(), kit_ / "shared", noLinks);
   }
 
   // Every field, each with a value other than its default.
@@ -73,6 +77,7 @@ class ManifestTest : public ::testing::Test {
   }
 
   TempDir kit_;
+  TempDir outside_;
   GameData data_ = SmallGame();
 };
 
@@ -157,6 +162,27 @@ TEST_F(ManifestTest, LengthsCountBytesInTheGamesCodePage) {
   EXPECT_EQ(Parse(m).CarName, std::string(32, '\xE9'));
 }
 
+TEST_F(ManifestTest, PathsMayClimbAsLongAsTheyStayInTheManifestFolder) {
+  json m = Minimal();
+  m["colours"][0]["textures"] = {"sub/../red.bmp", "../" + kit_.Path().filename().string() + "/sub/tyre.bmp"};
+  EXPECT_EQ(Parse(m).Colours[0].Textures,
+            (std::vector<std::filesystem::path>{kit_ / "red.bmp", kit_ / "sub/tyre.bmp"}));
+}
+
+TEST_F(ManifestTest, TexturesAreCountedForTheWholeCar) {
+  json m = Full();  // 3 colour textures and 1 common one
+  m["common_textures"] = std::vector<std::string>(kMaxTextures - 3, "glass.bmp");
+  EXPECT_EQ(Parse(m).CommonTextures.size(), kMaxTextures - 3);
+  m["colours"][1]["textures"].push_back("blue.bmp");
+  try {
+    (void)Parse(m);
+    ADD_FAILURE() << "one texture too many accepted";
+  } catch (const ManifestError& e) {
+    EXPECT_EQ(e.Field(), "common_textures");
+    EXPECT_NE(std::string(e.what()).find("257"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(ManifestTest, RefusalsNameTheField) {
   struct Case {
     const char* what;
@@ -166,7 +192,8 @@ TEST_F(ManifestTest, RefusalsNameTheField) {
   };
   std::string e33;
   for (int i = 0; i < 33; ++i) e33 += "\xC3\xA9";
-  const Case cases[] = {
+  const std::string besideTheKit = "../" + outside_.Path().filename().string() + "/secret.bmp";
+  std::vector<Case> cases = {
       {"unknown field", [](json& m) { m["colour"] = "red"; }, "colour", "unknown field"},
       {"unknown nested field", [](json& m) { m["colours"][1]["texture"] = json::array(); },
        "colours[1].texture", "unknown field"},
@@ -238,7 +265,32 @@ TEST_F(ManifestTest, RefusalsNameTheField) {
        },
        "car_data[1]", "~"},
       {"not an object", [](json& m) { m = json::array(); }, "", "JSON object"},
+      {"colour name of 65 bytes", [](json& m) { m["colours"][0]["name"] = std::string(65, 'c'); },
+       "colours[0].name", "at most 64"},
+      {"car-data line of 101 bytes", [](json& m) { m["car_data"][2] = std::string(101, 'd'); }, "car_data[2]",
+       "at most 100"},
+      // A car's files come from someone else's folder; nothing may be taken from elsewhere.
+      {"absolute path", [](json& m) { m["colours"][0]["textures"][1] = "/etc/passwd"; },
+       "colours[0].textures[1]", "not relative"},
+      {"path beside the folder", [&](json& m) { m["common_textures"][0] = besideTheKit; },
+       "common_textures[0]", "leads outside the manifest's folder"},
+      {"path above the folder", [](json& m) { m["colours"][1]["model"] = "sub/../../outside.4ds"; },
+       "colours[1].model", "leads outside"},
+      {"backslash", [](json& m) { m["colours"][0]["textures"][1] = "sub\\tyre.bmp"; },
+       "colours[0].textures[1]", "backslash"},
+      {"257 textures in all",
+       [](json& m) { m["common_textures"] = std::vector<std::string>(kMaxTextures - 2, "glass.bmp"); },
+       "common_textures", "at most 256"},
+      {"257 textures in one colour",
+       [](json& m) { m["colours"][0]["textures"] = std::vector<std::string>(kMaxTextures + 1, "red.bmp"); },
+       "colours[0].textures", "at most 256"},
   };
+  if (std::filesystem::is_symlink(kit_ / "shared"))
+    cases.push_back({"link to a folder outside",
+                     [](json& m) {
+                       m["preview"] = {{"file", "shared/secret.bmp"}};
+                     },
+                     "preview.file", "leads outside"});
   for (const Case& c : cases) {
     json m = Full();
     c.change(m);
@@ -260,6 +312,18 @@ TEST_F(ManifestTest, ReadingAFileResolvesPathsAgainstItsFolderAndRefusesBrokenJs
   WriteFile(kit_ / "broken.json", R"({"name": "Kit Car",})");
   EXPECT_THROW((void)cli::ReadCarManifest(kit_ / "broken.json", data_, CodePage::Windows1252), ManifestError);
   EXPECT_THROW((void)cli::ReadCarManifest(kit_ / "absent.json", data_, CodePage::Windows1252), ManifestError);
+
+  // Valid JSON either way; the size is read before the text is parsed.
+  const std::string full = Full().dump();
+  WriteFile(kit_ / "padded.json", full + std::string(cli::kMaxManifestBytes - full.size(), ' '));
+  EXPECT_EQ(cli::ReadCarManifest(kit_ / "padded.json", data_, CodePage::Windows1252).CarName, "Kit Car");
+  WriteFile(kit_ / "huge.json", full + std::string(cli::kMaxManifestBytes - full.size() + 1, ' '));
+  try {
+    (void)cli::ReadCarManifest(kit_ / "huge.json", data_, CodePage::Windows1252);
+    ADD_FAILURE() << "a manifest over the size limit accepted";
+  } catch (const ManifestError& e) {
+    EXPECT_NE(std::string(e.what()).find("larger than 1 MiB"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace
