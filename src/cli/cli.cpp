@@ -11,13 +11,63 @@
 
 #include "cli/loadgame.h"
 #include "cli/writecommands.h"
-#include "demo/gamegen.h"
 #include "core/format/codepage.h"
 #include "core/format/errors.h"
 #include "core/game/gamefolder.h"
 #include "core/game/loader.h"
+#include "demo/gamegen.h"
 
 namespace vehiquo::cli {
+
+std::string Printable(std::string_view utf8) {
+  std::string text;
+  text.reserve(utf8.size());
+  auto escape = [&](const char* prefix, unsigned value, int digits) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    text += prefix;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text += kHex[(value >> shift) & 0xF];
+  };
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x20 || lead == 0x7F) {
+      escape("\\x", lead, 2);
+      ++i;
+      continue;
+    }
+    if (lead < 0x80) {
+      text += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    // A well-formed sequence: no overlong form, no surrogate, nothing past U+10FFFF.
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    char32_t codePoint = lead & (length == 2 ? 0x1Fu : length == 3 ? 0x0Fu : 0x07u);
+    bool valid = length != 0 && i + length <= utf8.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      codePoint = (codePoint << 6) | (next & 0x3Fu);
+    }
+    valid = valid && (length != 3 || codePoint >= 0x800) && (length != 4 || codePoint >= 0x10000) &&
+            codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
+    if (!valid) {
+      escape("\\x", lead, 2);
+      ++i;
+      continue;
+    }
+    if (codePoint <= 0x9F)
+      escape("\\u", static_cast<unsigned>(codePoint), 4);  // C1
+    else
+      text.append(utf8.substr(i, length));
+    i += length;
+  }
+  return text;
+}
+
 namespace {
 
 using nlohmann::json;
@@ -65,7 +115,8 @@ void Info(std::ostream& out, const Loaded& game, bool asJson) {
       {"sizes",
        {{"carcyclopedia.def", d.CarCyclopediaBytes.size()},
         {"carindex.def", d.CarIndexBytes.size()},
-        {LoadStepFileName(LoadStep::TextDb, d.TextDbSuffix), d.TextDbBytes.size()},
+        {ToUtf8(LoadStepFileName(LoadStep::TextDb, d.TextDbSuffix), CodePage::Windows1252),
+         d.TextDbBytes.size()},
         {"vehicles.bin", d.VehiclesBytes.size()},
         {"menu.def", d.MenuDefBytes.size()}}},
   };
@@ -76,7 +127,8 @@ void Info(std::ostream& out, const Loaded& game, bool asJson) {
   }
   std::vector<Row> rows = {
       {"Game folder", game.Folder.Folder},
-      {"Text database", TextDbFile(d.TextDbSuffix) + " (" + std::string(CodePageName(game.Page)) + ")"},
+      {"Text database", ToUtf8(TextDbFile(d.TextDbSuffix), CodePage::Windows1252) + " (" +
+                            std::string(CodePageName(game.Page)) + ")"},
       {"Record sizes", "car index " + std::to_string(d.CarIndexRecordSize) + ", encyclopedia " +
                            std::to_string(d.CyclopediaRecordSize)},
       {"Cars", std::to_string(d.Cars.size())},
@@ -86,25 +138,27 @@ void Info(std::ostream& out, const Loaded& game, bool asJson) {
                             std::to_string(d.Manufacturers.ItemCount) + " menu items)"},
       {"Manufacturer menu", d.HasManufacturerMenu ? std::string(kManufacturerMenuFile) : "absent (optional)"},
   };
-  for (const Row& row : rows) out << row[0] << ":" << std::string(20 - row[0].size(), ' ') << row[1] << '\n';
+  for (const Row& row : rows)
+    out << row[0] << ":" << std::string(20 - row[0].size(), ' ') << Printable(row[1]) << '\n';
 }
 
 void List(std::ostream& out, const Loaded& game, const std::string& what, bool asJson) {
   const GameData& d = game.Data;
   auto text = [&](const std::string& bytes) { return ToUtf8(bytes, game.Page); };
+  auto shown = [&](const std::string& bytes) { return Printable(text(bytes)); };
   Row heading;
   std::vector<Row> rows;
   json items = json::array();
   if (what == "cars") {
     heading = {"No.", "Car"};
     for (std::size_t k = 0; k < d.Cars.size(); ++k) {
-      rows.push_back({std::to_string(k + 1), text(d.Cars[k])});
+      rows.push_back({std::to_string(k + 1), shown(d.Cars[k])});
       items.push_back({{"number", k + 1}, {"name", text(d.Cars[k])}});
     }
   } else if (what == "vehicles") {
     heading = {"No.", "Vehicle", "Model"};
     for (std::size_t j = 0; j < d.Vehicles.size(); ++j) {
-      rows.push_back({std::to_string(j + 1), text(d.VehicleNames[j]), text(d.Vehicles[j].ModelName)});
+      rows.push_back({std::to_string(j + 1), shown(d.VehicleNames[j]), shown(d.Vehicles[j].ModelName)});
       items.push_back(
           {{"position", j + 1}, {"name", text(d.VehicleNames[j])}, {"model", text(d.Vehicles[j].ModelName)}});
     }
@@ -115,7 +169,7 @@ void List(std::ostream& out, const Loaded& game, const std::string& what, bool a
     for (std::size_t k = 0; k < d.Manufacturers.Entries.size(); ++k) {
       const ManufacturerEntry& m = d.Manufacturers.Entries[k];
       rows.push_back(
-          {std::to_string(k + 1), std::to_string(m.Position), std::to_string(m.TextId), text(m.Name)});
+          {std::to_string(k + 1), std::to_string(m.Position), std::to_string(m.TextId), shown(m.Name)});
       items.push_back(
           {{"number", k + 1}, {"position", m.Position}, {"text_id", m.TextId}, {"name", text(m.Name)}});
     }
@@ -123,7 +177,7 @@ void List(std::ostream& out, const Loaded& game, const std::string& what, bool a
     heading = {"Row", "Id", "Text"};
     for (std::size_t k = 0; k < d.Texts.Entries.size(); ++k) {
       const TextEntry& t = d.Texts.Entries[k];
-      rows.push_back({std::to_string(k + 1), std::to_string(t.Id), text(t.Text)});
+      rows.push_back({std::to_string(k + 1), std::to_string(t.Id), shown(t.Text)});
       items.push_back({{"row", k + 1}, {"id", t.Id}, {"text", text(t.Text)}});
     }
   }
@@ -250,23 +304,23 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       demoOptions.Assets = !noAssets;
       const demo::DemoOptions options = scale > 1 ? demoOptions.Scaled(scale) : demoOptions;
       demo::WriteGameFolder(Utf8Path(demoFolder), demo::GenerateGameFiles(options));
-      out << "Wrote a game folder with " << options.Cars << " cars to " << demoFolder << '\n';
+      out << "Wrote a game folder with " << options.Cars << " cars to " << Printable(demoFolder) << '\n';
     }
     return kExitOk;
   } catch (const CLI::ValidationError& e) {
-    err << "error: " << e.what() << '\n';
+    err << "error: " << Printable(e.what()) << '\n';
     return kExitUsage;
   } catch (const Refusal& e) {
-    err << "error: " << e.what() << '\n';
+    err << "error: " << Printable(e.what()) << '\n';
     return kExitRefused;
   } catch (const GameFileError& e) {
-    err << "error: " << e.what() << '\n';
+    err << "error: " << Printable(e.what()) << '\n';
     return kExitRefused;
   } catch (const std::invalid_argument& e) {
-    err << "error: " << e.what() << '\n';
+    err << "error: " << Printable(e.what()) << '\n';
     return kExitUsage;
   } catch (const std::exception& e) {
-    err << "error: " << e.what() << '\n';
+    err << "error: " << Printable(e.what()) << '\n';
     return kExitRefused;
   }
 }

@@ -10,16 +10,16 @@
 #include <system_error>
 #include <vector>
 
-#include "core/change/changeplan.h"
-#include "core/ops/newcar.h"
-#include "core/change/transaction.h"
 #include "cli/cli.h"
 #include "cli/loadgame.h"
 #include "cli/manifest.h"
-#include "core/format/errors.h"
+#include "core/change/changeplan.h"
+#include "core/change/transaction.h"
 #include "core/files/fileio.h"
+#include "core/format/errors.h"
 #include "core/game/gamefolder.h"
 #include "core/ops/addmanufacturer.h"
+#include "core/ops/newcar.h"
 #include "core/ops/removecar.h"
 
 namespace vehiquo::cli {
@@ -44,7 +44,7 @@ void ApplyTestHooks(FileLayer& files) {
 }
 
 std::string RecoverHint(const std::string& game) {
-  return "run `vehiquo-cli recover \"" + game + "\"`";
+  return "run `vehiquo-cli recover \"" + Printable(game) + "\"`";
 }
 
 // Whether the transaction has started decides what a failure may have left behind.
@@ -58,21 +58,21 @@ int ReportFailure(const std::string& game, Phase phase, std::ostream& err) {
   try {
     throw;
   } catch (const CLI::ValidationError& e) {
-    err << "error: " << e.what() << '\n' << kNothingChanged;
+    err << "error: " << Printable(e.what()) << '\n' << kNothingChanged;
     return kExitUsage;
   } catch (const RollbackFailedError& e) {
-    err << "error: " << e.what()
+    err << "error: " << Printable(e.what())
         << "\nUndoing the change failed as well, so the game folder is half-changed; " << RecoverHint(game)
         << " to put its tables back.\n";
     return kExitRefused;
   } catch (const PreflightError& e) {
-    err << "error: " << e.what() << '\n' << kNothingChanged;
+    err << "error: " << Printable(e.what()) << '\n' << kNothingChanged;
     return kExitRefused;
   } catch (const RolledBackError& e) {
-    err << "error: " << e.what() << '\n' << kNothingChanged;
+    err << "error: " << Printable(e.what()) << '\n' << kNothingChanged;
     return kExitRefused;
   } catch (const std::exception& e) {
-    err << "error: " << e.what() << '\n';
+    err << "error: " << Printable(e.what()) << '\n';
     if (phase == Phase::Planning)
       err << kNothingChanged;
     else
@@ -85,7 +85,7 @@ int ReportFailure(const std::string& game, Phase phase, std::ostream& err) {
 bool Run(const ChangePlan& plan, const WriteSettings& settings, Phase& phase, std::ostream& out) {
   if (settings.DryRun) {
     out << "Dry run, nothing was written. Planned changes:\n";
-    for (const std::string& line : DescribePlan(plan)) out << "  " << line << '\n';
+    for (const std::string& line : DescribePlan(plan)) out << "  " << Printable(line) << '\n';
     return false;
   }
   FileLayer files;
@@ -226,10 +226,10 @@ int RecoverCommand(const std::string& game, std::ostream& out, std::ostream& err
     ApplyTestHooks(files);
     const RecoveryReport report = RecoverGameFolder(Utf8Path(WithTrailingSeparator(game)), tables, files);
     if (!report.Found) {
-      out << "Nothing to recover in " << game << ".\n";
+      out << "Nothing to recover in " << Printable(game) << ".\n";
       return kExitOk;
     }
-    for (const RecoveryStep& step : report.Steps) out << "  " << RecoveryStepText(step) << '\n';
+    for (const RecoveryStep& step : report.Steps) out << "  " << Printable(RecoveryStepText(step)) << '\n';
     if (report.RolledBack)
       out << "The interrupted operation was undone: the tables are as they were before it.\n";
     else if (report.Completed)
@@ -238,10 +238,10 @@ int RecoverCommand(const std::string& game, std::ostream& out, std::ostream& err
       out << "Recovered.\n";
     return kExitOk;
   } catch (const Refusal& e) {
-    err << "error: " << e.what() << '\n';
+    err << "error: " << Printable(e.what()) << '\n';
     return kExitRefused;
   } catch (const std::exception& e) {
-    err << "error: " << e.what()
+    err << "error: " << Printable(e.what())
         << "\nRecovery stopped; what is left stays for another try: " << RecoverHint(game) << " again.\n";
     return kExitRefused;
   }

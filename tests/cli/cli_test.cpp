@@ -97,5 +97,38 @@ TEST_F(CliTest, RefusalsAndUsageErrorsHaveTheirExitCodes) {
   EXPECT_EQ(Cli({"list", "--help"}).code, 0);
 }
 
+TEST(PrintableTest, EscapesWhatATerminalWouldObeyAndKeepsEveryOtherCharacter) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Kit Car \"1\" \\ 2", "Kit Car \"1\" \\ 2"},
+      {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9A\x97",
+       "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9A\x97"},  // é € 🚗
+      {"red\x1B[31m", "red\\x1B[31m"},
+      {"a\tb\nc\rd", "a\\x09b\\x0Ac\\x0Dd"},
+      {std::string("zero\0", 5), "zero\\x00"},
+      {"del\x7F", "del\\x7F"},
+      {"csi\xC2\x9B"
+       "2J \xC2\x80 \xC2\x9F \xC2\xA0",
+       "csi\\u009B2J \\u0080 \\u009F \xC2\xA0"},  // C1 controls; no-break space stays
+      // Bytes that are no UTF-8, which a terminal of another encoding may obey.
+      {"raw\x9B"
+       "2J",
+       "raw\\x9B2J"},
+      {"\xC0\x9B", "\\xC0\\x9B"},                    // overlong ESC
+      {"\xE0\x80\x9B", "\\xE0\\x80\\x9B"},           // overlong ESC
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // a surrogate
+      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
+      {"cut\xE2\x82", "cut\\xE2\\x82"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cli::Printable(c.text), c.shown) << c.shown;
+    EXPECT_EQ(cli::Printable(c.shown), c.shown) << "escaped twice: " << c.shown;
+  }
+  EXPECT_EQ(cli::Quoted("a\x1B"), "\"a\\x1B\"");
+}
+
 }  // namespace
 }  // namespace vehiquo

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/change/transaction.h"
-#include "demo/gamegen.h"
 #include "core/files/fileio.h"
+#include "demo/gamegen.h"
 #include "runcli.h"
 #include "support/tempdir.h"
 
@@ -221,6 +221,59 @@ TEST_F(WriteCommandsTest, RefusedCommandsSayWhyAndChangeNothing) {
     EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{})
         << c.args[0] << " " << c.inMessage;
   }
+}
+
+// Any terminal control character other than the line ends the commands print themselves.
+bool HasControl(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c < 0x20 && c != '\n') || c == 0x7F) return true;
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return true;
+  }
+  return false;
+}
+
+// Game files and manifests are made by others. A name printed raw would drive the
+// terminal: ESC starts a sequence, and byte 0x9D of windows-1252 is the C1 control U+009D.
+TEST(HostileTextTest, ControlCharactersInNamesAreEscapedInTextOutputAndKeptInJson) {
+  demo::DemoGame game = demo::DescribeGame(SmallGame());
+  game.Cars[0].CarName = "Evil\x1B[2J";
+  for (TextEntry& text : game.Texts.Entries)
+    if (text.Id == game.ManufacturerTextIds[1]) text.Text = std::string("Maker\x9D") + "0;pwned\x07";
+  TempDir dir;
+  TempDir kit;
+  demo::WriteGameFolder(dir.Path(), demo::GenerateGameFiles(game));
+  json manifest = WriteKit(kit.Path(), "");
+  manifest["manufacturer"] = 2;
+  manifest["name"] = "Kit\x1B]0;title\x07";
+  WriteFile(kit / "car.json", manifest.dump());
+  manifest["shadow_of"] = "Nobody\x1B[8m";
+  WriteFile(kit / "unknown.json", manifest.dump());
+  const std::string folder = dir.Path().string();
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown;  // on standard output, or on standard error for a refusal
+  };
+  const Case cases[] = {
+      {{"list", "cars", folder}, "Evil\\x1B[2J"},
+      {{"list", "manufacturers", folder}, "Maker\\u009D0;pwned\\x07"},
+      {{"add-car", folder, "--manifest", (kit / "car.json").string(), "--no-backup"},
+       "Added car \"Kit\\x1B]0;title\\x07\" (number 4) for manufacturer \"Maker\\u009D0;pwned\\x07\"."},
+      {{"add-car", folder, "--manifest", (kit / "unknown.json").string()},
+       "no car is named \"Nobody\\x1B[8m\""},
+      {{"remove-car", folder, "--number", "1", "--no-backup"}, "Removed car 1 \"Evil\\x1B[2J\"."},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = Cli(c.args);
+    const std::string& shown = r.code == 0 ? r.out : r.err;
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << c.args[0] << ":\n" << shown;
+    EXPECT_FALSE(HasControl(r.out + r.err)) << c.args[0] << ":\n" << r.out << r.err;
+  }
+  // JSON escapes by itself and keeps the name as it is.
+  const CliResult listed = Cli({"list", "cars", folder, "--json"});
+  ASSERT_EQ(listed.code, 0) << listed.err;
+  EXPECT_EQ(json::parse(listed.out)[2]["name"], "Kit\x1B]0;title\x07");
 }
 
 TEST_F(WriteCommandsTest, RecoverFindsNothingInACleanFolderAndRefusesAFolderThatIsNoGame) {
