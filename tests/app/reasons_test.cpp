@@ -45,6 +45,7 @@ std::vector<ErrorInfo> OneOfEachKind() {
        .Limit = 1572},
       {.Kind = ErrorKind::ColourCount, .Field = {InputField::Colours}, .Count = 6, .Limit = 5},
       {.Kind = ErrorKind::TooManyTextures, .Count = 300, .Limit = 256},
+      {.Kind = ErrorKind::Unexpected, .Text = "std::bad_alloc"},
       {.Kind = ErrorKind::NothingToBuildFrom},
       {.Kind = ErrorKind::RecordSizesDisagree, .Count = 204, .Limit = 164},
       {.Kind = ErrorKind::OnlyCar},

@@ -281,6 +281,8 @@ Trio KindText(ErrorKind kind) {
       return {"Ein anderes Vehiquo ändert gerade diesen Spielordner.",
               "Another Vehiquo is changing this game folder.",
               "Un autre Vehiquo modifie ce dossier de jeu en ce moment."};
+    case ErrorKind::Unexpected:
+      return {"Unerwarteter Fehler (%1).", "Unexpected failure (%1).", "Erreur inattendue (%1)."};
     case ErrorKind::ForeignJournal:
       return {"Das Protokoll %1 gehört zu einem anderen Ordner oder nennt Dateien außerhalb davon.",
               "The journal %1 belongs to another folder or names files outside it.",
@@ -315,6 +317,8 @@ QString KindReason(const ErrorInfo& info, Language language) {
       return Fill(text, {N(info.Number)});
     case ErrorKind::ReservedName:
       return Fill(text, {Utf8(info.Name)});
+    case ErrorKind::Unexpected:
+      return Fill(text, {Utf8(info.Text)});
     case ErrorKind::FileTooLarge:
     case ErrorKind::NotEnoughSpace:
       return Fill(text, {FileName(info.File), N(info.Count), N(info.Limit)});

@@ -40,6 +40,25 @@ void MakeBackups(FileLayer& files, const std::vector<fs::path>& tables) {
   for (const fs::path& table : tables) files.CopyFile(table, BackupName(table));
 }
 
+fs::path PendingBackupName(const fs::path& table) {
+  fs::path pending = BackupName(table);
+  pending += ".new";
+  return pending;
+}
+
+void MakePendingBackups(FileLayer& files, const std::vector<fs::path>& tables) {
+  for (const fs::path& table : tables) files.CopyFile(table, PendingBackupName(table));
+}
+
+void PromotePendingBackups(FileLayer& files, const std::vector<fs::path>& tables) {
+  for (const fs::path& table : tables) {
+    std::error_code ec;
+    if (!fs::exists(PendingBackupName(table), ec)) continue;
+    files.RemoveFile(BackupName(table));
+    files.RenameFile(PendingBackupName(table), BackupName(table));
+  }
+}
+
 void RestoreFromUndoCopies(FileLayer& files, const std::vector<fs::path>& tables) {
   for (const fs::path& table : tables) {
     std::error_code ec;
@@ -56,6 +75,14 @@ namespace {
 bool Exists(const fs::path& path) {
   std::error_code ec;
   return fs::exists(path, ec);
+}
+
+// Whether a table still holds its undo copy's bytes: then there is nothing to copy back,
+// which also spares a full disk the write.
+bool SameBytes(FileLayer& files, const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (!Exists(b) || fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
+  return files.ReadWholeFile(a, false) == files.ReadWholeFile(b, false);
 }
 
 // Undoes one asset step as far as it got; safe to repeat.
@@ -82,11 +109,26 @@ void UndoAssetStep(FileLayer& files, const JournalEntry& step) {
   }
 }
 
+// What the exception in flight says, as data; a failure that is not one of ours (an
+// allocation that failed, say) is still a failure to undo.
+ErrorInfo CurrentFailure() {
+  try {
+    throw;
+  } catch (const Error& e) {
+    return e.Info();
+  } catch (const std::exception& e) {
+    return {.Kind = ErrorKind::Unexpected, .Text = e.what()};
+  } catch (...) {
+    return {.Kind = ErrorKind::Unexpected, .Text = "unknown exception"};
+  }
+}
+
 // Removes what a finished (committed or undone) transaction leaves behind.
 void DeleteLeftovers(FileLayer& files, const Journal& journal, const fs::path& journalPath) {
   for (const JournalEntry& step : journal.Steps)
     if (step.Kind != FileStepKind::Rename) files.RemoveFile(AssetUndoName(step.Target));
   DeleteUndoCopies(files, journal.Tables);
+  for (const fs::path& table : journal.Tables) files.RemoveFile(PendingBackupName(table));
   for (const fs::path& table : journal.Tables) files.RemoveFile(FileLayer::TemporaryNameFor(table));
   files.RemoveFile(journalPath);
   files.RemoveFile(FileLayer::TemporaryNameFor(journalPath));
@@ -98,7 +140,33 @@ ErrorInfo Concerning(ErrorInfo info, const fs::path& file) {
   return info;
 }
 
-void Preflight(const ChangePlan& plan, FileLayer& files, const fs::path& journalPath) {
+// The undo copies, the backups, the growth of the tables, one table's temporary file and
+// the installed files must all fit before anything is written: a full disk half way
+// would leave rollback without room either.
+void CheckFreeSpace(const ChangePlan& plan, const TransactionOptions& options, std::uintmax_t assetBytes) {
+  if (plan.Tables.empty()) return;
+  std::uintmax_t needed = assetBytes;
+  std::uintmax_t largest = 0;
+  for (const TableChange& table : plan.Tables) {
+    needed += table.Loaded.size() * (options.Backups ? 2 : 1);
+    if (table.Next.size() > table.Loaded.size()) needed += table.Next.size() - table.Loaded.size();
+    largest = std::max<std::uintmax_t>(largest, table.Next.size());
+  }
+  needed += largest;
+  const fs::path folder = plan.Tables.front().Table.parent_path();
+  std::error_code ec;
+  const fs::space_info space = fs::space(folder, ec);
+  if (ec || space.available == static_cast<std::uintmax_t>(-1)) return;  // the system does not say
+  if (space.available < needed)
+    throw PreflightError({.Kind = ErrorKind::NotEnoughSpace,
+                          .File = folder,
+                          .Count = static_cast<std::int64_t>(space.available),
+                          .Limit = static_cast<std::int64_t>(needed)});
+}
+
+void Preflight(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options,
+               const fs::path& journalPath) {
+  std::uintmax_t assetBytes = 0;
   if (Exists(journalPath)) throw PreflightError({.Kind = ErrorKind::Interrupted, .File = journalPath});
   for (const TableChange& table : plan.Tables) {
     if (Exists(UndoCopyName(table.Table)))
@@ -116,18 +184,23 @@ void Preflight(const ChangePlan& plan, FileLayer& files, const fs::path& journal
   for (const AssetStep& step : plan.Assets) {
     if (Exists(AssetUndoName(step.Target)))
       throw PreflightError({.Kind = ErrorKind::UndoCopyPresent, .File = AssetUndoName(step.Target)});
+    std::error_code ec;
+    const fs::file_status target = fs::symlink_status(step.Target, ec);
+    if (fs::is_directory(target))
+      throw PreflightError({.Kind = ErrorKind::DirectoryInTheWay, .File = step.Target});
+    if (fs::is_symlink(target)) throw PreflightError({.Kind = ErrorKind::SymbolicLink, .File = step.Target});
     if (step.Kind == FileStepKind::Install) {
-      std::error_code ec;
-      if (!fs::is_regular_file(step.Source, ec))
+      if (!fs::exists(fs::symlink_status(step.Source, ec)))
         throw PreflightError({.Kind = ErrorKind::SourceMissing, .File = step.Source});
       try {
-        (void)files.MeasureFile(step.Source, false);
+        assetBytes += files.MeasureFile(step.Source, false);
       } catch (const GameFileError& e) {
         throw PreflightError(Concerning(e.Info(), step.Source));
       }
     }
     folders.insert(step.Target.parent_path());
   }
+  CheckFreeSpace(plan, options, assetBytes);
   for (const fs::path& folder : folders) {
     if (std::find(plan.FoldersToCreate.begin(), plan.FoldersToCreate.end(), folder) !=
         plan.FoldersToCreate.end())
@@ -153,18 +226,19 @@ void Prepare(const ChangePlan& plan, FileLayer& files, const TransactionOptions&
     ClearReadOnly(files, tables);
     for (const TableChange& table : plan.Tables) (void)files.MeasureFile(table.Table, true);
     MakeUndoCopies(files, tables);
-    if (options.Backups) MakeBackups(files, tables);
+    if (options.Backups) MakePendingBackups(files, tables);
     for (const fs::path& folder : plan.FoldersToCreate) files.CreateFolder(folder);
     journal.Steps = JournalSteps(plan);
     journal.State = JournalState::Active;
     WriteJournal(files, journalPath, journal);
-  } catch (const GameFileError& e) {
+  } catch (...) {
+    const ErrorInfo failure = CurrentFailure();
     try {
       DeleteLeftovers(files, journal, journalPath);
     } catch (const GameFileError&) {
       // The prepared journal stays; recovering it only deletes the copies.
     }
-    throw PreflightError(e.Info());
+    throw PreflightError(failure);
   }
 }
 
@@ -184,9 +258,14 @@ std::vector<JournalEntry> JournalSteps(const ChangePlan& plan) {
   return steps;
 }
 
-void Apply(const ChangePlan& plan, FileLayer& files, const Journal& journal) {
-  for (const TableChange& table : plan.Tables)
-    if (table.Changes()) files.ReplaceFile(table.Table, table.Next);
+// `replaced` gets each table before it is replaced, so rollback restores only those.
+void Apply(const ChangePlan& plan, FileLayer& files, const Journal& journal,
+           std::vector<fs::path>& replaced) {
+  for (const TableChange& table : plan.Tables) {
+    if (!table.Changes()) continue;
+    replaced.push_back(table.Table);
+    files.ReplaceFile(table.Table, table.Next);
+  }
   std::set<fs::path> toReplace;
   for (const JournalEntry& entry : journal.Steps)
     if (entry.Kind == FileStepKind::Install && entry.Replaced) toReplace.insert(entry.Target);
@@ -214,46 +293,51 @@ std::vector<fs::path> TablePaths(const ChangePlan& plan) {
 }
 
 // Puts everything back after `failure` and reports it: RolledBackError when the tables
-// and files are as before, RollbackFailedError when undoing failed too.
+// and files are as before, RollbackFailedError when undoing failed too. Only the tables
+// in `replaced` changed, so only they are copied back.
 [[noreturn]] void RollBack(FileLayer& files, const Journal& journal, const fs::path& journalPath,
-                           const GameFileError& failure) {
+                           const std::vector<fs::path>& replaced, const ErrorInfo& failure) {
   try {
     for (auto step = journal.Steps.rbegin(); step != journal.Steps.rend(); ++step)
       UndoAssetStep(files, *step);
-    RestoreFromUndoCopies(files, journal.Tables);
+    RestoreFromUndoCopies(files, replaced);
   } catch (const GameFileError& e) {
-    throw RollbackFailedError(failure.Info(), e.Info());
+    throw RollbackFailedError(failure, e.Info());
+  } catch (...) {
+    throw RollbackFailedError(failure, CurrentFailure());
   }
   try {
     DeleteLeftovers(files, journal, journalPath);
-  } catch (const GameFileError&) {
+  } catch (...) {
     // The tables are as before; the journal left here is undone again by recovery.
   }
-  throw RolledBackError(failure.Info());
+  throw RolledBackError(failure);
 }
 
 }  // namespace
 
 void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options) {
   const fs::path journalPath = JournalPath(plan.GameFolder);
-  Preflight(plan, files, journalPath);
+  Preflight(plan, files, options, journalPath);
 
   Journal journal = NewJournal(plan.GameFolder);
   journal.Tables = TablePaths(plan);
   Prepare(plan, files, options, journal, journalPath);
 
+  std::vector<fs::path> replaced;
   try {
-    Apply(plan, files, journal);
+    Apply(plan, files, journal, replaced);
     journal.State = JournalState::Committed;
     WriteJournal(files, journalPath, journal);
-  } catch (const GameFileError& failure) {
+  } catch (...) {
     // Not committed: undo as far as it got.
-    RollBack(files, journal, journalPath, failure);
+    RollBack(files, journal, journalPath, replaced, CurrentFailure());
   }
   try {
+    PromotePendingBackups(files, journal.Tables);
     DeleteLeftovers(files, journal, journalPath);
-  } catch (const GameFileError&) {
-    // Committed: what is left is removed by the next recovery, which keeps the new state.
+  } catch (...) {
+    // Committed: what is left is finished by the next recovery, which keeps the new state.
   }
 }
 
@@ -291,13 +375,14 @@ RecoveryReport RecoverGameFolder(const fs::path& gameFolder, const std::vector<f
                                   step->Target});
         }
         for (const fs::path& table : journal.Tables) {
-          if (!Exists(UndoCopyName(table))) continue;
+          if (!Exists(UndoCopyName(table)) || SameBytes(files, UndoCopyName(table), table)) continue;
           files.CopyFile(UndoCopyName(table), table);
           report.Steps.push_back({RecoveryStepKind::RestoredTable, table});
         }
         report.RolledBack = true;
         break;
       case JournalState::Committed:
+        PromotePendingBackups(files, journal.Tables);
         report.Completed = true;
         report.Steps.push_back({RecoveryStepKind::Completed});
         break;

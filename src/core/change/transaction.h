@@ -23,6 +23,11 @@ class FileLayer;
 void ClearReadOnly(FileLayer& files, const std::vector<std::filesystem::path>& tables);
 void MakeUndoCopies(FileLayer& files, const std::vector<std::filesystem::path>& tables);
 void MakeBackups(FileLayer& files, const std::vector<std::filesystem::path>& tables);
+// Backups are made beside their final name and take it only when the operation has
+// committed, so a failed run keeps the backups of the last one that succeeded.
+[[nodiscard]] std::filesystem::path PendingBackupName(const std::filesystem::path& table);
+void MakePendingBackups(FileLayer& files, const std::vector<std::filesystem::path>& tables);
+void PromotePendingBackups(FileLayer& files, const std::vector<std::filesystem::path>& tables);
 // Tables without an undo copy are left as they are.
 void RestoreFromUndoCopies(FileLayer& files, const std::vector<std::filesystem::path>& tables);
 void DeleteUndoCopies(FileLayer& files, const std::vector<std::filesystem::path>& tables);

@@ -163,6 +163,8 @@ std::string KindReason(const ErrorInfo& info) {
       return "the disk has " + n(info.Count) + " bytes free; " + n(info.Limit) + " are needed";
     case ErrorKind::FolderLocked:
       return "another Vehiquo is changing this game folder";
+    case ErrorKind::Unexpected:
+      return "unexpected failure: " + info.Text;
     case ErrorKind::ForeignJournal:
       return "the journal belongs to another folder or names files outside it";
   }

@@ -58,6 +58,7 @@ enum class ErrorKind {
   NotEnoughSpace,     // File: its folder's disk has Count bytes free, Limit needed
   FolderLocked,       // File: the lock file another run holds
   ForeignJournal,     // File: a journal written for another folder, or naming paths outside it
+  Unexpected,         // a failure that is not one of these (Text: what it said)
 };
 
 // What the file system was asked to do when it refused.
@@ -150,7 +151,7 @@ class Error : public std::runtime_error {
 class GameFileError : public Error {
  public:
   explicit GameFileError(const ErrorInfo& info)
-      : Error(info, info.File.string() + ": " + EnglishReason(info)) {}
+      : Error(info, (info.File.empty() ? "" : info.File.string() + ": ") + EnglishReason(info)) {}
 
   [[nodiscard]] const std::filesystem::path& File() const noexcept { return Info().File; }
   // The last part of the path, as load messages show it.

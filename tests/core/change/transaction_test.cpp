@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "core/ops/addmanufacturer.h"
 #include "core/ops/newcar.h"
@@ -159,6 +160,83 @@ TEST(Transaction, WhenUndoingFailsTooRecoveryPutsEverythingBack) {
     }
   }
   EXPECT_GT(rollbackFailures, 0);
+}
+
+// The backups of the last run that succeeded stay until another run succeeds.
+TEST(Transaction, AFailedRunKeepsTheBackupsOfTheLastGoodOne) {
+  GameFixture game;
+  FileLayer files;
+  RunTransaction(PlanAddManufacturer(game.Load(), game.Folder(), "One"), files, {.Backups = true});
+  const FolderSnapshot before = testing::Snapshot(game.Folder());
+  std::size_t steps = 0;
+  {
+    GameFixture counting;
+    FileLayer all;
+    RunTransaction(PlanAddManufacturer(counting.Load(), counting.Folder(), "Two"), all, {.Backups = true});
+    steps = all.StepsTaken();
+  }
+  for (std::size_t n = 1; n <= steps; ++n) {
+    const ChangePlan plan = PlanAddManufacturer(game.Load(), game.Folder(), "Two");
+    FileLayer failing;
+    failing.FailAtStep(n);
+    try {
+      RunTransaction(plan, failing, {.Backups = true});
+    } catch (const GameFileError&) {
+      EXPECT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "") << "step " << n;
+      continue;
+    }
+    break;  // past the commit: the new backups are the right ones now
+  }
+}
+
+// Recovery finds the interrupted folder by itself, whichever working folder it runs from
+// and however the folder is named; a copy of the folder is not the folder.
+TEST(Recovery, IsBoundToTheFolderTheOperationChanged) {
+  // The first step from which failing leaves the folder to recovery.
+  std::unique_ptr<GameFixture> interrupted;
+  FolderSnapshot before;
+  for (std::size_t n = 1; !interrupted && n < 200; ++n) {
+    auto game = std::make_unique<GameFixture>();
+    before = testing::Snapshot(game->Folder());
+    const ChangePlan plan = PlanAddManufacturer(game->Load(), game->Folder(), "Maker");
+    FileLayer failing;
+    failing.FailFromStep(n);
+    try {
+      RunTransaction(plan, failing, {});
+    } catch (const RollbackFailedError&) {
+      interrupted = std::move(game);
+    } catch (const GameFileError&) {
+    }
+  }
+  ASSERT_TRUE(interrupted);
+  const GameFixture& game = *interrupted;
+  ASSERT_TRUE(fs::exists(JournalPath(game.Folder())));
+
+  const TempDir elsewhere;
+  fs::copy(game.Folder(), elsewhere / "copy", fs::copy_options::recursive);
+  const FolderSnapshot copied = testing::Snapshot(elsewhere / "copy");
+  FileLayer files;
+  try {
+    (void)RecoverGameFolder(elsewhere / "copy", {}, files);
+    ADD_FAILURE() << "a copy was recovered with the original's journal";
+  } catch (const GameFileError& e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::ForeignJournal);
+  }
+  EXPECT_EQ(testing::Differences(copied, testing::Snapshot(elsewhere / "copy")), "");
+
+  const fs::path home = fs::current_path();
+  fs::current_path(game.Folder().parent_path());
+  const fs::path relative = game.Folder().filename() / "." / "";
+  RecoveryReport report;
+  try {
+    report = RecoverGameFolder(relative, {}, files);
+  } catch (...) {
+    fs::current_path(home);
+    throw;
+  }
+  fs::current_path(home);
+  EXPECT_TRUE(report.RolledBack);
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "");
 }
 
 TEST(Transaction, TableChangedSinceLoadingIsRefused) {

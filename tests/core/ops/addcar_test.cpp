@@ -204,6 +204,63 @@ TEST_F(AddCarTest, ManufacturerMaskFollowsTheMenuItemPastAnItemWithoutText) {
   }
 }
 
+// A texture keeps its own file name in maps/, so that name must be one plain name on
+// every platform: on Linux a backslash or colon is part of a name, on Windows it leads
+// elsewhere.
+TEST_F(AddCarTest, TextureNamesThatAreNotPlainNamesAreRefused) {
+  struct Case {
+    const char* name;
+    ErrorKind kind;
+  };
+  const Case cases[] = {
+      {"..\\tables\\menu.def", ErrorKind::NameHasDots},
+      {"sub\\paint.tga", ErrorKind::NameHasCharacter},
+      {"c:paint.tga", ErrorKind::NameHasCharacter},
+      {"paint.tga.", ErrorKind::NameHasCharacter},
+      {"paint.tga ", ErrorKind::NameHasCharacter},
+      {"CON.tga", ErrorKind::ReservedName},
+      {"lpt1", ErrorKind::ReservedName},
+      {"esc\x1B.tga", ErrorKind::NameHasControl},
+  };
+  const GameData data = game_.Load();
+  for (const Case& c : cases) {
+    WriteFile(sources_ / c.name, "hostile");
+    NewCar car = Car();
+    car.Colours[1].Textures = {sources_ / c.name};
+    try {
+      (void)PlanAddCar(data, game_.Folder(), car);
+      ADD_FAILURE() << c.name << " accepted";
+    } catch (const InvalidInputError& e) {
+      EXPECT_EQ(e.Kind(), c.kind) << c.name << ": " << e.what();
+      EXPECT_EQ(e.Info().Field.Input, InputField::ColourTexture) << c.name;
+      EXPECT_EQ(e.Info().Field.Index, 1) << c.name;
+    }
+  }
+  WriteFile(sources_ / std::string(201, 'n'), "long");
+  NewCar car = Car();
+  car.CommonTextures = {sources_ / std::string(201, 'n')};
+  EXPECT_THROW((void)PlanAddCar(data, game_.Folder(), car), InvalidInputError);
+}
+
+// The game's file system ignores letter case, so "skins.tga" names an existing "Skins.tga"
+// and a folder of that name is never replaced.
+TEST_F(AddCarTest, ATextureNamedLikeAFolderOfMapsIsRefusedWithNothingChanged) {
+  fs::create_directories(game_ / "maps/Skins.tga/inner");
+  WriteFile(game_ / "maps/Skins.tga/inner/keep.bmp", "the player's");
+  WriteFile(sources_ / "skins.tga", "texture");
+  NewCar car = Car();
+  car.CommonTextures = {sources_ / "skins.tga"};
+  const auto before = testing::Snapshot(game_.Folder());
+  FileLayer files;
+  try {
+    RunTransaction(PlanAddCar(game_.Load(), game_.Folder(), car), files, {});
+    FAIL() << "a folder was taken for a texture";
+  } catch (const PreflightError& e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::DirectoryInTheWay);
+  }
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");
+}
+
 TEST_F(AddCarTest, BadInputIsRefusedBeforeAnythingIsWritten) {
   struct Case {
     const char* field;
@@ -224,6 +281,10 @@ TEST_F(AddCarTest, BadInputIsRefusedBeforeAnythingIsWritten) {
       {"shadow_of", [](NewCar& c) { c.ShadowCar = 13; }},
       {"explosion.car", [](NewCar& c) { c.Explosion = ExplosionChoice::ExistingCar, c.ExplosionCar = 0; }},
       {"explosion.file", [](NewCar& c) { c.ExplosionFile.clear(); }},
+      {"model", [](NewCar& c) { c.ModelName = "con"; }},
+      {"colours[1].name", [](NewCar& c) { c.Colours[1].Name = std::string(65, 'x'); }},
+      {"car_data[5]", [](NewCar& c) { c.CarData[5] = std::string(101, 'x'); }},
+      {"", [](NewCar& c) { c.CommonTextures.assign(257, c.CommonTextures[0]); }},
   };
   const GameData data = game_.Load();
   for (const Case& c : cases) {
