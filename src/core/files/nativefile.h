@@ -1,0 +1,84 @@
+#pragma once
+
+// The system's file calls as the file layer may use them: an entry is looked at as it
+// is, never through a symbolic link (on Windows, any reparse point); a file is opened
+// without following a link and without waiting on a pipe; a new file is only ever a
+// new one. Errors come back as the system's codes, for the file layer to word.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace vehiquo::native {
+
+enum class EntryType { Missing, Regular, Directory, Link, Other };
+
+struct EntryFacts {
+  EntryType Type = EntryType::Missing;
+  std::uintmax_t Size = 0;
+  unsigned Permissions = 0;  // POSIX mode bits; 0 on Windows
+};
+
+// The entry itself, never what a link points to; a missing entry is no error.
+[[nodiscard]] EntryFacts Examine(const std::filesystem::path& path, std::error_code& ec);
+
+enum class OpenMode {
+  Read,       // an existing file
+  ReadWrite,  // an existing file
+  CreateNew,  // for writing; fails when anything has the name, a dangling link too
+  Lock,       // reading and writing, created when missing
+};
+
+class File final {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // A closed File on failure, with the reason in ec.
+  [[nodiscard]] static File Open(const std::filesystem::path& path, OpenMode mode, std::error_code& ec);
+
+  [[nodiscard]] bool IsOpen() const noexcept;
+  // What was opened, asked of the open file, so a swap after a check cannot hide.
+  [[nodiscard]] EntryFacts Facts(std::error_code& ec) const;
+  // Bytes read; 0 at the end.
+  [[nodiscard]] std::size_t Read(char* buffer, std::size_t size, std::error_code& ec);
+  void WriteAll(std::string_view bytes, std::error_code& ec);
+  // POSIX mode bits; Windows keeps no such bits.
+  void SetPermissions(unsigned permissions, std::error_code& ec);
+  void FlushToDisk(std::error_code& ec);
+  void Close(std::error_code& ec);
+  // An exclusive lock, taken at once or not at all, held by this open file alone and
+  // freed when it closes or its process dies. False without ec: another holds it.
+  [[nodiscard]] bool TryLock(std::error_code& ec);
+  void Unlock() noexcept;
+
+ private:
+  void CloseQuietly() noexcept;
+#ifdef _WIN32
+  void* handle_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
+};
+
+// The failure of Open(CreateNew) when the name is taken, and of RenameNoReplace.
+[[nodiscard]] bool IsNameTaken(const std::error_code& ec) noexcept;
+// The failure of an open that met a link where it never follows one.
+[[nodiscard]] bool IsLinkRefused(const std::error_code& ec) noexcept;
+
+// A file, or a link itself; a missing one is no error.
+void Remove(const std::filesystem::path& path, std::error_code& ec);
+// Fails with a name-taken code when `to` exists, where the system can say so atomically.
+void RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+// Replaces `to` in one step; a read-only `to` is replaced too, as a POSIX rename does.
+void RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+// Makes a rename in the folder survive a power cut; best effort.
+void FlushFolder(const std::filesystem::path& folder) noexcept;
+
+}  // namespace vehiquo::native
