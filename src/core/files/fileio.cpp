@@ -1,19 +1,20 @@
 #include "core/files/fileio.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <functional>
+#include <limits>
+#include <random>
 #include <system_error>
+#include <utility>
 
+#include "core/files/nativefile.h"
 #include "core/format/errors.h"
 
 #ifdef _WIN32
-#include <io.h>
 #include "core/files/win32.h"
 #else
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -22,82 +23,187 @@ namespace vehiquo {
 namespace {
 
 namespace fs = std::filesystem;
+using native::EntryFacts;
+using native::EntryType;
 
-struct FileCloser {
-  void operator()(std::FILE* f) const noexcept { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+constexpr std::string_view kTemporaryExtension = ".vqtmp";
+constexpr std::size_t kTagDigits = 16;
+// A name taken by chance is tried again with another; more than a few in a row means
+// something else is wrong.
+constexpr int kNameAttempts = 8;
+constexpr std::string_view kProbeName = ".vehiquo-write-test";
 
-std::string SystemReason() {
-  return std::generic_category().message(errno);
+[[noreturn]] void Refuse(ErrorKind kind, const fs::path& file) {
+  throw GameFileError({.Kind = kind, .File = file});
 }
 
-// For calls that report through GetLastError on Windows rather than errno.
-std::string ApiReason() {
-#ifdef _WIN32
-  return std::system_category().message(static_cast<int>(GetLastError()));
-#else
-  return SystemReason();
-#endif
+// Refuses what no primitive reads or writes through; a missing entry passes.
+void RefuseLinkOrOther(const EntryFacts& facts, const fs::path& file) {
+  if (facts.Type == EntryType::Link) Refuse(ErrorKind::SymbolicLink, file);
+  if (facts.Type == EntryType::Other) Refuse(ErrorKind::NotARegularFile, file);
 }
 
-FilePtr OpenFile(const fs::path& file, const char* mode) {
-#ifdef _WIN32
-  std::wstring wideMode(mode, mode + std::strlen(mode));
-  return FilePtr(_wfopen(file.c_str(), wideMode.c_str()));
-#else
-  return FilePtr(std::fopen(file.c_str(), mode));
-#endif
-}
-
-FilePtr OpenExisting(const fs::path& file, bool requireWriteAccess) {
+EntryFacts Examine(const fs::path& file, FileAction action) {
   std::error_code ec;
-  if (fs::is_directory(file, ec)) {
-    errno = EISDIR;
-    return nullptr;
-  }
-  return OpenFile(file, requireWriteAccess ? "r+b" : "rb");
+  const EntryFacts facts = native::Examine(file, ec);
+  if (ec) throw FileAccessError(file, action, ec.message());
+  return facts;
 }
 
-bool FlushToDisk(std::FILE* f) {
-  if (std::fflush(f) != 0) return false;
+// A file to be written or replaced: missing, or a regular file.
+EntryFacts ExamineTarget(const fs::path& file) {
+  const EntryFacts facts = Examine(file, FileAction::Examine);
+  if (facts.Type == EntryType::Directory) Refuse(ErrorKind::DirectoryInTheWay, file);
+  RefuseLinkOrOther(facts, file);
+  return facts;
+}
+
+// ---- Temporary names --------------------------------------------------------------
+
+std::uint64_t Mix(std::uint64_t x) {
+  x += 0x9E3779B97F4A7C15ULL;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+  return x ^ (x >> 31);
+}
+
+std::uint64_t ProcessId() {
 #ifdef _WIN32
-  return _commit(_fileno(f)) == 0;
+  return GetCurrentProcessId();
 #else
-  return ::fsync(fileno(f)) == 0;
+  return static_cast<std::uint64_t>(::getpid());
 #endif
 }
 
-bool RenameReplacing(const fs::path& from, const fs::path& to) {
-#ifdef _WIN32
-  constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-  if (MoveFileExW(from.c_str(), to.c_str(), kFlags) != 0) return true;
-  // Windows refuses to replace a read-only file, where a POSIX rename asks only the
-  // folder; the replacement carries no read-only attribute, as there.
-  const DWORD error = GetLastError();
-  const DWORD attributes = GetFileAttributesW(to.c_str());
-  if (error != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
-      (attributes & FILE_ATTRIBUTE_READONLY) == 0 ||
-      SetFileAttributesW(to.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) == 0) {
-    SetLastError(error);
-    return false;
+std::string NewTag(int attempt) {
+  std::uint64_t seed =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  seed ^= (ProcessId() << 40) ^ static_cast<std::uint64_t>(attempt);
+  try {
+    std::random_device device;
+    seed ^= Mix((static_cast<std::uint64_t>(device()) << 32) ^ device());
+  } catch (const std::exception&) {
+    // The clock and process alone; an exclusive create still refuses a taken name.
   }
-  if (MoveFileExW(from.c_str(), to.c_str(), kFlags) != 0) return true;
-  const DWORD retryError = GetLastError();
-  SetFileAttributesW(to.c_str(), attributes);
-  SetLastError(retryError);
-  return false;
-#else
-  return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
+  std::uint64_t value = Mix(seed);
+  std::string tag(kTagDigits, '0');
+  for (std::size_t i = kTagDigits; i-- > 0; value >>= 4) tag[i] = "0123456789abcdef"[value & 0xF];
+  return tag;
 }
 
-// A replaced table keeps the permissions it had.
-void CopyPermissions([[maybe_unused]] const fs::path& from, [[maybe_unused]] std::FILE* to) {
-#ifndef _WIN32
-  struct stat st {};
-  if (::stat(from.c_str(), &st) == 0) ::fchmod(fileno(to), st.st_mode & 07777);
+fs::path TemporaryBeside(const fs::path& file, const std::string& tag) {
+  fs::path tmp = file;
+  tmp += "." + tag + std::string(kTemporaryExtension);
+  return tmp;
+}
+
+using NameChar = fs::path::value_type;
+
+NameChar Folded(NameChar c) {
+#ifdef _WIN32
+  // Windows names compare without letter case.
+  if (c >= 'A' && c <= 'Z') return static_cast<NameChar>(c - 'A' + 'a');
 #endif
+  return c;
+}
+
+bool SameNames(const NameChar* a, const NameChar* b, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i)
+    if (Folded(a[i]) != Folded(b[i])) return false;
+  return true;
+}
+
+bool IsHexDigit(NameChar c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// "<base>.<16 hex digits>.vqtmp", or "<base>.vqtmp" as earlier versions named it.
+bool IsTemporaryNameOf(const fs::path::string_type& name, const fs::path::string_type& base) {
+  const std::size_t extension = kTemporaryExtension.size();
+  const std::size_t tagged = base.size() + 1 + kTagDigits + extension;
+  if (name.size() != base.size() + extension && name.size() != tagged) return false;
+  if (!SameNames(name.data(), base.data(), base.size())) return false;
+  const fs::path::string_type ending(kTemporaryExtension.begin(), kTemporaryExtension.end());
+  if (!SameNames(name.data() + name.size() - extension, ending.data(), extension)) return false;
+  if (name.size() != tagged) return true;
+  if (name[base.size()] != '.') return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size() + 1),
+                     name.begin() + static_cast<std::ptrdiff_t>(base.size() + 1 + kTagDigits), IsHexDigit);
+}
+
+struct Temporary {
+  fs::path Path;
+  native::File File;
+};
+
+// A new file beside `file` under a fresh name; never an entry that is already there.
+Temporary CreateTemporary(const fs::path& file, std::error_code& ec) {
+  Temporary tmp;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    tmp.Path = TemporaryBeside(file, NewTag(attempt));
+    tmp.File = native::File::Open(tmp.Path, native::OpenMode::CreateNew, ec);
+    if (tmp.File.IsOpen() || !native::IsNameTaken(ec)) break;
+  }
+  return tmp;
+}
+
+void Discard(Temporary& tmp) noexcept {
+  std::error_code ignored;
+  tmp.File.Close(ignored);
+  native::Remove(tmp.Path, ignored);
+}
+
+// The written temporary made ready to take `file`'s place: its mode, on disk, closed.
+void Commit(Temporary& tmp, const fs::path& file, const EntryFacts& target) {
+  std::error_code ec;
+  // A replaced file keeps the permissions it had; a new one gets the umask's.
+  if (target.Type == EntryType::Regular) tmp.File.SetPermissions(target.Permissions, ec);
+  tmp.File.FlushToDisk(ec);
+  if (!ec) tmp.File.Close(ec);
+  if (ec) throw FileAccessError(file, FileAction::Write, ec.message());
+}
+
+// ---- Opening files to read --------------------------------------------------------
+
+enum class Reading { Table, Source };
+
+struct OpenedFile {
+  native::File File;
+  EntryFacts Facts;
+};
+
+void RefuseUnlessRegular(const EntryFacts& facts, const fs::path& file, Reading reading) {
+  if (facts.Type == EntryType::Directory) {
+    if (reading == Reading::Source) Refuse(ErrorKind::NotARegularFile, file);
+    throw FileAccessError(file, FileAction::Open, std::make_error_code(std::errc::is_a_directory).message());
+  }
+  RefuseLinkOrOther(facts, file);
+}
+
+// The entry is looked at before it is opened, so a pipe or device is never opened, and
+// again through the open file, so one swapped in between is refused all the same.
+OpenedFile OpenToRead(const fs::path& file, bool write, Reading reading) {
+  RefuseUnlessRegular(Examine(file, FileAction::Open), file, reading);
+  std::error_code ec;
+  OpenedFile opened;
+  opened.File = native::File::Open(file, write ? native::OpenMode::ReadWrite : native::OpenMode::Read, ec);
+  if (!opened.File.IsOpen()) {
+    if (native::IsLinkRefused(ec)) Refuse(ErrorKind::SymbolicLink, file);
+    throw FileAccessError(file, FileAction::Open, ec.message());
+  }
+  opened.Facts = opened.File.Facts(ec);
+  if (ec) throw FileAccessError(file, FileAction::Open, ec.message());
+  RefuseUnlessRegular(opened.Facts, file, reading);
+  return opened;
+}
+
+std::int64_t AsCount(std::uintmax_t n) {
+  return static_cast<std::int64_t>(std::min<std::uintmax_t>(n, std::numeric_limits<std::int64_t>::max()));
+}
+
+[[noreturn]] void RefuseTooLarge(const fs::path& file, std::uintmax_t size, std::uintmax_t limit) {
+  throw GameFileError(
+      {.Kind = ErrorKind::FileTooLarge, .File = file, .Count = AsCount(size), .Limit = AsCount(limit)});
 }
 
 }  // namespace
@@ -133,122 +239,224 @@ void FileLayer::Step(FileStep step, const fs::path& file) {
 
 fs::path FileLayer::TemporaryNameFor(const fs::path& file) {
   fs::path tmp = file;
-  tmp += ".vqtmp";
+  tmp += std::string(kTemporaryExtension);
   return tmp;
 }
 
 std::string FileLayer::ReadWholeFile(const fs::path& file, bool requireWriteAccess) {
   Step(FileStep::Open, file);
-  FilePtr f = OpenExisting(file, requireWriteAccess);
-  if (!f) throw FileAccessError(file, FileAction::Open, SystemReason());
+  OpenedFile opened = OpenToRead(file, requireWriteAccess, Reading::Table);
   Step(FileStep::Read, file);
   std::string bytes;
-  char buffer[1 << 16];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) bytes.append(buffer, got);
-  if (std::ferror(f.get())) throw FileAccessError(file, FileAction::Read, SystemReason());
+  bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(opened.Facts.Size, std::size_t{1} << 30)));
+  std::string buffer(std::size_t{1} << 16, '\0');
+  std::error_code ec;
+  while (const std::size_t got = opened.File.Read(buffer.data(), buffer.size(), ec))
+    bytes.append(buffer, 0, got);
+  if (ec) throw FileAccessError(file, FileAction::Read, ec.message());
   return bytes;
 }
 
 std::uintmax_t FileLayer::MeasureFile(const fs::path& file, bool requireWriteAccess) {
   Step(FileStep::Measure, file);
-  FilePtr f = OpenExisting(file, requireWriteAccess);
-  if (!f) throw FileAccessError(file, FileAction::Open, SystemReason());
-  std::error_code ec;
-  const auto size = fs::file_size(file, ec);
-  if (ec) throw FileAccessError(file, FileAction::Measure, ec.message());
+  return OpenToRead(file, requireWriteAccess, Reading::Table).Facts.Size;
+}
+
+std::uintmax_t FileLayer::MeasureSource(const fs::path& file, std::uintmax_t limit) {
+  Step(FileStep::Measure, file);
+  if (Examine(file, FileAction::Open).Type == EntryType::Missing) Refuse(ErrorKind::SourceMissing, file);
+  const std::uintmax_t size = OpenToRead(file, false, Reading::Source).Facts.Size;
+  if (size > limit) RefuseTooLarge(file, size, limit);
   return size;
 }
 
-void FileLayer::ReplaceFile(const fs::path& file, std::string_view bytes) {
-  const fs::path tmp = TemporaryNameFor(file);
-  auto discardTemporary = [&] {
-    std::error_code ignored;
-    fs::remove(tmp, ignored);
-  };
-  Step(FileStep::Open, tmp);
-  FilePtr f = OpenFile(tmp, "wb");
-  if (!f) throw FileAccessError(file, FileAction::CreateTemporary, SystemReason(), tmp.filename().string());
+void FileLayer::WriteReplacing(const fs::path& file, const std::function<void(native::File&)>& write) {
+  Step(FileStep::Open, file);
+  const EntryFacts target = ExamineTarget(file);
+  std::error_code ec;
+  Temporary tmp = CreateTemporary(file, ec);
+  if (!tmp.File.IsOpen())
+    throw FileAccessError(file, FileAction::CreateTemporary, ec.message(), tmp.Path.filename().string());
   try {
     Step(FileStep::Write, file);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() || !FlushToDisk(f.get()))
-      throw FileAccessError(file, FileAction::Write, SystemReason());
-    CopyPermissions(file, f.get());
-    if (std::fclose(f.release()) != 0) throw FileAccessError(file, FileAction::Write, SystemReason());
+    write(tmp.File);
+    Commit(tmp, file, target);
     Step(FileStep::Rename, file);
-    if (!RenameReplacing(tmp, file)) throw FileAccessError(file, FileAction::Replace, ApiReason());
+    native::RenameReplacing(tmp.Path, file, ec);
+    if (ec) throw FileAccessError(file, FileAction::Replace, ec.message());
   } catch (...) {
-    f.reset();
-    discardTemporary();
+    Discard(tmp);
     throw;
   }
+  native::FlushFolder(file.parent_path());
 }
 
-void FileLayer::CopyFile(const fs::path& from, const fs::path& to) {
+void FileLayer::ReplaceFile(const fs::path& file, std::string_view bytes) {
+  WriteReplacing(file, [&](native::File& out) {
+    std::error_code ec;
+    out.WriteAll(bytes, ec);
+    if (ec) throw FileAccessError(file, FileAction::Write, ec.message());
+  });
+}
+
+void FileLayer::CopyFile(const fs::path& from, const fs::path& to, std::uintmax_t limit) {
   Step(FileStep::Copy, to);
-  const std::string bytes = ReadWholeFile(from, false);
-  ReplaceFile(to, bytes);
+  Step(FileStep::Open, from);
+  OpenedFile source = OpenToRead(from, false, Reading::Source);
+  if (source.Facts.Size > limit) RefuseTooLarge(from, source.Facts.Size, limit);
+  Step(FileStep::Read, from);
+  WriteReplacing(to, [&](native::File& out) {
+    std::string buffer(std::size_t{1} << 16, '\0');
+    std::uintmax_t copied = 0;
+    std::error_code ec;
+    // Reads one byte past the limit at most, to tell a file that grew beyond it.
+    for (;;) {
+      const std::uintmax_t left = limit - copied;
+      const std::size_t want = left < buffer.size() ? static_cast<std::size_t>(left) + 1 : buffer.size();
+      const std::size_t got = source.File.Read(buffer.data(), want, ec);
+      if (ec) throw FileAccessError(from, FileAction::Read, ec.message());
+      if (got == 0) break;
+      copied += got;
+      if (copied > limit) RefuseTooLarge(from, copied, limit);
+      out.WriteAll(std::string_view(buffer.data(), got), ec);
+      if (ec) throw FileAccessError(to, FileAction::Write, ec.message());
+    }
+  });
 }
 
 void FileLayer::RemoveFile(const fs::path& file) {
   Step(FileStep::Delete, file);
+  const EntryFacts facts = Examine(file, FileAction::Delete);
+  if (facts.Type == EntryType::Missing) return;
+  if (facts.Type == EntryType::Directory) Refuse(ErrorKind::DirectoryInTheWay, file);
   std::error_code ec;
-  fs::remove(file, ec);
-#ifdef _WIN32
-  // Windows will not delete a read-only file; the second attempt goes without attributes.
-  if (ec) {
-    const DWORD attributes = GetFileAttributesW(file.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
-        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL) != 0) {
-      ec.clear();
-      fs::remove(file, ec);
-    }
-  }
-#endif
+  native::Remove(file, ec);
   if (ec) throw FileAccessError(file, FileAction::Delete, ec.message());
 }
 
 void FileLayer::RenameFile(const fs::path& from, const fs::path& to) {
   Step(FileStep::Rename, from);
+  const EntryFacts source = Examine(from, FileAction::Rename);
+  if (source.Type == EntryType::Missing)
+    throw FileAccessError(from, FileAction::Rename,
+                          std::make_error_code(std::errc::no_such_file_or_directory).message(),
+                          to.filename().string());
+  if (source.Type == EntryType::Directory) Refuse(ErrorKind::NotARegularFile, from);
+  RefuseLinkOrOther(source, from);
+  const EntryFacts target = Examine(to, FileAction::Rename);
+  if (target.Type == EntryType::Link) Refuse(ErrorKind::SymbolicLink, to);
+  if (target.Type == EntryType::Directory) Refuse(ErrorKind::DirectoryInTheWay, to);
+  if (target.Type != EntryType::Missing)
+    throw FileAccessError(to, FileAction::NameTaken, {}, from.filename().string());
   std::error_code ec;
-  if (fs::exists(to, ec)) throw FileAccessError(to, FileAction::NameTaken, {}, from.filename().string());
-#ifdef _WIN32
-  const bool moved = MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-#else
-  const bool moved = std::rename(from.c_str(), to.c_str()) == 0;
-#endif
-  if (!moved) throw FileAccessError(from, FileAction::Rename, ApiReason(), to.filename().string());
+  native::RenameNoReplace(from, to, ec);
+  if (native::IsNameTaken(ec)) throw FileAccessError(to, FileAction::NameTaken, {}, from.filename().string());
+  if (ec) throw FileAccessError(from, FileAction::Rename, ec.message(), to.filename().string());
+  native::FlushFolder(to.parent_path());
+  if (from.parent_path() != to.parent_path()) native::FlushFolder(from.parent_path());
 }
 
 void FileLayer::ClearReadOnly(const fs::path& file) {
   Step(FileStep::Attributes, file);
 #ifdef _WIN32
-  if (SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL) == 0)
-    throw FileAccessError(file, FileAction::ClearReadOnly, ApiReason());
+  constexpr FileAction kAction = FileAction::ClearReadOnly;
 #else
+  constexpr FileAction kAction = FileAction::MakeWritable;
+#endif
+  const EntryFacts facts = Examine(file, kAction);
+  if (facts.Type == EntryType::Missing)
+    throw FileAccessError(file, kAction,
+                          std::make_error_code(std::errc::no_such_file_or_directory).message());
+  if (facts.Type == EntryType::Directory) Refuse(ErrorKind::DirectoryInTheWay, file);
+  RefuseLinkOrOther(facts, file);
+#ifdef _WIN32
+  if (SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL) == 0)
+    throw FileAccessError(file, kAction, std::system_category().message(static_cast<int>(GetLastError())));
+#else
+  // Changed through the open file, so the mode of whatever took the name after the
+  // look above is never touched; a file nobody may read is changed by name, as lstat saw it.
   std::error_code ec;
-  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add, ec);
-  if (ec) throw FileAccessError(file, FileAction::MakeWritable, ec.message());
+  native::File opened = native::File::Open(file, native::OpenMode::Read, ec);
+  if (opened.IsOpen()) {
+    const EntryFacts now = opened.Facts(ec);
+    if (ec) throw FileAccessError(file, kAction, ec.message());
+    RefuseUnlessRegular(now, file, Reading::Source);
+    if ((now.Permissions & S_IWUSR) == 0) opened.SetPermissions(now.Permissions | S_IWUSR, ec);
+  } else if (native::IsLinkRefused(ec)) {
+    Refuse(ErrorKind::SymbolicLink, file);
+  } else if (ec == std::errc::permission_denied) {
+    if (::chmod(file.c_str(), static_cast<mode_t>(facts.Permissions | S_IWUSR)) != 0)
+      ec = std::error_code(errno, std::generic_category());
+    else
+      ec.clear();
+  }
+  if (ec) throw FileAccessError(file, kAction, ec.message());
 #endif
 }
 
 void FileLayer::CreateFolder(const fs::path& folder) {
-  std::error_code ec;
-  if (fs::is_directory(folder, ec)) return;
+  const EntryFacts facts = Examine(folder, FileAction::CreateFolder);
+  if (facts.Type == EntryType::Directory) return;
   Step(FileStep::Write, folder);
+  if (facts.Type == EntryType::Link) Refuse(ErrorKind::SymbolicLink, folder);
+  std::error_code ec;
   fs::create_directory(folder, ec);
   if (ec) throw FileAccessError(folder, FileAction::CreateFolder, ec.message());
 }
 
 void FileLayer::CheckFolderWritable(const fs::path& folder) {
-  const fs::path probe = folder / ".vehiquo-write-test.vqtmp";
+  const fs::path probe = folder / kProbeName;
   Step(FileStep::Open, probe);
-  FilePtr f = OpenFile(probe, "wb");
-  if (!f) throw FileAccessError(folder, FileAction::CreateInFolder, SystemReason());
-  f.reset();
-  std::error_code ignored;
-  fs::remove(probe, ignored);
+  std::error_code ec;
+  Temporary tmp = CreateTemporary(probe, ec);
+  if (!tmp.File.IsOpen()) throw FileAccessError(folder, FileAction::CreateInFolder, ec.message());
+  Discard(tmp);
+}
+
+std::vector<fs::path> FileLayer::TemporariesOf(const fs::path& file) {
+  const fs::path parent = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const fs::path::string_type base = file.filename().native();
+  std::vector<fs::path> found;
+  std::error_code ec;
+  fs::directory_iterator it(parent, ec);
+  if (ec) {
+    if (Examine(parent, FileAction::Examine).Type == EntryType::Missing) return found;
+    throw FileAccessError(parent, FileAction::Examine, ec.message());
+  }
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    const fs::path& entry = it->path();
+    if (IsTemporaryNameOf(entry.filename().native(), base)) found.push_back(entry);
+  }
+  if (ec) throw FileAccessError(parent, FileAction::Examine, ec.message());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void FileLayer::RemoveTemporariesOf(const fs::path& file) {
+  Step(FileStep::Delete, file);
+  for (const fs::path& tmp : TemporariesOf(file)) {
+    const EntryType type = Examine(tmp, FileAction::Delete).Type;
+    if (type != EntryType::Regular && type != EntryType::Link) continue;
+    std::error_code ec;
+    native::Remove(tmp, ec);
+    if (ec) throw FileAccessError(tmp, FileAction::Delete, ec.message());
+  }
+}
+
+void FileLayer::RemoveProbeLeftovers(const fs::path& folder) {
+  RemoveTemporariesOf(folder / kProbeName);
+}
+
+std::optional<std::uintmax_t> FileLayer::FreeSpace(const fs::path& folder) const {
+  // A folder still to be created takes its space where its nearest existing parent is.
+  std::error_code ec;
+  fs::path existing = folder;
+  while (!existing.empty() && !fs::exists(existing, ec) && existing.has_relative_path())
+    existing = existing.parent_path();
+  if (existing.empty()) existing = ".";
+  const fs::space_info space = fs::space(existing, ec);
+  if (ec || space.available == static_cast<std::uintmax_t>(-1)) return std::nullopt;
+  return space.available;
 }
 
 }  // namespace vehiquo

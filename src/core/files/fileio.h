@@ -10,17 +10,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vehiquo {
+
+namespace native {
+class File;
+}
 
 enum class FileStep { Open, Read, Write, Rename, Copy, Delete, Attributes, Measure };
 
 [[nodiscard]] std::string_view FileStepName(FileStep step);
 
+// No primitive follows a symbolic link (on Windows, any reparse point): a link where a
+// file is read, written, renamed or made writable is refused with ErrorKind::SymbolicLink,
+// a folder where a file is to be written with DirectoryInTheWay. Temporary files get a
+// fresh name each time ("<name>.<16 hex digits>.vqtmp") and are only ever created anew,
+// so nothing planted at such a name is written through.
 class FileLayer {
  public:
+  // What CopyFile reads at most unless told otherwise.
+  static constexpr std::uintmax_t kDefaultCopyLimit = std::uintmax_t{1} << 30;
+
   FileLayer() = default;
   virtual ~FileLayer() = default;
   FileLayer(const FileLayer&) = delete;
@@ -28,15 +43,26 @@ class FileLayer {
 
   // Reads the whole file. Tables are opened for reading and writing, as the game's
   // tools do, so a file another program holds or that is read-only is refused here,
-  // before any work starts on it.
+  // before any work starts on it. A folder is an access error; a pipe or device is
+  // NotARegularFile.
   [[nodiscard]] std::string ReadWholeFile(const std::filesystem::path& file, bool requireWriteAccess = true);
   // Size in bytes, measured through the same open as a read.
   [[nodiscard]] std::uintmax_t MeasureFile(const std::filesystem::path& file, bool requireWriteAccess = true);
-  // Temporary file beside the target, flushed, then renamed over the target.
+  // The size of a file to install, which must be a readable regular file of at most
+  // `limit` bytes: SourceMissing, NotARegularFile (a folder, pipe or device, never opened
+  // as such), SymbolicLink or FileTooLarge otherwise.
+  [[nodiscard]] std::uintmax_t MeasureSource(const std::filesystem::path& file, std::uintmax_t limit);
+  // A new temporary file beside the target, flushed, given the target's permissions,
+  // then renamed over the target.
   void ReplaceFile(const std::filesystem::path& file, std::string_view bytes);
-  // Copies through a temporary file as well, so a failed copy leaves the target as it was.
-  void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to);
-  // Missing files are not an error.
+  // Copies through a temporary file as well, so a failed copy leaves the target as it
+  // was. The source must be a regular file (checked on the open file, so one swapped
+  // for a pipe after a check cannot stall the copy) and is read up to `limit` bytes:
+  // FileTooLarge beyond that.
+  void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                std::uintmax_t limit = kDefaultCopyLimit);
+  // Removes a file, or a link itself and never its target. Missing files are not an
+  // error; a folder is not removed (DirectoryInTheWay).
   void RemoveFile(const std::filesystem::path& file);
   // Moves a file to a name that must be free; never replaces.
   void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
@@ -44,8 +70,22 @@ class FileLayer {
   void ClearReadOnly(const std::filesystem::path& file);
   // Creates one folder level when missing.
   void CreateFolder(const std::filesystem::path& folder);
-  // Checks that a new file can be created in the folder, by creating and removing one.
+  // Checks that a new file can be created in the folder, by creating a new one of its
+  // own and removing it.
   void CheckFolderWritable(const std::filesystem::path& folder);
+
+  // Removes the temporary files a run cut short left beside `file`: regular files and
+  // links (never what they point to) with its temporary names, nothing else. One step.
+  void RemoveTemporariesOf(const std::filesystem::path& file);
+  // The same for the files of CheckFolderWritable in `folder`.
+  void RemoveProbeLeftovers(const std::filesystem::path& folder);
+  // The temporary files beside `file`, without removing them.
+  [[nodiscard]] static std::vector<std::filesystem::path> TemporariesOf(const std::filesystem::path& file);
+
+  // Bytes the folder's disk has free for this user; nullopt when the system cannot say.
+  // A folder still to be created is measured where it will be.
+  // Virtual so that tests can play a full disk.
+  [[nodiscard]] virtual std::optional<std::uintmax_t> FreeSpace(const std::filesystem::path& folder) const;
 
   // Fault injection: the step numbered n (1-based, counted from now) fails; 0 turns it off.
   void FailAtStep(std::size_t n) noexcept {
@@ -64,7 +104,8 @@ class FileLayer {
   void ExitAtStep(std::size_t n) noexcept { exitAt_ = n == 0 ? 0 : stepsTaken_ + n; }
   static constexpr int kSimulatedCrashExitCode = 86;
 
-  // The temporary name used beside a target while it is being replaced.
+  // The one fixed temporary name earlier versions used; RemoveTemporariesOf removes
+  // it too. Kept only until its last callers move to RemoveTemporariesOf.
   [[nodiscard]] static std::filesystem::path TemporaryNameFor(const std::filesystem::path& file);
 
  protected:
@@ -72,6 +113,9 @@ class FileLayer {
   void Step(FileStep step, const std::filesystem::path& file);
 
  private:
+  // Writes `file` anew: `write` fills a fresh temporary file, which then replaces `file`.
+  void WriteReplacing(const std::filesystem::path& file, const std::function<void(native::File&)>& write);
+
   std::size_t stepsTaken_ = 0;
   std::size_t failAt_ = 0;
   bool failOnward_ = false;
