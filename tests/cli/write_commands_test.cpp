@@ -38,7 +38,7 @@ using Snapshot = std::map<std::string, std::string>;
 Snapshot Take(const fs::path& folder, bool withBackups = true) {
   Snapshot files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
+    if (!entry.is_regular_file() || entry.path().filename() == "vehiquo.lock") continue;
     if (!withBackups && entry.path().extension() == ".bak") continue;
     files[fs::relative(entry.path(), folder).generic_string()] = ReadFile(entry.path());
   }

@@ -20,7 +20,7 @@ demo::DemoOptions SmallGame() {
 FolderSnapshot Snapshot(const fs::path& folder) {
   FolderSnapshot files;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file())
+    if (entry.is_regular_file() && entry.path().filename() != "vehiquo.lock")
       files[entry.path().lexically_relative(folder).generic_string()] = ReadFile(entry.path());
   return files;
 }

@@ -16,7 +16,8 @@ namespace vehiquo::testing {
 // Small options that still exercise every table: a few cars, vehicles and texts.
 [[nodiscard]] demo::DemoOptions SmallGame();
 
-// Every file below a folder, by path relative to it, with its bytes.
+// Every file below a folder, by path relative to it, with its bytes; the folder's lock
+// file, which stays once made, does not count.
 using FolderSnapshot = std::map<std::string, std::string>;
 [[nodiscard]] FolderSnapshot Snapshot(const std::filesystem::path& folder);
 // The paths whose presence or bytes differ, one per line; empty when equal.

@@ -14,6 +14,7 @@
 // Any failure while applying rolls everything back; an interrupted run leaves the
 // journal and the undo copies, from which RecoverGameFolder finishes or undoes it.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ enum class FileStepKind {
   Remove,   // delete Target; a missing file is skipped
   Rename,   // move Source to Target, which must not exist; a missing Source is skipped
 };
+
+// The largest file a car may bring: far beyond any model or texture the game loads, and
+// small enough to copy through memory.
+inline constexpr std::uintmax_t kMaxAssetFileSize = std::uintmax_t{256} << 20;
 
 struct AssetStep {
   FileStepKind Kind = FileStepKind::Install;

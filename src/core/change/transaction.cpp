@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/files/fileio.h"
+#include "core/files/folderlock.h"
 #include "core/game/gamefolder.h"
 
 namespace vehiquo {
@@ -89,7 +90,7 @@ bool SameBytes(FileLayer& files, const fs::path& a, const fs::path& b) {
 void UndoAssetStep(FileLayer& files, const JournalEntry& step) {
   switch (step.Kind) {
     case FileStepKind::Install:
-      files.RemoveFile(FileLayer::TemporaryNameFor(step.Target));
+      files.RemoveTemporariesOf(step.Target);
       if (step.Replaced) {
         if (Exists(AssetUndoName(step.Target))) {
           files.RemoveFile(step.Target);
@@ -129,9 +130,9 @@ void DeleteLeftovers(FileLayer& files, const Journal& journal, const fs::path& j
     if (step.Kind != FileStepKind::Rename) files.RemoveFile(AssetUndoName(step.Target));
   DeleteUndoCopies(files, journal.Tables);
   for (const fs::path& table : journal.Tables) files.RemoveFile(PendingBackupName(table));
-  for (const fs::path& table : journal.Tables) files.RemoveFile(FileLayer::TemporaryNameFor(table));
+  for (const fs::path& table : journal.Tables) files.RemoveTemporariesOf(table);
   files.RemoveFile(journalPath);
-  files.RemoveFile(FileLayer::TemporaryNameFor(journalPath));
+  files.RemoveTemporariesOf(journalPath);
 }
 
 // The error of a step that failed on `file`'s behalf (a probe file for its folder).
@@ -143,7 +144,8 @@ ErrorInfo Concerning(ErrorInfo info, const fs::path& file) {
 // The undo copies, the backups, the growth of the tables, one table's temporary file and
 // the installed files must all fit before anything is written: a full disk half way
 // would leave rollback without room either.
-void CheckFreeSpace(const ChangePlan& plan, const TransactionOptions& options, std::uintmax_t assetBytes) {
+void CheckFreeSpace(const ChangePlan& plan, const FileLayer& files, const TransactionOptions& options,
+                    std::uintmax_t assetBytes) {
   if (plan.Tables.empty()) return;
   std::uintmax_t needed = assetBytes;
   std::uintmax_t largest = 0;
@@ -154,13 +156,12 @@ void CheckFreeSpace(const ChangePlan& plan, const TransactionOptions& options, s
   }
   needed += largest;
   const fs::path folder = plan.Tables.front().Table.parent_path();
-  std::error_code ec;
-  const fs::space_info space = fs::space(folder, ec);
-  if (ec || space.available == static_cast<std::uintmax_t>(-1)) return;  // the system does not say
-  if (space.available < needed)
+  const std::optional<std::uintmax_t> available = files.FreeSpace(folder);
+  if (!available) return;  // the system does not say
+  if (*available < needed)
     throw PreflightError({.Kind = ErrorKind::NotEnoughSpace,
                           .File = folder,
-                          .Count = static_cast<std::int64_t>(space.available),
+                          .Count = static_cast<std::int64_t>(*available),
                           .Limit = static_cast<std::int64_t>(needed)});
 }
 
@@ -193,14 +194,14 @@ void Preflight(const ChangePlan& plan, FileLayer& files, const TransactionOption
       if (!fs::exists(fs::symlink_status(step.Source, ec)))
         throw PreflightError({.Kind = ErrorKind::SourceMissing, .File = step.Source});
       try {
-        assetBytes += files.MeasureFile(step.Source, false);
+        assetBytes += files.MeasureSource(step.Source, kMaxAssetFileSize);
       } catch (const GameFileError& e) {
         throw PreflightError(Concerning(e.Info(), step.Source));
       }
     }
     folders.insert(step.Target.parent_path());
   }
-  CheckFreeSpace(plan, options, assetBytes);
+  CheckFreeSpace(plan, files, options, assetBytes);
   for (const fs::path& folder : folders) {
     if (std::find(plan.FoldersToCreate.begin(), plan.FoldersToCreate.end(), folder) !=
         plan.FoldersToCreate.end())
@@ -316,7 +317,24 @@ std::vector<fs::path> TablePaths(const ChangePlan& plan) {
 
 }  // namespace
 
+fs::path FolderLockPath(const fs::path& gameFolder) {
+  return ResolveGamePath(gameFolder, "tables\\vehiquo.lock");
+}
+
+namespace {
+
+FolderLock LockFolder(const fs::path& gameFolder) {
+  try {
+    return FolderLock(FolderLockPath(gameFolder));
+  } catch (const GameFileError& e) {
+    throw PreflightError(e.Info());
+  }
+}
+
+}  // namespace
+
 void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options) {
+  const FolderLock lock = LockFolder(plan.GameFolder);
   const fs::path journalPath = JournalPath(plan.GameFolder);
   Preflight(plan, files, options, journalPath);
 
@@ -345,17 +363,28 @@ void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionO
 // become are not needed any more.
 static void DeleteCopyTemporaries(FileLayer& files, const std::vector<fs::path>& tables,
                                   const fs::path& journalPath) {
-  files.RemoveFile(FileLayer::TemporaryNameFor(journalPath));
+  files.RemoveTemporariesOf(journalPath);
   for (const fs::path& table : tables) {
     if (table.empty()) continue;
-    files.RemoveFile(FileLayer::TemporaryNameFor(table));
-    files.RemoveFile(FileLayer::TemporaryNameFor(UndoCopyName(table)));
-    files.RemoveFile(FileLayer::TemporaryNameFor(BackupName(table)));
+    files.RemoveTemporariesOf(table);
+    files.RemoveTemporariesOf(UndoCopyName(table));
+    files.RemoveTemporariesOf(BackupName(table));
+    files.RemoveTemporariesOf(PendingBackupName(table));
+  }
+}
+
+// The write probes of a run killed during its checks, in the folders files go to.
+static void DeleteProbeLeftovers(FileLayer& files, const fs::path& gameFolder) {
+  for (const char* folder : {"maps", "models"}) {
+    const fs::path path = ResolveGamePath(gameFolder, folder);
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) files.RemoveProbeLeftovers(path);
   }
 }
 
 RecoveryReport RecoverGameFolder(const fs::path& gameFolder, const std::vector<fs::path>& tables,
                                  FileLayer& files) {
+  const FolderLock lock(FolderLockPath(gameFolder));
   RecoveryReport report;
   const fs::path journalPath = JournalPath(gameFolder);
   if (Exists(journalPath)) {
@@ -390,6 +419,7 @@ RecoveryReport RecoverGameFolder(const fs::path& gameFolder, const std::vector<f
     DeleteLeftovers(files, journal, journalPath);
     DeleteCopyTemporaries(files, journal.Tables, journalPath);
     DeleteCopyTemporaries(files, tables, journalPath);
+    DeleteProbeLeftovers(files, gameFolder);
     return report;
   }
   // Undo copies without a journal: an operation that wrote no journal was interrupted,
@@ -403,6 +433,7 @@ RecoveryReport RecoverGameFolder(const fs::path& gameFolder, const std::vector<f
     report.Steps.push_back({RecoveryStepKind::RestoredTable, table});
   }
   DeleteCopyTemporaries(files, tables, journalPath);
+  DeleteProbeLeftovers(files, gameFolder);
   return report;
 }
 

@@ -61,11 +61,15 @@ class RollbackFailedError final : public GameFileError {
   ErrorInfo undoFailure_;
 };
 
+// The lock file that lets one run at a time change `gameFolder`; it stays in tables/.
+[[nodiscard]] std::filesystem::path FolderLockPath(const std::filesystem::path& gameFolder);
+
 struct TransactionOptions {
   bool Backups = false;
 };
 
-// Runs the plan; throws PreflightError (nothing written), RolledBackError (all undone)
+// Runs the plan under the folder's lock; throws PreflightError (nothing written: also
+// when another run holds the lock), RolledBackError (all undone)
 // or RollbackFailedError (recovery needed).
 void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options);
 
