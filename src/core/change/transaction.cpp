@@ -336,7 +336,13 @@ FolderLock LockFolder(const fs::path& gameFolder) {
 void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options) {
   const FolderLock lock = LockFolder(plan.GameFolder);
   const fs::path journalPath = JournalPath(plan.GameFolder);
-  Preflight(plan, files, options, journalPath);
+  try {
+    Preflight(plan, files, options, journalPath);
+  } catch (const PreflightError&) {
+    throw;
+  } catch (...) {
+    throw PreflightError(CurrentFailure());  // nothing written yet
+  }
 
   Journal journal = NewJournal(plan.GameFolder);
   journal.Tables = TablePaths(plan);

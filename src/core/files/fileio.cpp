@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <new>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -233,8 +234,10 @@ std::string_view FileStepName(FileStep step) {
 void FileLayer::Step(FileStep step, const fs::path& file) {
   ++stepsTaken_;
   if (exitAt_ != 0 && stepsTaken_ == exitAt_) std::_Exit(kSimulatedCrashExitCode);
-  if (failAt_ != 0 && (stepsTaken_ == failAt_ || (failOnward_ && stepsTaken_ > failAt_)))
+  if (failAt_ != 0 && (stepsTaken_ == failAt_ || (failOnward_ && stepsTaken_ > failAt_))) {
+    if (outOfMemory_) throw std::bad_alloc();
     throw FileAccessError(file, FileAction::Injected, {}, std::string(FileStepName(step)));
+  }
 }
 
 fs::path FileLayer::TemporaryNameFor(const fs::path& file) {

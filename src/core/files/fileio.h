@@ -91,6 +91,13 @@ class FileLayer {
   void FailAtStep(std::size_t n) noexcept {
     failAt_ = n == 0 ? 0 : stepsTaken_ + n;
     failOnward_ = false;
+    outOfMemory_ = false;
+  }
+  // The step numbered n runs out of memory (std::bad_alloc) instead: a failure that is
+  // not a file error must be undone all the same.
+  void RunOutOfMemoryAtStep(std::size_t n) noexcept {
+    FailAtStep(n);
+    outOfMemory_ = n != 0;
   }
   // The step numbered n and every step after it fail, as when a disk goes away: undoing
   // a failed change fails too.
@@ -119,6 +126,7 @@ class FileLayer {
   std::size_t stepsTaken_ = 0;
   std::size_t failAt_ = 0;
   bool failOnward_ = false;
+  bool outOfMemory_ = false;
   std::size_t exitAt_ = 0;
 };
 

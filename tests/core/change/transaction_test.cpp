@@ -162,6 +162,37 @@ TEST(Transaction, WhenUndoingFailsTooRecoveryPutsEverythingBack) {
   EXPECT_GT(rollbackFailures, 0);
 }
 
+// Running out of memory half way is no file error, yet everything is undone as well.
+TEST(Transaction, AFailureThatIsNoFileErrorIsRolledBackToo) {
+  std::size_t steps = 0;
+  FolderSnapshot before;
+  {
+    GameFixture game;
+    const ChangePlan plan = AddCarPlan(game);
+    FileLayer files;
+    RunTransaction(plan, files, {});
+    steps = files.StepsTaken();
+  }
+  int rolledBack = 0;
+  for (std::size_t n = 1; n <= steps; ++n) {
+    GameFixture game;
+    const ChangePlan plan = AddCarPlan(game);
+    before = testing::Snapshot(game.Folder());
+    FileLayer files;
+    files.RunOutOfMemoryAtStep(n);
+    try {
+      RunTransaction(plan, files, {});
+      continue;  // past the commit
+    } catch (const RolledBackError& e) {
+      ++rolledBack;
+      EXPECT_EQ(e.Kind(), ErrorKind::Unexpected) << "step " << n;
+    } catch (const PreflightError&) {
+    }
+    EXPECT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "") << "step " << n;
+  }
+  EXPECT_GT(rolledBack, 0);
+}
+
 // The backups of the last run that succeeded stay until another run succeeds.
 TEST(Transaction, AFailedRunKeepsTheBackupsOfTheLastGoodOne) {
   GameFixture game;
