@@ -361,7 +361,7 @@ NewCar ParseCarManifestText(std::string_view text, const fs::path& manifestFolde
   json manifest;
   try {
     manifest = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a number too large for a double is out_of_range, not parse_error
     Refuse("", std::string("not valid JSON: ") + e.what());
   }
   return ParseCarManifest(manifest, manifestFolder, data, page);

@@ -311,6 +311,9 @@ TEST_F(ManifestTest, ReadingAFileResolvesPathsAgainstItsFolderAndRefusesBrokenJs
 
   WriteFile(kit_ / "broken.json", R"({"name": "Kit Car",})");
   EXPECT_THROW((void)cli::ReadCarManifest(kit_ / "broken.json", data_, CodePage::Windows1252), ManifestError);
+  WriteFile(kit_ / "overflow.json", R"({"name": 1e400})");
+  EXPECT_THROW((void)cli::ReadCarManifest(kit_ / "overflow.json", data_, CodePage::Windows1252),
+               ManifestError);
   EXPECT_THROW((void)cli::ReadCarManifest(kit_ / "absent.json", data_, CodePage::Windows1252), ManifestError);
 
   // Valid JSON either way; the size is read before the text is parsed.
