@@ -1,15 +1,20 @@
 // Writes the seed corpora of the fuzz targets from small generated game folders:
-//   fuzz_seeds OUT  ->  OUT/fuzz_textdb, OUT/fuzz_carfiles, OUT/fuzz_vehicles, OUT/fuzz_menus
+//   fuzz_seeds OUT  ->  OUT/fuzz_textdb, OUT/fuzz_carfiles, OUT/fuzz_vehicles, OUT/fuzz_menus,
+//                       OUT/fuzz_manifest, OUT/fuzz_journal
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "demo/gamegen.h"
+#include "core/change/journal.h"
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
 #include "core/format/vehicles.h"
+#include "demo/gamegen.h"
+#include "fuzz_inputs.h"
 
 namespace {
 
@@ -29,6 +34,61 @@ std::string CompactVehicles(const std::string& bytes) {
   for (const vehiquo::VehicleRecord& v : vehiquo::LoadVehicleNames(bytes, "vehicles.bin"))
     compact += vehiquo::Int32ToBytes(40) + bytes.substr(v.Offset + 4, 40);
   return compact;
+}
+
+// A JSON string of the generator's names, which are plain ASCII.
+std::string Json(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+// Manifests for the generated game of fuzz_manifest and its kit: every field by name,
+// by number, and paths that climb but stay in the kit.
+std::vector<std::pair<std::string, std::string>> Manifests() {
+  const vehiquo::demo::DemoGame game = vehiquo::demo::DescribeGame(vehiquo::fuzz::ManifestGame());
+  return {
+      {"manifest_names", R"({"name": "Kit Roadster", "model": "kitroad", "manufacturer": )" +
+                             Json(game.ManufacturerNames[1]) + R"(, "properties_of": 2, "shadow_of": )" +
+                             Json(game.Cars[0].CarName) + R"(,
+ "colours": [
+  {"name": "Racing red", "model": "models/body.4ds", "textures": ["maps/red.bmp", "maps/glass.bmp"]},
+  {"name": "Night blue", "model": "models/blue.4ds", "textures": ["maps/blue.bmp"]}],
+ "common_textures": ["maps/glass.bmp"], "explosion": {"file": "models/boom.4ds"},
+ "preview": {"file": "preview.bmp"}, "drive": "all", "steering": "both", "handbrake": "none",
+ "convertible": true, "exhaust": "flames", "car_data": ["1994", "2.0 l", "150 hp", "", "", "fast"]}
+)"},
+      {"manifest_numbers",
+       R"({"name": "Kit", "model": "kit", "manufacturer": 1, "properties_of": 1, "shadow_of": 3,
+ "colours": [{"name": "", "model": "models/body.4ds", "textures": ["maps/red.bmp"]}],
+ "explosion": {"car": 2}, "preview": {"car": 1}})"},
+      {"manifest_climbing",
+       R"({"name": "Kit", "model": "kit", "manufacturer": 2, "properties_of": 3, "shadow_of": 1,
+ "colours": [{"name": "x", "model": "./models/../models/body.4ds", "textures": ["maps/../maps/red.bmp"]}],
+ "explosion": {"file": "models/boom.4ds"}, "preview": {"file": "shared/../preview.bmp"}})"},
+  };
+}
+
+// Journals of each state and step, written by the journal's own writer.
+std::vector<std::pair<std::string, std::string>> Journals() {
+  namespace fs = std::filesystem;
+  using vehiquo::FileStepKind;
+  const fs::path folder(vehiquo::fuzz::kJournalFolder);
+  vehiquo::Journal prepared = vehiquo::NewJournal(folder);
+  for (const char* table : {"tables/carcyclopedia.def", "tables/carindex.def", "tables/textdb_en.def",
+                            "tables/vehicles.bin", "tables/menu.def"})
+    prepared.Tables.push_back(folder / table);
+  vehiquo::Journal active = prepared;
+  active.State = vehiquo::JournalState::Active;
+  active.Steps = {{FileStepKind::Install, false, folder / "kit/body.4ds", folder / "models/kit00.4ds"},
+                  {FileStepKind::Install, true, folder / "kit/red.bmp", folder / "maps/red.bmp"},
+                  {FileStepKind::Remove, false, {}, folder / "models/old00.4ds"},
+                  {FileStepKind::Rename, false, folder / "maps/car05.bmp", folder / "maps/car04.bmp"},
+                  // Names that need escaping.
+                  {FileStepKind::Install, false, {}, folder / "maps/tab\there\\x\n.bmp"}};
+  vehiquo::Journal committed = active;
+  committed.State = vehiquo::JournalState::Committed;
+  return {{"journal_prepared", vehiquo::SerializeJournal(prepared)},
+          {"journal_active", vehiquo::SerializeJournal(active)},
+          {"journal_committed", vehiquo::SerializeJournal(committed)}};
 }
 
 }  // namespace
@@ -69,6 +129,8 @@ int main(int argc, char** argv) {
       }
     }
   }
+  for (const auto& [name, text] : Manifests()) seed("fuzz_manifest", name, text);
+  for (const auto& [name, text] : Journals()) seed("fuzz_journal", name, text);
   // The smallest text database there is: one entry, id 5, text "A".
   seed("fuzz_textdb", "textdb_one_entry", std::string("\x01\0\0\0\0\0\0\0\x05\0\0\0\x10\0\0\0A\0", 18));
   std::printf("%d seeds written below %s\n", written, out.string().c_str());
