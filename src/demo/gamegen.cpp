@@ -386,12 +386,18 @@ void MakeAssets(const DemoGame& game, GameFiles& files) {
 }
 
 std::string CarDataText(SplitMix64& rng) {
+  // One draw per statement, so every compiler makes the same text; the order is the one
+  // the first demo folders were written with.
   const int litres = rng.Between(10, 60);
-  return "Year: " + std::to_string(rng.Between(1950, 1999)) + "~Engine: " + std::to_string(litres / 10) +
-         "." + std::to_string(litres % 10) + " l~Power: " + std::to_string(rng.Between(40, 400)) +
-         " hp~Top speed: " + std::to_string(rng.Between(120, 320)) +
-         " km/h~Weight: " + std::to_string(rng.Between(700, 2200)) +
-         " kg~Cylinders: " + std::to_string(2 * rng.Between(2, 6));
+  const int cylinders = 2 * rng.Between(2, 6);
+  const int weight = rng.Between(700, 2200);
+  const int topSpeed = rng.Between(120, 320);
+  const int power = rng.Between(40, 400);
+  const int year = rng.Between(1950, 1999);
+  return "Year: " + std::to_string(year) + "~Engine: " + std::to_string(litres / 10) + "." +
+         std::to_string(litres % 10) + " l~Power: " + std::to_string(power) +
+         " hp~Top speed: " + std::to_string(topSpeed) + " km/h~Weight: " + std::to_string(weight) +
+         " kg~Cylinders: " + std::to_string(cylinders);
 }
 
 }  // namespace
@@ -422,7 +428,8 @@ DemoGame DescribeGame(const DemoOptions& options) {
   SplitMix64 brands = Stream(seed, Purpose::Brand);
   std::set<std::string> taken;
   while (static_cast<int>(game.ManufacturerNames.size()) < options.Manufacturers) {
-    std::string name = std::string(brands.Pick(kBrandHeads)) + std::string(brands.Pick(kBrandTails));
+    const std::string_view tail = brands.Pick(kBrandTails);  // drawn first, as always
+    std::string name = std::string(brands.Pick(kBrandHeads)) + std::string(tail);
     if (taken.insert(name).second) game.ManufacturerNames.push_back(std::move(name));
   }
 
@@ -459,9 +466,9 @@ DemoGame DescribeGame(const DemoOptions& options) {
     car.ExplosionModelName = car.ModelName + ".i3d";
     car.ShadowModelName = "shadow_" + std::to_string(1 + rng.Below(6));
     // The number carries k, so names are unique.
+    const bool gt = rng.Below(5) == 0;  // drawn before the number, as always
     car.CarName = game.ManufacturerNames[static_cast<std::size_t>(car.Manufacturer)] + " " +
-                  Capitalised(word) + " " + std::to_string(10 * k + rng.Below(10)) +
-                  (rng.Below(5) == 0 ? " GT" : "");
+                  Capitalised(word) + " " + std::to_string(10 * k + rng.Below(10)) + (gt ? " GT" : "");
     car.CarDataTextId = add(CarDataText(rng));
     // Distinct colours per car: a walk with a step coprime to the palette's size.
     const int first = rng.Below(static_cast<int>(kColourNames.size()));
