@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "core/format/carfiles.h"
 #include "core/files/fileio.h"
+#include "core/format/carfiles.h"
 
 namespace vehiquo {
 
