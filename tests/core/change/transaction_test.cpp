@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/ops/addmanufacturer.h"
 #include "core/ops/newcar.h"
@@ -191,6 +192,28 @@ TEST(Transaction, AFailureThatIsNoFileErrorIsRolledBackToo) {
     EXPECT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "") << "step " << n;
   }
   EXPECT_GT(rolledBack, 0);
+}
+
+// A disk that cannot take the undo copies and the new tables is found out before the
+// first write, not half way.
+TEST(Transaction, TooLittleFreeSpaceIsRefusedBeforeAnythingIsWritten) {
+  class AlmostFullDisk final : public FileLayer {
+   public:
+    [[nodiscard]] std::optional<std::uintmax_t> FreeSpace(const fs::path&) const override { return 1024; }
+  };
+  GameFixture game;
+  const ChangePlan plan = AddCarPlan(game);
+  const FolderSnapshot before = testing::Snapshot(game.Folder());
+  AlmostFullDisk files;
+  try {
+    RunTransaction(plan, files, {});
+    FAIL() << "ran on a full disk";
+  } catch (const PreflightError& e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::NotEnoughSpace);
+    EXPECT_EQ(e.Info().Count, 1024);
+    EXPECT_GT(e.Info().Limit, 1024);
+  }
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "");
 }
 
 // The backups of the last run that succeeded stay until another run succeeds.
