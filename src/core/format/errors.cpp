@@ -226,6 +226,10 @@ std::string CodePointLabel(char32_t codePoint) {
   return label;
 }
 
+std::string EnglishReasonOfField(const ErrorInfo& info) {
+  return KindReason(info);
+}
+
 std::string EnglishReason(const ErrorInfo& info) {
   const std::string field = ManifestFieldName(info.Field);
   return field.empty() ? KindReason(info) : field + ": " + KindReason(info);

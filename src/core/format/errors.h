@@ -127,6 +127,8 @@ struct ErrorInfo {
 
 // The reason in English, without the file (GameFileError puts it in front).
 [[nodiscard]] std::string EnglishReason(const ErrorInfo& info);
+// The same without the field's name in front, for a caller that names the field itself.
+[[nodiscard]] std::string EnglishReasonOfField(const ErrorInfo& info);
 // The field as a car manifest names it ("colours[1].textures[0]"); empty for none.
 [[nodiscard]] std::string ManifestFieldName(const ErrorField& field);
 // "U+0416".
