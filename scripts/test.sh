@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Builds everything with sanitizers and warnings as errors, runs every test, then runs
-# each fuzz target over its seed corpus.
+# each fuzz target over its seed corpus, then the Windows build's tests under Wine.
+# The sanitizer builds use -O1 -g1: they compile in about half the time of -O2 -g and
+# still find what the sanitizers find.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+phase() { echo "== $(date +%T) $*"; }
+phase "dependencies"
 scripts/deps.sh
+phase "build (sanitizers)"
 cmake --preset ci
 cmake --build --preset ci -j"$(nproc)"
+phase "tests"
 ctest --preset ci -j"$(nproc)"
+phase "fuzz regression"
 scripts/fuzz.sh regress
+phase "Windows build under Wine"
 scripts/windows-test.sh
+phase "done"

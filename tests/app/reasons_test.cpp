@@ -77,7 +77,8 @@ TEST(ReasonsTest, EveryKindIsWordedInEachLanguageWithoutTheCoresEnglish) {
       EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("%\\d"))));
       if (language != Language::English) {
         EXPECT_FALSE(text.contains(QString::fromStdString(english)));
-        if (!info.Text.empty()) {
+        // An unexpected failure's own text (the library's, not ours) is shown as it is.
+        if (!info.Text.empty() && info.Kind != ErrorKind::Unexpected) {
           EXPECT_FALSE(text.contains(QString::fromStdString(info.Text)));
         }
       }

@@ -65,7 +65,7 @@ fs::path Normal(const fs::path& path) {
 
 bool SameFolder(const fs::path& a, const fs::path& b) {
 #ifdef _WIN32
-  return EqualsIgnoringAsciiCase(a.generic_wstring(), b.generic_wstring());
+  return EqualsIgnoringAsciiCase(a.generic_u16string(), b.generic_u16string());
 #else
   return a == b;
 #endif
@@ -137,7 +137,7 @@ std::string SerializeJournal(const Journal& journal) {
     return text;
   };
   std::string text = std::string(kJournalHeader) + "\n";
-  text += "folder\t" + Escape(journal.Identity) + "\n";
+  text += "folder\t" + Escape(journal.Identity.generic_u8string()) + "\n";
   text += "state\t" + std::string(StateName(journal.State)) + "\n";
   for (const fs::path& table : journal.Tables) text += "table\t" + relative(table) + "\n";
   for (const JournalEntry& step : journal.Steps) {

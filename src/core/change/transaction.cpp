@@ -275,7 +275,7 @@ void Apply(const ChangePlan& plan, FileLayer& files, const Journal& journal,
       case FileStepKind::Install:
         // Only the first install over a file of the user's moves it aside.
         if (toReplace.erase(step.Target) > 0) files.RenameFile(step.Target, AssetUndoName(step.Target));
-        files.CopyFile(step.Source, step.Target);
+        files.CopyFile(step.Source, step.Target, kMaxAssetFileSize);
         break;
       case FileStepKind::Remove:
         if (Exists(step.Target)) files.RenameFile(step.Target, AssetUndoName(step.Target));

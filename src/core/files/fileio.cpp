@@ -240,12 +240,6 @@ void FileLayer::Step(FileStep step, const fs::path& file) {
   }
 }
 
-fs::path FileLayer::TemporaryNameFor(const fs::path& file) {
-  fs::path tmp = file;
-  tmp += std::string(kTemporaryExtension);
-  return tmp;
-}
-
 std::string FileLayer::ReadWholeFile(const fs::path& file, bool requireWriteAccess) {
   Step(FileStep::Open, file);
   OpenedFile opened = OpenToRead(file, requireWriteAccess, Reading::Table);

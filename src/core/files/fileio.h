@@ -111,10 +111,6 @@ class FileLayer {
   void ExitAtStep(std::size_t n) noexcept { exitAt_ = n == 0 ? 0 : stepsTaken_ + n; }
   static constexpr int kSimulatedCrashExitCode = 86;
 
-  // The one fixed temporary name earlier versions used; RemoveTemporariesOf removes
-  // it too. Kept only until its last callers move to RemoveTemporariesOf.
-  [[nodiscard]] static std::filesystem::path TemporaryNameFor(const std::filesystem::path& file);
-
  protected:
   // Called before every primitive step; throws FileAccessError when the step is to fail.
   void Step(FileStep step, const std::filesystem::path& file);

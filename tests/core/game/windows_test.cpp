@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "demo/gamegen.h"
-#include "core/format/errors.h"
 #include "core/files/fileio.h"
+#include "core/format/errors.h"
 #include "core/game/gamefolder.h"
 #include "core/game/registry.h"
+#include "demo/gamegen.h"
 #include "support/gamefixture.h"
 #include "support/tempdir.h"
 
@@ -105,8 +105,8 @@ TEST(WindowsFiles, ReplaceAndCopyReplaceExistingAndReadOnlyTargets) {
   files.CopyFile(table, backup);
   EXPECT_EQ(ReadFile(table), "second");
   EXPECT_EQ(ReadFile(backup), "second");
-  EXPECT_FALSE(fs::exists(FileLayer::TemporaryNameFor(table)));
-  EXPECT_FALSE(fs::exists(FileLayer::TemporaryNameFor(backup)));
+  EXPECT_TRUE(FileLayer::TemporariesOf(table).empty());
+  EXPECT_TRUE(FileLayer::TemporariesOf(backup).empty());
 }
 
 TEST(WindowsFiles, RemoveDeletesReadOnlyFilesAndRenameNeverReplaces) {
