@@ -14,6 +14,7 @@
 #include "cli/loadgame.h"
 #include "cli/manifest.h"
 #include "core/change/changeplan.h"
+#include "core/change/leftovers.h"
 #include "core/change/transaction.h"
 #include "core/files/fileio.h"
 #include "core/format/errors.h"
@@ -127,14 +128,8 @@ std::vector<fs::path> TablesToRecover(const std::string& game) {
   }
   if (folder.Paths.VersionFilePath.empty())
     throw Refusal(game + " is not a game folder: " + std::string(kVersionFile) + " is missing");
-  std::vector<std::string> names = {std::string(kCarCyclopediaFile), std::string(kCarIndexFile),
-                                    std::string(kVehiclesFile), std::string(kMenuDefFile),
-                                    std::string(kManufacturerMenuFile)};
-  if (TextDbSuffixStaysInTables(folder.TextDbSuffix))
-    names.insert(names.begin() + 2, TextDbFile(folder.TextDbSuffix));
   std::vector<fs::path> tables;
-  for (const std::string& name : names) {
-    const fs::path table = ResolveGamePath(Utf8Path(folder.Folder), name);
+  for (const fs::path& table : ProtectableTables(folder)) {
     std::error_code ec;
     if (fs::is_regular_file(table, ec) || fs::is_regular_file(UndoCopyName(table), ec))
       tables.push_back(table);
