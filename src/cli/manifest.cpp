@@ -278,7 +278,7 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
     RefuseUnknownFields(colour, field, {"name", "model", "textures"});
     NewColour entry;
     entry.Name =
-        read.Text(Required(colour, field, "name"), Member(field, "name"), kMaxColourNameLength, true);
+        read.Text(Required(colour, field, "name"), Member(field, "name"), kMaxColourNameLength, false);
     entry.ModelFile = read.File(Required(colour, field, "model"), Member(field, "model"));
     // The wizard asks for one or more texture files per colour.
     entry.Textures =

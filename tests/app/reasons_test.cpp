@@ -63,6 +63,15 @@ std::vector<ErrorInfo> OneOfEachKind() {
       {.Kind = ErrorKind::FolderLocked, .File = "game/tables/vehiquo.lock"},
       {.Kind = ErrorKind::ForeignJournal, .File = "game/tables/vehiquo.vqj"},
       {.Kind = ErrorKind::ReservedName, .Field = {InputField::ColourTexture, 0, 0}, .Name = "CON"},
+      {.Kind = ErrorKind::Blank, .Field = {InputField::ManufacturerName}},
+      {.Kind = ErrorKind::ManufacturerNameTaken, .Field = {InputField::ManufacturerName}, .Name = "Bolt",
+       .Number = 2},
+      {.Kind = ErrorKind::ModelNameTaken, .Field = {InputField::ModelName}, .Name = "Ember", .Number = 1},
+      {.Kind = ErrorKind::ModelNameOfVehicle, .Field = {InputField::ModelName}, .Number = 7},
+      {.Kind = ErrorKind::ModelNameShared, .Name = "Twin Car", .Number = 6, .Count = 1},
+      {.Kind = ErrorKind::VehicleRecordsAmbiguous, .Number = 3, .Count = 2},
+      {.Kind = ErrorKind::FilesWouldBeReplaced, .File = "game/maps/tyre.bmp", .Count = 3},
+      {.Kind = ErrorKind::FilesWouldBeReplaced, .File = "game/maps/tyre.bmp", .Count = 1},
   };
 }
 

@@ -54,7 +54,7 @@ class ManifestTest : public ::testing::Test {
       "manufacturer": "Alpha", "properties_of": "Roadster", "shadow_of": "Van",
       "colours": [
         {"name": "Red", "model": "body.4ds", "textures": ["red.bmp", "sub/tyre.bmp"]},
-        {"name": "", "model": "blue.4ds", "textures": ["blue.bmp"]}
+        {"name": "Blue", "model": "blue.4ds", "textures": ["blue.bmp"]}
       ],
       "common_textures": ["glass.bmp"],
       "explosion": {"file": "boom.4ds"},
@@ -93,7 +93,7 @@ TEST_F(ManifestTest, ReadsEveryFieldAndResolvesPathsAgainstTheManifestFolder) {
   EXPECT_EQ(car.Colours[0].ModelFile, kit_ / "body.4ds");
   EXPECT_EQ(car.Colours[0].Textures,
             (std::vector<std::filesystem::path>{kit_ / "red.bmp", kit_ / "sub/tyre.bmp"}));
-  EXPECT_EQ(car.Colours[1].Name, "");
+  EXPECT_EQ(car.Colours[1].Name, "Blue");
   EXPECT_EQ(car.CommonTextures, std::vector<std::filesystem::path>{kit_ / "glass.bmp"});
   EXPECT_EQ(car.Explosion, ExplosionChoice::OwnFile);
   EXPECT_EQ(car.ExplosionFile, kit_ / "boom.4ds");
@@ -265,6 +265,8 @@ TEST_F(ManifestTest, RefusalsNameTheField) {
        },
        "car_data[1]", "~"},
       {"not an object", [](json& m) { m = json::array(); }, "", "JSON object"},
+      // The wizard wants a name for every colour in use; so does a manifest.
+      {"empty colour name", [](json& m) { m["colours"][1]["name"] = ""; }, "colours[1].name", "empty"},
       {"colour name of 65 bytes", [](json& m) { m["colours"][0]["name"] = std::string(65, 'c'); },
        "colours[0].name", "at most 64"},
       {"car-data line of 101 bytes", [](json& m) { m["car_data"][2] = std::string(101, 'd'); }, "car_data[2]",

@@ -281,6 +281,36 @@ Trio KindText(ErrorKind kind) {
       return {"Ein anderes Vehiquo ändert gerade diesen Spielordner.",
               "Another Vehiquo is changing this game folder.",
               "Un autre Vehiquo modifie ce dossier de jeu en ce moment."};
+    case ErrorKind::Blank:
+      return {"Das Feld enthält nur Leerzeichen.", "The field holds only spaces.",
+              "Le champ ne contient que des espaces."};
+    case ErrorKind::ManufacturerNameTaken:
+      return {"Hersteller %1 heißt bereits „%2“.", "Manufacturer %1 is already named “%2”.",
+              "Le constructeur %1 s'appelle déjà « %2 »."};
+    case ErrorKind::ModelNameTaken:
+      return {"Auto %1 „%2“ verwendet diesen Modellnamen schon; seine Modell-Dateien würden überschrieben.",
+              "Car %1 “%2” already uses this model name; its model files would be overwritten.",
+              "La voiture %1 « %2 » utilise déjà ce nom de modèle ; ses fichiers modèles seraient écrasés."};
+    case ErrorKind::ModelNameOfVehicle:
+      return {"Fahrzeug %1 verwendet diesen Modellnamen schon.", "Vehicle %1 already uses this model name.",
+              "Le véhicule %1 utilise déjà ce nom de modèle."};
+    case ErrorKind::ModelNameShared:
+      return {"Auto %3 teilt seinen Modellnamen mit Auto %1 „%2“; sein Fahrzeugeintrag und seine "
+              "Modell-Dateien lassen sich nicht sicher zuordnen.",
+              "Car %3 shares its model name with car %1 “%2”; its vehicle record and model files cannot be "
+              "told apart.",
+              "La voiture %3 partage son nom de modèle avec la voiture %1 « %2 » ; son enregistrement de "
+              "véhicule et ses fichiers modèles ne peuvent pas être distingués."};
+    case ErrorKind::VehicleRecordsAmbiguous:
+      return {"%2 Fahrzeugeinträge tragen den Modellnamen von Auto %1; der eigene lässt sich nicht sicher "
+              "bestimmen.",
+              "%2 vehicle records have the model name of car %1; its own cannot be told apart.",
+              "%2 enregistrements de véhicule portent le nom de modèle de la voiture %1 ; le sien ne peut pas "
+              "être distingué."};
+    case ErrorKind::FilesWouldBeReplaced:
+      return {"%1 und %2 weitere vorhandene Dateien haben einen anderen Inhalt und würden ersetzt.",
+              "%1 and %2 more existing files hold other content and would be replaced.",
+              "%1 et %2 autres fichiers existants ont un autre contenu et seraient remplacés."};
     case ErrorKind::Unexpected:
       return {"Unerwarteter Fehler (%1).", "Unexpected failure (%1).", "Erreur inattendue (%1)."};
     case ErrorKind::ForeignJournal:
@@ -317,6 +347,23 @@ QString KindReason(const ErrorInfo& info, Language language) {
       return Fill(text, {N(info.Number)});
     case ErrorKind::ReservedName:
       return Fill(text, {Utf8(info.Name)});
+    case ErrorKind::ManufacturerNameTaken:
+    case ErrorKind::ModelNameTaken:
+      return Fill(text, {N(info.Number), Utf8(info.Name)});
+    case ErrorKind::ModelNameOfVehicle:
+      return Fill(text, {N(info.Number)});
+    case ErrorKind::ModelNameShared:
+      return Fill(text, {N(info.Number), Utf8(info.Name), N(info.Count)});
+    case ErrorKind::VehicleRecordsAmbiguous:
+      return Fill(text, {N(info.Number), N(info.Count)});
+    case ErrorKind::FilesWouldBeReplaced:
+      if (info.Count <= 1) {
+        const Trio one = {"Die vorhandene Datei %1 hat einen anderen Inhalt und würde ersetzt.",
+                          "The existing file %1 holds other content and would be replaced.",
+                          "Le fichier existant %1 a un autre contenu et serait remplacé."};
+        return Fill(Pick(one, language), {FileName(info.File)});
+      }
+      return Fill(text, {FileName(info.File), N(info.Count - 1)});
     case ErrorKind::Unexpected:
       return Fill(text, {Utf8(info.Text)});
     case ErrorKind::FileTooLarge:

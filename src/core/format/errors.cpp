@@ -163,6 +163,25 @@ std::string KindReason(const ErrorInfo& info) {
       return "the disk has " + n(info.Count) + " bytes free; " + n(info.Limit) + " are needed";
     case ErrorKind::FolderLocked:
       return "another Vehiquo is changing this game folder";
+    case ErrorKind::Blank:
+      return subject + " holds only spaces";
+    case ErrorKind::ManufacturerNameTaken:
+      return "manufacturer " + n(info.Number) + " is already named \"" + info.Name + "\"";
+    case ErrorKind::ModelNameTaken:
+      return "car " + n(info.Number) + " \"" + info.Name +
+             "\" already uses this model name; its model files would be overwritten";
+    case ErrorKind::ModelNameOfVehicle:
+      return "vehicle " + n(info.Number) + " already uses this model name";
+    case ErrorKind::ModelNameShared:
+      return "car " + n(info.Count) + " shares its model name with car " + n(info.Number) + " \"" + info.Name +
+             "\", so its vehicle record and model files cannot be told apart";
+    case ErrorKind::VehicleRecordsAmbiguous:
+      return n(info.Count) + " vehicle records have the model name of car " + n(info.Number) +
+             ", so its own cannot be told apart";
+    case ErrorKind::FilesWouldBeReplaced:
+      return info.Count > 1 ? "this file and " + n(info.Count - 1) +
+                                  " more already exist with other content and would be replaced"
+                            : "the file already exists with other content and would be replaced";
     case ErrorKind::Unexpected:
       return "unexpected failure: " + info.Text;
     case ErrorKind::ForeignJournal:

@@ -58,6 +58,15 @@ enum class ErrorKind {
   NotEnoughSpace,     // File: its folder's disk has Count bytes free, Limit needed
   FolderLocked,       // File: the lock file another run holds
   ForeignJournal,     // File: a journal written for another folder, or naming paths outside it
+  // Names and files that belong to other cars or manufacturers.
+  Blank,                   // Field: the name holds only spaces
+  ManufacturerNameTaken,   // manufacturer Number is named Name (UTF-8), case and outer spaces ignored
+  ModelNameTaken,          // car Number, named Name (UTF-8), has this model name
+  ModelNameOfVehicle,      // vehicle record Number has this model name and no car
+  ModelNameShared,         // car Number, named Name (UTF-8), shares the model name of car Count
+  VehicleRecordsAmbiguous, // Count vehicle records have the model name of car Number
+  FilesWouldBeReplaced,    // File and Count - 1 more existing files hold other bytes
+
   Unexpected,         // a failure that is not one of these (Text: what it said)
 };
 

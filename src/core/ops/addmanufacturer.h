@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/change/changeplan.h"
 #include "core/format/errors.h"
@@ -16,7 +17,11 @@ namespace vehiquo {
 // Why the game takes no further manufacturer (its list is full), or nothing.
 [[nodiscard]] std::optional<ErrorInfo> ManufacturerAdditionRefusal(const GameData& data);
 
-// Throws InvalidInputError for an empty name or a full list (32), and
+// Why `name` (code page bytes) cannot name a new manufacturer: empty, only spaces, or the
+// name of one there is (A to Z case and outer spaces ignored, as players read them).
+[[nodiscard]] std::optional<ErrorInfo> ManufacturerNameProblem(const GameData& data, std::string_view name);
+
+// Throws InvalidInputError for a name ManufacturerNameProblem refuses or a full list (32), and
 // FormatError for a menu file that cannot take another item. The name is code page bytes.
 [[nodiscard]] ChangePlan PlanAddManufacturer(const GameData& data, const std::filesystem::path& gameFolder,
                                              const std::string& name);

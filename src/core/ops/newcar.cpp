@@ -122,6 +122,7 @@ void CheckNewCar(const GameData& data, const NewCar& car) {
              static_cast<std::int64_t>(car.CarData[i].size()), kMaxCarDataLineLength);
   for (std::size_t i = 0; i < car.Colours.size(); ++i) {
     const int colour = static_cast<int>(i);
+    if (car.Colours[i].Name.empty()) Refuse(ErrorKind::Empty, {InputField::ColourName, colour});
     if (car.Colours[i].Name.size() > kMaxColourNameLength)
       Refuse(ErrorKind::TooLong, {InputField::ColourName, colour}, 0,
              static_cast<std::int64_t>(car.Colours[i].Name.size()), kMaxColourNameLength);

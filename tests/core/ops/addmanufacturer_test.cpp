@@ -46,21 +46,58 @@ TEST(AddManufacturer, The19thOpensTheSecondColumnInBothMenus) {
 
 TEST(AddManufacturer, WithoutTheMenuFileOnlyTwoTablesAreProtected) {
   GameFixture game(WithManufacturers(5, false));
-  const ChangePlan plan = PlanAddManufacturer(game.Load(), game.Folder(), "   ");
+  const ChangePlan plan = PlanAddManufacturer(game.Load(), game.Folder(), "  Nova ");
   ASSERT_EQ(plan.Tables.size(), 2U);
   FileLayer files;
   RunTransaction(plan, files, {.Backups = true});
-  EXPECT_EQ(game.Load().Manufacturers.Entries.back().Name, "   ");
+  EXPECT_EQ(game.Load().Manufacturers.Entries.back().Name, "  Nova ");  // written as typed
   EXPECT_TRUE(std::filesystem::exists(game / "tables/menu.bak"));
   EXPECT_TRUE(std::filesystem::exists(game / "tables/textdb_en.bak"));
 }
 
-TEST(AddManufacturer, FullListAndEmptyNameAreRefused) {
+TEST(AddManufacturer, FullListIsRefused) {
   GameFixture full(WithManufacturers(32));
   EXPECT_THROW((void)PlanAddManufacturer(full.Load(), full.Folder(), "One more"), InvalidInputError);
   GameFixture game(WithManufacturers(31));
-  EXPECT_THROW((void)PlanAddManufacturer(game.Load(), game.Folder(), ""), InvalidInputError);
   EXPECT_NO_THROW((void)PlanAddManufacturer(game.Load(), game.Folder(), "The 32nd"));
+}
+
+// Players read names without letter case or outer spaces: two such names in the menu
+// could not be told apart, and a name of spaces shows nothing.
+TEST(AddManufacturer, NamesMustBeNewAndVisible) {
+  GameFixture game(WithManufacturers(5));
+  const GameData data = game.Load();
+  const std::string second = data.Manufacturers.Entries[1].Name;
+  const std::string shouted = "  " + AsciiUpper(second) + "\t";
+  struct Case {
+    std::string Name;
+    std::optional<ErrorKind> Refusal;
+  };
+  const Case cases[] = {
+      {"", ErrorKind::Empty},
+      {"   ", ErrorKind::Blank},
+      {" \t ", ErrorKind::Blank},
+      {second, ErrorKind::ManufacturerNameTaken},
+      {shouted, ErrorKind::ManufacturerNameTaken},
+      {second + "s", std::nullopt},
+      {"Nova", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("\"" + c.Name + "\"");
+    const std::optional<ErrorInfo> problem = ManufacturerNameProblem(data, c.Name);
+    ASSERT_EQ(problem.has_value(), c.Refusal.has_value());
+    if (!c.Refusal) {
+      EXPECT_NO_THROW((void)PlanAddManufacturer(data, game.Folder(), c.Name));
+      continue;
+    }
+    EXPECT_EQ(problem->Kind, *c.Refusal);
+    EXPECT_EQ(problem->Field.Input, InputField::ManufacturerName);
+    if (problem->Kind == ErrorKind::ManufacturerNameTaken) {
+      EXPECT_EQ(problem->Number, 2);
+      EXPECT_EQ(problem->Name, second);
+    }
+    EXPECT_THROW((void)PlanAddManufacturer(data, game.Folder(), c.Name), InvalidInputError);
+  }
 }
 
 // An item without a text still takes its place in the menu: the new one comes after it,
