@@ -15,6 +15,7 @@
 #include "app/panels/deletecarpanel.h"
 #include "app/panels/manufacturerpanel.h"
 #include "app/texts/reasons.h"
+#include "core/change/installs.h"
 #include "core/change/transaction.h"
 #include "core/files/fileio.h"
 #include "core/game/registry.h"
@@ -369,15 +370,23 @@ void TForm1::RunOperation(const std::function<ChangePlan(const GameData&)>& plan
   if (busy_ || !data_) return;
   busy_ = true;
   QString failure;
+  QString notes;
   try {
-    const ChangePlan change = plan(*data_);
+    ChangePlan change = plan(*data_);
+    // Files of the player's with other bytes are never replaced unasked.
+    if (const std::vector<std::filesystem::path> replaced = ReviewInstalls(change); !replaced.empty())
+      throw InvalidInputError({.Kind = ErrorKind::FilesWouldBeReplaced,
+                               .File = replaced.front(),
+                               .Count = static_cast<std::int64_t>(replaced.size())});
     FileLayer files;
     RunTransaction(change, files, {.Backups = backups});
+    for (const PlanNote& note : change.Notes) notes += u'\n' + NoteText(note, language_);
   } catch (const std::exception& e) {
     failure = FailureText(e, language_, AdvDirectoryEdit1->text());
   }
   if (failure.isEmpty())
-    dialogs_.ShowMessage(this, MessageIcon::Information, done.Title, done.Text);
+    dialogs_.ShowMessage(this, MessageIcon::Information, done.Title,
+                         notes.isEmpty() ? done.Text : done.Text + u'\n' + notes);
   else
     dialogs_.ShowMessage(this, MessageIcon::Error, failed.Title,
                          failed.Text + QStringLiteral("\n\n") + failure);

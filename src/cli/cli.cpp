@@ -259,6 +259,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   writeOptions(addCar);
   addCar->add_option("--manifest", manifest, "The car's manifest; its file paths are relative to its folder")
       ->required();
+  addCar->add_flag("--replace-files", write.ReplaceFiles,
+                   "Replace files already in the game folder that hold other content (they may be other cars')");
 
   int removeNumber = 0;
   std::string removeName;

@@ -14,6 +14,7 @@
 #include "cli/loadgame.h"
 #include "cli/manifest.h"
 #include "core/change/changeplan.h"
+#include "core/change/installs.h"
 #include "core/change/leftovers.h"
 #include "core/change/transaction.h"
 #include "core/files/fileio.h"
@@ -96,6 +97,18 @@ bool Run(const ChangePlan& plan, const WriteSettings& settings, Phase& phase, st
   return true;
 }
 
+// What the plan did otherwise than asked (a file kept, a picture left out).
+void PrintNotes(const ChangePlan& plan, std::ostream& out) {
+  for (const PlanNote& note : plan.Notes)
+    out << "Note: " << Printable(DescribeNote(note, plan.GameFolder)) << ".\n";
+}
+
+std::string Shown(const fs::path& file, const fs::path& folder) {
+  const fs::path relative = file.lexically_relative(folder);
+  const std::u8string text = (relative.empty() ? file : relative).generic_u8string();
+  return Printable(std::string(text.begin(), text.end()));
+}
+
 void BackupNote(const WriteSettings& settings, std::ostream& out) {
   if (settings.Backups) out << "The tables as they were before are kept beside them as *.bak.\n";
 }
@@ -145,12 +158,27 @@ int AddCarCommand(const WriteSettings& settings, const fs::path& manifest, std::
   try {
     const Loaded game = LoadGame(settings.Game, settings.CodePage);
     const NewCar car = ReadCarManifest(manifest, game.Data, game.Page);
-    const ChangePlan plan = PlanAddCar(game.Data, Utf8Path(game.Folder.Folder), car);
+    ChangePlan plan = PlanAddCar(game.Data, Utf8Path(game.Folder.Folder), car);
+    const std::vector<fs::path> replaced = ReviewInstalls(plan);
+    if (!replaced.empty()) {
+      const bool refused = !settings.ReplaceFiles && !settings.DryRun;
+      (refused ? err : out) << (refused ? "error: " : "") << replaced.size()
+                            << (replaced.size() == 1 ? " file is" : " files are")
+                            << " already in the game folder with other content"
+                            << (settings.ReplaceFiles ? " and will be replaced" : "") << ":\n";
+      for (const fs::path& file : replaced) (refused ? err : out) << "  " << Shown(file, plan.GameFolder) << '\n';
+      if (refused) {
+        err << "They may belong to other cars. Nothing was changed; add --replace-files to replace them.\n";
+        return kExitRefused;
+      }
+      if (!settings.ReplaceFiles) out << "The car would be added only with --replace-files.\n";
+    }
     if (!Run(plan, settings, phase, out)) return kExitOk;
     const std::string& manufacturer =
         game.Data.Manufacturers.Entries.at(static_cast<std::size_t>(car.Manufacturer)).Name;
     out << "Added car " << Quoted(ToUtf8(car.CarName, game.Page)) << " (number " << game.Data.Cars.size() + 1
         << ") for manufacturer " << Quoted(ToUtf8(manufacturer, game.Page)) << ".\n";
+    PrintNotes(plan, out);
     BackupNote(settings, out);
     return kExitOk;
   } catch (...) {
@@ -184,6 +212,7 @@ int RemoveCarCommand(const WriteSettings& settings, std::optional<int> number,
     else if (static_cast<std::size_t>(carNumber) < count)
       out << "Cars " << carNumber + 1 << " to " << count << " are now numbered " << carNumber << " to "
           << count - 1 << ".\n";
+    PrintNotes(plan, out);
     BackupNote(settings, out);
     return kExitOk;
   } catch (...) {

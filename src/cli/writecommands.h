@@ -16,6 +16,7 @@ struct WriteSettings {
   std::string CodePage;  // empty: from the text database's suffix
   bool DryRun = false;
   bool Backups = true;
+  bool ReplaceFiles = false;  // add-car: files there with other content may be replaced
 };
 
 // Each returns the exit code; failures are reported on `err`.

@@ -186,9 +186,12 @@ TEST_F(WriteCommandsTest, DryRunsPrintThePlanAndLeaveEveryFileAsItWas) {
 }
 
 TEST_F(WriteCommandsTest, RefusedCommandsSayWhyAndChangeNothing) {
-  // Two cars of one name, to be ambiguous about.
+  // Two cars of one name (and two model names), to be ambiguous about.
+  json twin = json::parse(ReadFile(kit_ / "car.json"));
+  twin["model"] = twin["model"].get<std::string>() + "2";
+  WriteFile(kit_ / "twin.json", twin.dump());
   ASSERT_EQ(Cli({"add-car", Game(), "--manifest", Manifest(), "--no-backup"}).code, 0);
-  ASSERT_EQ(Cli({"add-car", Game(), "--manifest", Manifest(), "--no-backup"}).code, 0);
+  ASSERT_EQ(Cli({"add-car", Game(), "--manifest", (kit_ / "twin.json").string(), "--no-backup"}).code, 0);
   json broken = json::parse(ReadFile(kit_ / "car.json"));
   broken["colours"][1]["textures"] = {"maps/kit_green.bmp"};
   WriteFile(kit_ / "broken.json", broken.dump());

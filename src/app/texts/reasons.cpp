@@ -388,6 +388,24 @@ Trio NothingChanged() {
 
 }  // namespace
 
+QString NoteText(const PlanNote& note, Language language) {
+  switch (note.Kind) {
+    case PlanNoteKind::NoPreviewPicture: {
+      const Trio text = {"Ohne Vorschaubild: Auto %1 hat sein Bild %2 nicht als einzelne Datei.",
+                         "Added without a preview picture: car %1 has no loose picture file %2.",
+                         "Ajoutée sans image d'aperçu : la voiture %1 n'a pas d'image %2 en fichier séparé."};
+      return Fill(Pick(text, language), {N(note.Number), FileName(note.File)});
+    }
+    case PlanNoteKind::FileKept: {
+      const Trio text = {"%1 bleibt erhalten: Auto %2 „%3“ verwendet die Datei.",
+                         "%1 was kept: car %2 “%3” uses it.",
+                         "%1 a été conservé : la voiture %2 « %3 » l'utilise."};
+      return Fill(Pick(text, language), {FileName(note.File), N(note.Number), Utf8(note.Name)});
+    }
+  }
+  return FileName(note.File);
+}
+
 QString ReasonText(const ErrorInfo& info, Language language) {
   const QString reason = KindReason(info, language);
   if (info.Field.Input == InputField::None) return reason;

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "app/texts/languages.h"
+#include "core/change/changeplan.h"
 #include "core/format/errors.h"
 
 namespace vehiquo::app {
@@ -21,5 +22,8 @@ namespace vehiquo::app {
 // shown in the recovery hint.
 [[nodiscard]] QString FailureText(const std::exception& failure, Language language,
                                   const QString& gameFolder);
+
+// A note of a plan that ran, e.g. "models/red.4ds was kept: car 3 “Ember” uses it."
+[[nodiscard]] QString NoteText(const PlanNote& note, Language language);
 
 }  // namespace vehiquo::app

@@ -36,7 +36,20 @@ std::vector<std::string> DescribePlan(const ChangePlan& plan) {
         break;
     }
   }
+  for (const PlanNote& note : plan.Notes) lines.push_back(DescribeNote(note, plan.GameFolder));
   return lines;
+}
+
+std::string DescribeNote(const PlanNote& note, const std::filesystem::path& gameFolder) {
+  const std::string file = Shown(note.File, gameFolder);
+  switch (note.Kind) {
+    case PlanNoteKind::NoPreviewPicture:
+      return "no preview picture: car " + std::to_string(note.Number) + " has none as a loose file (" + file +
+             ")";
+    case PlanNoteKind::FileKept:
+      return "keep " + file + ": car " + std::to_string(note.Number) + " \"" + note.Name + "\" uses it";
+  }
+  return file;
 }
 
 }  // namespace vehiquo

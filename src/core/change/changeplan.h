@@ -44,6 +44,21 @@ struct AssetStep {
   std::filesystem::path Target;
 };
 
+// What a plan does differently from what was asked, so the result can say so.
+enum class PlanNoteKind {
+  NoPreviewPicture,  // File: the chosen car's picture, which is not a loose file; Number: that car
+  FileKept,          // File: a file of the removed car that car Number (named Name) still uses
+};
+
+struct PlanNote {
+  PlanNoteKind Kind = PlanNoteKind::NoPreviewPicture;
+  std::filesystem::path File;
+  int Number = 0;    // a car, numbered as after the change
+  std::string Name;  // that car's name, UTF-8
+
+  friend bool operator==(const PlanNote&, const PlanNote&) = default;
+};
+
 struct ChangePlan {
   std::filesystem::path GameFolder;
   // Every table the operation protects, in order; a table that is protected but not
@@ -51,9 +66,12 @@ struct ChangePlan {
   std::vector<TableChange> Tables;
   std::vector<AssetStep> Assets;
   std::vector<std::filesystem::path> FoldersToCreate;  // before anything is installed
+  std::vector<PlanNote> Notes;
 };
 
 // One line per planned change, for dry runs and logs.
 [[nodiscard]] std::vector<std::string> DescribePlan(const ChangePlan& plan);
+// The note in English, its file shown relative to the game folder.
+[[nodiscard]] std::string DescribeNote(const PlanNote& note, const std::filesystem::path& gameFolder);
 
 }  // namespace vehiquo

@@ -85,6 +85,27 @@ void CheckFile(const fs::path& file, ErrorField field) {
   if (file.empty()) Refuse(ErrorKind::NoFile, field);
 }
 
+// The game finds a car's vehicle record and model files by its model name: a name that
+// is taken would overwrite the other car's files, and removing either car later could
+// not tell their records apart.
+void CheckModelNameIsFree(const GameData& data, std::string_view modelName) {
+  const std::string wanted = AsciiLower(modelName);
+  const auto ri = static_cast<std::size_t>(data.CarIndexRecordSize);
+  for (std::size_t k = 1; k <= data.Cars.size(); ++k) {
+    if ((k + 1) * ri > data.CarIndexBytes.size()) break;
+    if (AsciiLower(TrimTrailingZeros(std::string_view(data.CarIndexBytes).substr(k * ri, kNameFieldSize))) !=
+        wanted)
+      continue;
+    throw InvalidInputError({.Kind = ErrorKind::ModelNameTaken,
+                             .Field = {InputField::ModelName},
+                             .Name = ToUtf8(data.Cars[k - 1], CodePageForSuffix(data.TextDbSuffix)),
+                             .Number = static_cast<std::int64_t>(k)});
+  }
+  for (std::size_t j = 0; j < data.Vehicles.size(); ++j)
+    if (AsciiLower(TrimTrailingZeros(data.Vehicles[j].ModelName)) == wanted)
+      Refuse(ErrorKind::ModelNameOfVehicle, {InputField::ModelName}, static_cast<std::int64_t>(j + 1));
+}
+
 // Everything is checked before anything is computed: each of these would write a
 // broken table.
 void CheckNewCar(const GameData& data, const NewCar& car) {
@@ -98,6 +119,7 @@ void CheckNewCar(const GameData& data, const NewCar& car) {
     Refuse(ErrorKind::NothingToBuildFrom, {});
   if (data.CyclopediaRecordSize != data.CarIndexRecordSize + static_cast<int>(kCyclopediaExtensionSize))
     Refuse(ErrorKind::RecordSizesDisagree, {}, 0, data.CyclopediaRecordSize, data.CarIndexRecordSize);
+  CheckModelNameIsFree(data, car.ModelName);
   if (car.Manufacturer < 0 || static_cast<std::size_t>(car.Manufacturer) >= data.Manufacturers.Entries.size())
     Refuse(ErrorKind::NoSuchManufacturer, {InputField::Manufacturer}, car.Manufacturer + 1);
   const ManufacturerEntry& maker = data.Manufacturers.Entries[static_cast<std::size_t>(car.Manufacturer)];
@@ -241,8 +263,15 @@ void PlanCarFiles(const GameData& data, const fs::path& gameFolder, const NewCar
   const fs::path previewTarget = ResolveGameEntry(maps, utf8("car" + PreviewNumber(newNumber) + ".bmp"));
   if (car.Preview == PreviewChoice::OwnFile && !car.PreviewFile.empty())
     install(car.PreviewFile, previewTarget);
-  if (car.Preview == PreviewChoice::ExistingCar)
-    install(ResolveGameEntry(maps, utf8("car" + PreviewNumber(car.PreviewCar) + ".bmp")), previewTarget);
+  if (car.Preview == PreviewChoice::ExistingCar) {
+    // The game may keep a car's picture packed, where no file can be copied from.
+    const fs::path picture = ResolveGameEntry(maps, utf8("car" + PreviewNumber(car.PreviewCar) + ".bmp"));
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(picture, ec)))
+      install(picture, previewTarget);
+    else
+      plan.Notes.push_back({PlanNoteKind::NoPreviewPicture, picture, car.PreviewCar});
+  }
   for (std::size_t i = car.Colours.size(); i-- > 0;) {
     const std::string d = std::to_string(i);
     install(car.Colours[i].ModelFile, ResolveGameEntry(models, utf8(model + "0" + d + ".4ds")));

@@ -73,6 +73,14 @@ std::vector<std::string> PictureCandidates(const fs::path& maps) {
   return names;
 }
 
+// The file stem an explosion or shadow field refers to: the text before its first zero
+// byte, without an extension (an explosion model is named "x.i3d" and kept in x.4ds).
+std::string WithoutExtension(std::string_view field) {
+  field = field.substr(0, field.find('\0'));
+  const std::size_t dot = field.rfind('.');
+  return std::string(dot == std::string_view::npos ? field : field.substr(0, dot));
+}
+
 }  // namespace
 
 std::optional<ErrorInfo> CarRemovalRefusal(const GameData& data) {
@@ -96,24 +104,46 @@ ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int c
   const std::string modelField = data.CarIndexBytes.substr(k * ri + kModelNameOffset, kNameFieldSize);
   const std::string explosionField =
       AsciiLower(data.CarIndexBytes.substr(k * ri + kExplosionModelNameOffset, kNameFieldSize));
+  const CodePage page = CodePageForSuffix(data.TextDbSuffix);
+  const auto carName = [&](std::size_t number) { return ToUtf8(data.Cars[number - 1], page); };
 
-  // Another car still using the explosion model keeps its file.
+  // The remaining cars, as numbered after the removal, and the files they use by name.
   bool sharedExplosion = false;
-  for (std::size_t j = 1; j <= static_cast<std::size_t>(count) && !sharedExplosion; ++j) {
-    const std::size_t at = j * ri + kExplosionModelNameOffset;
-    if (at < newIndex.size())
-      sharedExplosion = AsciiLower(newIndex.substr(at, kNameFieldSize)) == explosionField;
-  }
-
-  // The vehicle record with the car's model name, matched at record boundaries only;
-  // the count goes down only when a record goes.
-  std::string newVehicles = data.VehiclesBytes;
+  std::unordered_map<std::string, std::size_t> usedBy;  // lower-case stem -> car number
   const std::string wantedModel = AsciiLower(modelField);
-  const auto vehicle = std::find_if(data.Vehicles.begin(), data.Vehicles.end(), [&](const VehicleRecord& v) {
-    return AsciiLower(data.VehiclesBytes.substr(v.Offset + 4, kNameFieldSize)) == wantedModel;
-  });
-  if (vehicle != data.Vehicles.end()) {
-    newVehicles = CutBlock(data.VehiclesBytes, vehicle->Offset, vehicle->Size());
+  for (std::size_t j = 1; j <= static_cast<std::size_t>(count); ++j) {
+    if (j == k || (j + 1) * ri > data.CarIndexBytes.size()) continue;
+    const std::string_view record = std::string_view(data.CarIndexBytes).substr(j * ri, ri);
+    const std::string model = AsciiLower(record.substr(kModelNameOffset, kNameFieldSize));
+    if (model == wantedModel)
+      throw InvalidInputError({.Kind = ErrorKind::ModelNameShared,
+                               .Name = carName(j),
+                               .Number = static_cast<std::int64_t>(j),
+                               .Count = carNumber});
+    const std::string explosion = AsciiLower(record.substr(kExplosionModelNameOffset, kNameFieldSize));
+    sharedExplosion = sharedExplosion || explosion == explosionField;
+    const std::size_t after = j < k ? j : j - 1;
+    usedBy.try_emplace(model.substr(0, model.find('\0')), after);
+    usedBy.try_emplace(WithoutExtension(explosion), after);
+    usedBy.try_emplace(WithoutExtension(AsciiLower(record.substr(kShadowModelNameOffset, kNameFieldSize))), after);
+  }
+  // The end block's explosion field counts as another car's, as it always has.
+  if (const std::size_t at = static_cast<std::size_t>(count) * ri + kExplosionModelNameOffset;
+      at + kNameFieldSize <= newIndex.size())
+    sharedExplosion = sharedExplosion || AsciiLower(newIndex.substr(at, kNameFieldSize)) == explosionField;
+
+  // The vehicle record with the car's model name, matched at record boundaries only; cut
+  // only when it is certainly this car's, and the count goes down only when a record goes.
+  std::string newVehicles = data.VehiclesBytes;
+  std::vector<const VehicleRecord*> vehicles;
+  for (const VehicleRecord& v : data.Vehicles)
+    if (AsciiLower(data.VehiclesBytes.substr(v.Offset + 4, kNameFieldSize)) == wantedModel) vehicles.push_back(&v);
+  if (vehicles.size() > 1)
+    throw InvalidInputError({.Kind = ErrorKind::VehicleRecordsAmbiguous,
+                             .Number = carNumber,
+                             .Count = static_cast<std::int64_t>(vehicles.size())});
+  if (vehicles.size() == 1) {
+    newVehicles = CutBlock(data.VehiclesBytes, vehicles.front()->Offset, vehicles.front()->Size());
     WriteInt32(newVehicles, kVehicleCountOffset, ReadInt32(newVehicles, kVehicleCountOffset) - 1);
   }
 
@@ -129,19 +159,27 @@ ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int c
   auto remove = [&](const fs::path& target) { plan.Assets.push_back({FileStepKind::Remove, {}, target}); };
   const std::string stem = TrimTrailingZeros(modelField);
   if (!FileNameProblem(stem)) {
-    const std::string utf8 = ToUtf8(stem, CodePageForSuffix(data.TextDbSuffix));
+    const std::string utf8 = ToUtf8(stem, page);
     const fs::path models = ResolveGamePath(gameFolder, "models");
-    auto model = [&](const std::string& suffix) {
-      const std::string name = utf8 + suffix;
+    // A file another car still uses by name stays, and the result says which car.
+    auto removeModel = [&](const std::string& suffix, bool shared) {
+      const std::string name = utf8 + suffix + ".4ds";
 #ifdef _WIN32
-      return models / fs::path(std::u8string(name.begin(), name.end()));
+      const fs::path file = models / fs::path(std::u8string(name.begin(), name.end()));
 #else
-      return ResolveGamePath(models, name);
+      const fs::path file = ResolveGamePath(models, name);
 #endif
+      const auto user = usedBy.find(AsciiLower(stem + suffix));
+      if (user != usedBy.end()) {
+        const std::size_t original = user->second < k ? user->second : user->second + 1;
+        plan.Notes.push_back({PlanNoteKind::FileKept, file, static_cast<int>(user->second), carName(original)});
+      } else if (!shared) {
+        remove(file);
+      }
     };
-    if (!sharedExplosion) remove(model(".4ds"));
+    removeModel("", sharedExplosion);
     for (const char* suffix : {"00", "01", "02", "03", "04", "10", "11", "12", "13", "14"})
-      remove(model(std::string(suffix) + ".4ds"));
+      removeModel(suffix, false);
   }
 
   // Preview pictures: the car's go, and each later car's picture moves down a number.
