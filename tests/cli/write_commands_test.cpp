@@ -185,6 +185,43 @@ TEST_F(WriteCommandsTest, DryRunsPrintThePlanAndLeaveEveryFileAsItWas) {
   }
 }
 
+TEST_F(WriteCommandsTest, FilesWithOtherBytesAreReplacedOnlyWhenAsked) {
+  WriteFile(dir_ / "maps/kit_glass.bmp", "another car's glass");
+  WriteFile(dir_ / "maps/kit_blue.bmp", ReadFile(kit_ / "maps/kit_blue.bmp"));
+  const Snapshot before = Take(dir_.Path());
+
+  const CliResult refused = Cli({"add-car", Game(), "--manifest", Manifest()});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("1 file is already in the game folder with other content:\n  maps/kit_glass.bmp\n"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("--replace-files"), std::string::npos) << refused.err;
+  EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{});
+
+  const CliResult dryRun = Cli({"add-car", Game(), "--manifest", Manifest(), "--dry-run"});
+  EXPECT_EQ(dryRun.code, 0) << dryRun.err;
+  EXPECT_NE(dryRun.out.find("maps/kit_glass.bmp"), std::string::npos) << dryRun.out;
+  EXPECT_EQ(dryRun.out.find("as maps/kit_blue.bmp"), std::string::npos) << "the same bytes are copied again";
+
+  const CliResult replaced = Cli({"add-car", Game(), "--manifest", Manifest(), "--replace-files"});
+  ASSERT_EQ(replaced.code, 0) << replaced.err;
+  EXPECT_EQ(ReadFile(dir_ / "maps/kit_glass.bmp"), ReadFile(kit_ / "maps/kit_glass.bmp"));
+  EXPECT_TRUE(Leftovers(dir_.Path()).empty());
+}
+
+TEST_F(WriteCommandsTest, NotesSayWhatWasLeftOutOrKept) {
+  json manifest = json::parse(ReadFile(kit_ / "car.json"));
+  manifest["preview"] = {{"car", 2}};
+  WriteFile(kit_ / "car.json", manifest.dump());
+  fs::remove(dir_ / "maps/car02.bmp");
+  const CliResult added = Cli({"add-car", Game(), "--manifest", Manifest(), "--no-backup"});
+  ASSERT_EQ(added.code, 0) << added.err;
+  EXPECT_NE(added.out.find("Note: no preview picture: car 2 has none as a loose file (maps/car02.bmp)."),
+            std::string::npos)
+      << added.out;
+  EXPECT_FALSE(fs::exists(dir_ / "maps/car04.bmp"));
+}
+
 TEST_F(WriteCommandsTest, RefusedCommandsSayWhyAndChangeNothing) {
   // Two cars of one name (and two model names), to be ambiguous about.
   json twin = json::parse(ReadFile(kit_ / "car.json"));
@@ -413,8 +450,13 @@ class CrashTest : public ::testing::Test {
   TempDir kit_;
 };
 
+// One texture is in the game already with the kit's bytes (left alone), one with other
+// bytes (replaced, as agreed): both must be as before after any crash.
 TEST_F(CrashTest, AddCarKilledAtAnyStepIsRecovered) {
-  ProveEveryCrashRecovers(pristine_.Path(), {"add-car", "--manifest", (kit_ / "car.json").string()});
+  WriteFile(pristine_ / "maps/kit_red.bmp", ReadFile(kit_ / "maps/kit_red.bmp"));
+  WriteFile(pristine_ / "maps/kit_glass.bmp", "the game's glass");
+  ProveEveryCrashRecovers(pristine_.Path(),
+                          {"add-car", "--manifest", (kit_ / "car.json").string(), "--replace-files"});
 }
 
 TEST_F(CrashTest, RemoveCarKilledAtAnyStepIsRecovered) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/change/installs.h"
 #include "core/ops/addmanufacturer.h"
 #include "core/ops/newcar.h"
 #include "core/ops/removecar.h"
@@ -114,10 +115,27 @@ ChangePlan AddCarPlan(const GameFixture& game) {
   return PlanAddCar(game.Load(), game.Folder(), car);
 }
 
+// A texture already there with the same bytes is left alone; one with other bytes is
+// replaced (as agreed) and must come back on failure.
+ChangePlan AddCarOverFilesPlan(const GameFixture& game) {
+  WriteFile(game / "maps/paint.tga", "paint");
+  WriteFile(game / "maps/tyre.tga", "the game's tyre");
+  WriteFile(Sources() / "tyre.tga", "the kit's tyre");
+  NewCar car;
+  car.CarName = "Spirit";
+  car.ModelName = "vq_spirit";
+  car.Colours = {{"Red", Sources() / "body.4ds", {Sources() / "paint.tga", Sources() / "tyre.tga"}}};
+  car.ExplosionFile = Sources() / "body.4ds";
+  ChangePlan plan = PlanAddCar(game.Load(), game.Folder(), car);
+  EXPECT_EQ(ReviewInstalls(plan), std::vector<fs::path>{game / "maps/tyre.tga"});
+  return plan;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Operations, FaultInjection,
     ::testing::Values(
         Operation{"add car", AddCarPlan},
+        Operation{"add car over files", AddCarOverFilesPlan},
         Operation{"remove car", [](const GameFixture& g) { return PlanRemoveCar(g.Load(), g.Folder(), 4); }},
         Operation{"add manufacturer",
                   [](const GameFixture& g) { return PlanAddManufacturer(g.Load(), g.Folder(), "Maker"); }}),

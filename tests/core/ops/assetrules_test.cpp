@@ -1,0 +1,224 @@
+// A car's files live beside every other car's: adding and removing one must never
+// overwrite or delete what another car uses, and must say what it did otherwise.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "core/change/installs.h"
+#include "core/format/bytetext.h"
+#include "core/change/transaction.h"
+#include "core/ops/newcar.h"
+#include "core/ops/removecar.h"
+#include "support/gamefixture.h"
+
+namespace vehiquo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::GameFixture;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+class AddCarAssets : public ::testing::Test {
+ protected:
+  AddCarAssets() {
+    WriteFile(kit_ / "body.4ds", "4DS body");
+    WriteFile(kit_ / "boom.4ds", "4DS boom");
+    WriteFile(kit_ / "red.bmp", "red paint");
+  }
+
+  [[nodiscard]] NewCar Car() const {
+    NewCar car;
+    car.CarName = "Twin Car";
+    car.ModelName = "vq_twin";
+    car.Colours = {{"Red", kit_ / "body.4ds", {kit_ / "red.bmp"}}};
+    car.ExplosionFile = kit_ / "boom.4ds";
+    return car;
+  }
+
+  TempDir kit_;
+  GameFixture game_;
+};
+
+TEST_F(AddCarAssets, AModelNameInUseIsRefusedBeforeAnythingIsWritten) {
+  const GameData data = game_.Load();
+  const std::string ember = game_.Game().Cars[0].ModelName;
+  const auto traffic = std::find_if(game_.Game().Vehicles.begin(), game_.Game().Vehicles.end(),
+                                    [](const demo::DemoVehicle& v) { return v.Car == 0; });
+  ASSERT_NE(traffic, game_.Game().Vehicles.end());
+  struct Case {
+    std::string Model;
+    ErrorKind Kind;
+    std::int64_t Number;
+  };
+  const Case cases[] = {
+      {ember, ErrorKind::ModelNameTaken, 1},
+      {AsciiUpper(ember), ErrorKind::ModelNameTaken, 1},
+      {traffic->ModelName, ErrorKind::ModelNameOfVehicle, traffic - game_.Game().Vehicles.begin() + 1},
+  };
+  for (const Case& c : cases) {
+    NewCar car = Car();
+    car.ModelName = c.Model;
+    try {
+      (void)PlanAddCar(data, game_.Folder(), car);
+      ADD_FAILURE() << c.Model << " was accepted";
+    } catch (const InvalidInputError& e) {
+      EXPECT_EQ(e.Info().Kind, c.Kind) << c.Model;
+      EXPECT_EQ(e.Info().Number, c.Number) << c.Model;
+      EXPECT_EQ(e.Info().Field.Input, InputField::ModelName);
+      if (c.Kind == ErrorKind::ModelNameTaken) {
+        EXPECT_EQ(e.Info().Name, data.Cars[0]);
+      }
+    }
+  }
+}
+
+// What the review leaves to install and what it reports, for files already in maps/.
+TEST_F(AddCarAssets, FilesAlreadyThereAreCopiedOnlyWhenTheyDifferAndOnlyWithAgreement) {
+  const fs::path stock = game_ / "maps/stock_tyre.bmp";
+  WriteFile(stock, "stock tyre");
+  WriteFile(kit_ / "same/stock_tyre.bmp", "stock tyre");
+  WriteFile(kit_ / "other/stock_tyre.bmp", "a tyre of my own");
+  struct Case {
+    const char* Name;
+    fs::path Texture;
+    bool Installed;  // a step copies the texture
+    bool Reported;   // it would replace other bytes
+  };
+  const Case cases[] = {
+      {"the game's own file chosen", stock, false, false},
+      {"the same bytes from the kit", kit_ / "same/stock_tyre.bmp", false, false},
+      {"other bytes from the kit", kit_ / "other/stock_tyre.bmp", true, true},
+      {"a new file", kit_ / "red.bmp", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GameFixture game;
+    WriteFile(game / "maps/stock_tyre.bmp", "stock tyre");
+    NewCar car = Car();
+    car.Colours[0].Textures = {c.Texture == stock ? game / "maps/stock_tyre.bmp" : c.Texture};
+    ChangePlan plan = PlanAddCar(game.Load(), game.Folder(), car);
+    const std::vector<fs::path> replaced = ReviewInstalls(plan);
+    const fs::path target = ResolveGameEntry(game / "maps", c.Texture.filename());
+    EXPECT_EQ(std::count_if(plan.Assets.begin(), plan.Assets.end(),
+                            [&](const AssetStep& s) { return s.Target == target; }),
+              c.Installed ? 1 : 0);
+    EXPECT_EQ(replaced, c.Reported ? std::vector<fs::path>{target} : std::vector<fs::path>{});
+
+    // With agreement the car is added and the file holds the kit's bytes; nothing is
+    // left beside it.
+    FileLayer files;
+    RunTransaction(plan, files, {});
+    EXPECT_EQ(ReadFile(target), ReadFile(c.Texture == stock ? target : c.Texture));
+    EXPECT_EQ(game.Load().Cars.back(), "Twin Car");
+    EXPECT_FALSE(fs::exists(AssetUndoName(target)));
+  }
+}
+
+TEST_F(AddCarAssets, AnExistingPreviewThatIsNoLooseFileAddsTheCarWithoutOne) {
+  const GameData data = game_.Load();
+  fs::remove(game_ / "maps/car02.bmp");
+  NewCar car = Car();
+  car.Preview = PreviewChoice::ExistingCar;
+  car.PreviewCar = 2;
+  ChangePlan plan = PlanAddCar(data, game_.Folder(), car);
+  ASSERT_EQ(plan.Notes.size(), 1U);
+  EXPECT_EQ(plan.Notes[0].Kind, PlanNoteKind::NoPreviewPicture);
+  EXPECT_EQ(plan.Notes[0].Number, 2);
+  FileLayer files;
+  RunTransaction(plan, files, {});
+  EXPECT_EQ(game_.Load().Cars.size(), data.Cars.size() + 1);
+  EXPECT_FALSE(fs::exists(game_ / ("maps/car" + PreviewNumber(static_cast<int>(data.Cars.size()) + 1) + ".bmp")));
+}
+
+// Records changed behind the generator's back may name one file twice: such folders are
+// written without models and pictures.
+demo::DemoGame WithoutAssets() {
+  demo::DemoOptions options = testing::SmallGame();
+  options.Assets = false;
+  return demo::DescribeGame(options);
+}
+
+// A folder left by another tool, where records say more than the names can tell.
+struct RemovalCase {
+  const char* Name;
+  std::function<void(demo::DemoGame&)> Change;
+  int Remove;
+  std::optional<ErrorKind> Refusal;
+  std::int64_t Number = 0;  // of the refusal: the other car, or the removed one
+};
+
+class RemoveCarAssets : public ::testing::TestWithParam<RemovalCase> {};
+
+TEST_P(RemoveCarAssets, RefusesWhenRecordsCannotBeToldApart) {
+  const RemovalCase& c = GetParam();
+  demo::DemoGame described = WithoutAssets();
+  c.Change(described);
+  GameFixture game(described);
+  const testing::FolderSnapshot before = testing::Snapshot(game.Folder());
+  try {
+    const ChangePlan plan = PlanRemoveCar(game.Load(), game.Folder(), c.Remove);
+    ASSERT_FALSE(c.Refusal) << "accepted";
+  } catch (const InvalidInputError& e) {
+    ASSERT_TRUE(c.Refusal) << e.what();
+    EXPECT_EQ(e.Info().Kind, *c.Refusal);
+    EXPECT_EQ(e.Info().Number, c.Number);
+  }
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemoveCarAssets,
+    ::testing::Values(
+        RemovalCase{"twin added after car 1",
+                    [](demo::DemoGame& g) { g.Cars[2].ModelName = g.Cars[0].ModelName; }, 3,
+                    ErrorKind::ModelNameShared, 1},
+        RemovalCase{"car 1 of a twin pair",
+                    [](demo::DemoGame& g) { g.Cars[2].ModelName = g.Cars[0].ModelName; }, 1,
+                    ErrorKind::ModelNameShared, 3},
+        RemovalCase{"two vehicle records of one model",
+                    [](demo::DemoGame& g) {
+                      for (demo::DemoVehicle& v : g.Vehicles)
+                        if (v.Car == 0) v.ModelName = g.Cars[1].ModelName;
+                    },
+                    2, ErrorKind::VehicleRecordsAmbiguous, 2},
+        RemovalCase{"another car's twin elsewhere", [](demo::DemoGame& g) { g.Cars[2].ModelName = g.Cars[0].ModelName; },
+                    2, std::nullopt}),
+    [](const auto& testInfo) {
+      std::string name = testInfo.param.Name;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      std::replace(name.begin(), name.end(), '\'', '_');
+      return name;
+    });
+
+TEST(RemoveCarFiles, AFileAnotherCarUsesIsKeptAndNamed) {
+  demo::DemoGame described = WithoutAssets();
+  // Car 4 takes car 2's explosion model, car 5 its first colour as shadow.
+  const std::string model = described.Cars[1].ModelName;
+  described.Cars[3].ExplosionModelName = model + ".i3d";
+  described.Cars[4].ShadowModelName = model + "00";
+  GameFixture game(described);
+  WriteFile(game / ("models/" + model + ".4ds"), "explosion");
+  WriteFile(game / ("models/" + model + "00.4ds"), "colour 1");
+  WriteFile(game / ("models/" + model + "10.4ds"), "colour 1");
+  const ChangePlan plan = PlanRemoveCar(game.Load(), game.Folder(), 2);
+  ASSERT_EQ(plan.Notes.size(), 2U);
+  for (const PlanNote& note : plan.Notes) EXPECT_EQ(note.Kind, PlanNoteKind::FileKept);
+  EXPECT_EQ(plan.Notes[0].File.filename(), model + ".4ds");
+  EXPECT_EQ(plan.Notes[0].Number, 3);  // car 4 before the removal
+  EXPECT_EQ(plan.Notes[0].Name, described.Cars[3].CarName);
+  EXPECT_EQ(plan.Notes[1].File.filename(), model + "00.4ds");
+  EXPECT_EQ(plan.Notes[1].Number, 4);
+
+  FileLayer files;
+  RunTransaction(plan, files, {});
+  EXPECT_TRUE(fs::exists(game / ("models/" + model + ".4ds")));
+  EXPECT_TRUE(fs::exists(game / ("models/" + model + "00.4ds")));
+  EXPECT_FALSE(fs::exists(game / ("models/" + model + "10.4ds")));
+}
+
+}  // namespace
+}  // namespace vehiquo
