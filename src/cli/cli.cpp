@@ -15,6 +15,7 @@
 #include "core/format/errors.h"
 #include "core/game/gamefolder.h"
 #include "core/game/loader.h"
+#include "core/ops/carsearch.h"
 #include "demo/gamegen.h"
 
 namespace vehiquo::cli {
@@ -187,6 +188,44 @@ void List(std::ostream& out, const Loaded& game, const std::string& what, bool a
     PrintTable(out, heading, rows);
 }
 
+struct FindSettings {
+  std::string Text;
+  bool ByNumber = false;
+  bool Up = false;
+  std::optional<int> From;
+};
+
+// The delete panel's search: the first car after (or with --up before) the row it starts
+// from, never wrapping around. Exit 1 when no car matches.
+int Find(std::ostream& out, std::ostream& err, const Loaded& game, const FindSettings& find, bool asJson) {
+  const GameData& d = game.Data;
+  std::optional<int> row;
+  if (CanEncode(find.Text, game.Page)) {
+    const std::string text = FromUtf8(find.Text, game.Page);
+    if (find.ByNumber) {
+      row = FindCarByNumber(d.Cars, text);
+    } else {
+      const int count = static_cast<int>(d.Cars.size());
+      const int from = find.From.value_or(find.Up ? count + 1 : 0);
+      row = FindCarByName(d.Cars, text, from, find.Up ? SearchDirection::Up : SearchDirection::Down);
+    }
+  }
+  if (asJson) {
+    json j = {{"found", row.has_value()}};
+    if (row) {
+      j["number"] = *row;
+      j["name"] = ToUtf8(d.Cars[static_cast<std::size_t>(*row - 1)], game.Page);
+    }
+    out << j.dump(2) << '\n';
+  } else if (row) {
+    out << *row << "  " << Printable(ToUtf8(d.Cars[static_cast<std::size_t>(*row - 1)], game.Page)) << '\n';
+  } else {
+    err << "No car " << (find.ByNumber ? "has the number " : "'s name holds ") << Quoted(find.Text)
+        << (find.ByNumber || !find.From ? "" : find.Up ? " before that row" : " after that row") << ".\n";
+  }
+  return row ? kExitOk : kExitRefused;
+}
+
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -212,6 +251,20 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   list->add_option("GAME", game, "The game folder")->required();
   list->add_flag("--json", asJson, "Print JSON");
   list->add_option("--codepage", codePage, "Code page of the game's texts (1250, 1251, 1252)");
+
+  FindSettings findSettings;
+  auto* find = app.add_subcommand("find", "Find a car by part of its name, or by its number, as the window's search does");
+  find->add_option("GAME", game, "The game folder")->required();
+  find->add_option("TEXT", findSettings.Text, "Part of the name (letter case of A to Z ignored), or with --number the number")
+      ->required();
+  find->add_flag("--number", findSettings.ByNumber, "TEXT is a car number");
+  auto* up = find->add_flag("--up", findSettings.Up, "Search upwards, from the last car or from --from");
+  find->add_option("--from", findSettings.From, "The row to search on from (not included): 0 to the number of cars + 1")
+      ->check(CLI::NonNegativeNumber);
+  up->excludes(find->get_option("--number"));
+  find->get_option("--from")->excludes(find->get_option("--number"));
+  find->add_flag("--json", asJson, "Print JSON");
+  find->add_option("--codepage", codePage, "Code page of the game's texts (1250, 1251, 1252)");
 
   demo::DemoOptions demoOptions;
   std::string demoFolder;
@@ -301,6 +354,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   try {
     if (*info) Info(out, LoadGame(game, codePage), asJson);
     if (*list) List(out, LoadGame(game, codePage), what, asJson);
+    if (*find) return Find(out, err, LoadGame(game, codePage), findSettings, asJson);
     if (*makeDemo) {
       demoOptions.ManufacturerMenu = !noMenu;
       demoOptions.Assets = !noAssets;

@@ -56,6 +56,60 @@ TEST_F(CliTest, MakeDemoThenListEveryCarAsTextAndJson) {
   EXPECT_EQ(info["car_index_record_size"], 164);
 }
 
+TEST_F(CliTest, FindSearchesLikeTheDeletePanelWithoutWrappingAround) {
+  demo::DemoOptions o;
+  o.Cars = 12;
+  o.Vehicles = 12;
+  ASSERT_EQ(Cli({"make-demo", Game(), "--cars", "12", "--vehicles", "12", "--no-assets"}).code, 0);
+  const demo::DemoGame game = demo::DescribeGame(o);
+  const std::string seventh = game.Cars[6].CarName;
+  std::string shouted = seventh;
+  for (char& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // Rows holding an "e" or "E", to walk through.
+  std::vector<int> withE;
+  for (int k = 1; k <= 12; ++k)
+    if (game.Cars[static_cast<std::size_t>(k - 1)].CarName.find_first_of("eE") != std::string::npos)
+      withE.push_back(k);
+  ASSERT_GE(withE.size(), 3U);
+  const std::string second = std::to_string(withE[1]);
+  struct Case {
+    std::vector<std::string> Args;
+    int Found;  // 0: none
+  };
+  const std::vector<Case> cases = {
+      {{shouted}, 7},
+      {{seventh, "--from", "7"}, 0},
+      {{seventh, "--up"}, 7},
+      {{seventh, "--up", "--from", "7"}, 0},
+      {{"e"}, withE.front()},
+      {{"e", "--from", second}, withE[2]},
+      {{"e", "--up", "--from", second}, withE[0]},
+      {{"e", "--up"}, withE.back()},
+      {{"7", "--number"}, 7},
+      {{"07", "--number"}, 0},
+      {{"13", "--number"}, 0},
+      {{""}, 0},
+      {{"\xE6\x97\xA5"}, 0},  // not in the game's code page: matches nothing
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"find", Game()};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    args.push_back("--json");
+    const Result r = Cli(args);
+    SCOPED_TRACE(::testing::PrintToString(c.Args));
+    EXPECT_EQ(r.code, c.Found != 0 ? 0 : 1) << r.err;
+    ASSERT_TRUE(nlohmann::json::accept(r.out)) << r.out;
+    const auto found = nlohmann::json::parse(r.out);
+    EXPECT_EQ(found["found"], c.Found != 0);
+    if (c.Found != 0) {
+      EXPECT_EQ(found["number"], c.Found);
+    }
+  }
+  const Result text = Cli({"find", Game(), shouted});
+  EXPECT_EQ(text.out, "7  " + seventh + "\n");
+  EXPECT_EQ(Cli({"find", Game(), "7", "--number", "--up"}).code, 2);
+}
+
 TEST_F(CliTest, RussianTextsAreListedInUtf8) {
   ASSERT_EQ(
       Cli({"make-demo", Game(), "--suffix", "ru", "--no-assets", "--cars", "2", "--vehicles", "2"}).code, 0);
