@@ -63,6 +63,12 @@ std::vector<ErrorInfo> OneOfEachKind() {
       {.Kind = ErrorKind::FolderLocked, .File = "game/tables/vehiquo.lock"},
       {.Kind = ErrorKind::ForeignJournal, .File = "game/tables/vehiquo.vqj"},
       {.Kind = ErrorKind::ReservedName, .Field = {InputField::ColourTexture, 0, 0}, .Name = "CON"},
+      {.Kind = ErrorKind::JournalBlocksDiscard, .File = "game/tables/vehiquo.vqj"},
+      {.Kind = ErrorKind::NoBackups, .File = "game/tables"},
+      {.Kind = ErrorKind::BackupMissing, .File = "game/tables/carindex.bak", .Name = "vehicles.bak"},
+      {.Kind = ErrorKind::BackupDoesNotParse,
+       .File = "game/tables/carindex.bak",
+       .Text = "the file holds no car (0 bytes)"},
   };
 }
 

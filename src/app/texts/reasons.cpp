@@ -281,6 +281,30 @@ Trio KindText(ErrorKind kind) {
       return {"Ein anderes Vehiquo ändert gerade diesen Spielordner.",
               "Another Vehiquo is changing this game folder.",
               "Un autre Vehiquo modifie ce dossier de jeu en ce moment."};
+    case ErrorKind::JournalBlocksDiscard:
+      return {
+          "Das Protokoll %1 eines unterbrochenen Vorgangs liegt noch da; seine Rückgängig-Kopien werden "
+          "gebraucht, um ihn abzuschließen oder rückgängig zu machen, und werden nicht verworfen.",
+          "The journal %1 of an interrupted operation is still there; its undo copies are needed to finish "
+          "or undo it and are not discarded.",
+          "Le journal %1 d'une opération interrompue est encore là ; ses copies d'annulation servent à "
+          "l'achever ou à l'annuler et ne sont pas supprimées."};
+    case ErrorKind::NoBackups:
+      return {"Im Ordner %1 gibt es kein Backup (*.bak) einer Tabelle, das sich zurückspielen ließe.",
+              "The folder %1 holds no backup (*.bak) of a table to restore.",
+              "Le dossier %1 ne contient aucune sauvegarde (*.bak) de table à restaurer."};
+    case ErrorKind::BackupMissing:
+      return {
+          "Das Backup %1 fehlt, %2 aber ist da: Beide entstehen zusammen, daher lassen sich die Backups "
+          "nicht zurückspielen.",
+          "The backup %1 is missing, yet %2 is there: they are made together, so the backups cannot be "
+          "restored.",
+          "La sauvegarde %1 manque, alors que %2 est là : elles sont faites ensemble, les sauvegardes ne "
+          "peuvent donc pas être restaurées."};
+    case ErrorKind::BackupDoesNotParse:
+      return {"Das Backup %1 entspricht nicht dem Format seiner Tabelle und lässt sich nicht zurückspielen.",
+              "The backup %1 does not follow its table's format and cannot be restored.",
+              "La sauvegarde %1 ne respecte pas le format de sa table et ne peut pas être restaurée."};
     case ErrorKind::Unexpected:
       return {"Unerwarteter Fehler (%1).", "Unexpected failure (%1).", "Erreur inattendue (%1)."};
     case ErrorKind::ForeignJournal:
@@ -317,6 +341,8 @@ QString KindReason(const ErrorInfo& info, Language language) {
       return Fill(text, {N(info.Number)});
     case ErrorKind::ReservedName:
       return Fill(text, {Utf8(info.Name)});
+    case ErrorKind::BackupMissing:
+      return Fill(text, {FileName(info.File), Utf8(info.Name)});
     case ErrorKind::Unexpected:
       return Fill(text, {Utf8(info.Text)});
     case ErrorKind::FileTooLarge:
