@@ -72,14 +72,9 @@ std::string LeftoversHint(ErrorKind kind, const std::string& game) {
 // Local time, as file managers show a file's date.
 std::string LocalTime(std::chrono::system_clock::time_point time) {
   const std::time_t t = std::chrono::system_clock::to_time_t(time);
-  std::tm parts{};
-#ifdef _WIN32
-  localtime_s(&parts, &t);
-#else
-  localtime_r(&t, &parts);
-#endif
+  const std::tm* parts = std::localtime(&t);  // one thread: its shared buffer is fine
   char text[32];
-  return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts) > 0 ? text : "?";
+  return parts != nullptr && std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", parts) > 0 ? text : "?";
 }
 
 // A path as the game folder's own, with forward slashes.
