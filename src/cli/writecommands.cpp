@@ -368,7 +368,8 @@ int RecoverCommand(const RecoverSettings& settings, std::ostream& out, std::ostr
   } catch (const PreflightError& e) {
     err << "error: " << Printable(e.what()) << "\nNothing was changed.\n";
     if (e.Kind() == ErrorKind::JournalBlocksDiscard)
-      err << RecoverHint(game) << " without --discard to finish or undo the interrupted operation.\n";
+      err << "Run " << RecoverCommandLine(game)
+          << " without --discard to finish or undo the interrupted operation.\n";
     return kExitRefused;
   } catch (const RolledBackError& e) {
     err << "error: " << Printable(e.what())
