@@ -330,10 +330,28 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   writeOptions(addManufacturer);
   addManufacturer->add_option("NAME", manufacturerName, "The manufacturer's name")->required();
 
-  std::string recoverFolder;
+  RecoverSettings recoverSettings;
+  bool useUndoCopies = false;
+  bool discard = false;
   auto* recover = app.add_subcommand(
-      "recover", "Restore the tables after an interrupted change, from the undo copies it left behind");
-  recover->add_option("GAME", recoverFolder, "The game folder")->required();
+      "recover",
+      "Finish or undo an interrupted change. With its journal this needs no choice (--discard is then "
+      "refused). Undo copies without a journal are only listed, with their dates and whether they differ "
+      "from the tables; nothing changes until you choose --use-undo-copies or --discard");
+  recover->add_option("GAME", recoverSettings.Game, "The game folder")->required();
+  auto* useFlag =
+      recover->add_flag("--use-undo-copies", useUndoCopies,
+                        "Put every table back from its undo copy (all or none), then delete the copies");
+  recover->add_flag("--discard", discard, "Delete the undo copies and keep the tables as they are")
+      ->excludes(useFlag);
+  recover->add_flag("--json", recoverSettings.Json, "Print JSON");
+
+  auto* restoreBackup = app.add_subcommand(
+      "restore-backup",
+      "Put the tables back from their *.bak backups, as one change; unless --no-backup, the tables as they "
+      "were become the new backups, so restoring again undoes it");
+  writeOptions(restoreBackup);
+  restoreBackup->add_flag("--json", asJson, "Print JSON");
 
   try {
     app.parse(argc, argv);
@@ -349,7 +367,13 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                             byName->count() > 0 ? std::optional<std::string>(removeName) : std::nullopt, out,
                             err);
   if (*addManufacturer) return AddManufacturerCommand(write, manufacturerName, out, err);
-  if (*recover) return RecoverCommand(recoverFolder, out, err);
+  if (*restoreBackup) return RestoreBackupCommand(write, asJson, out, err);
+  if (*recover) {
+    recoverSettings.Choice = useUndoCopies ? UndoCopyChoice::Restore
+                             : discard     ? UndoCopyChoice::Discard
+                                           : UndoCopyChoice::Keep;
+    return RecoverCommand(recoverSettings, out, err);
+  }
 
   try {
     if (*info) Info(out, LoadGame(game, codePage), asJson);

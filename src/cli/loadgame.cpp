@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/format/errors.h"
 #include "core/files/fileio.h"
+#include "core/format/errors.h"
 
 namespace vehiquo::cli {
 namespace {
@@ -25,29 +25,36 @@ std::string MissingFiles(const GameFolder& folder) {
 
 }  // namespace
 
-Loaded LoadGame(const std::string& game, const std::string& codePageOverride) {
-  Loaded loaded;
+GameFolder CheckGame(const std::string& game) {
+  GameFolder folder;
   try {
-    CheckGameFolder(loaded.Folder, game);
+    CheckGameFolder(folder, game);
   } catch (const GameFileError& e) {
     throw Refusal(e.what());
   }
-  if (loaded.Folder.Paths.VersionFilePath.empty())
+  if (folder.Paths.VersionFilePath.empty())
     throw Refusal(game + " is not a game folder: " + std::string(kVersionFile) + " is missing");
-  if (!loaded.Folder.CanLoad)
-    throw Refusal(game + " lacks required game files: " + MissingFiles(loaded.Folder));
+  if (!folder.CanLoad) throw Refusal(game + " lacks required game files: " + MissingFiles(folder));
+  return folder;
+}
+
+CodePage GamePage(const std::string& textDbSuffix, const std::string& codePageOverride) {
+  if (codePageOverride.empty()) return CodePageForSuffix(textDbSuffix);
+  const auto page = ParseCodePage(codePageOverride);
+  if (!page) throw CLI::ValidationError("--codepage", "unknown code page '" + codePageOverride + "'");
+  return *page;
+}
+
+Loaded LoadGame(const std::string& game, const std::string& codePageOverride) {
+  Loaded loaded;
+  loaded.Folder = CheckGame(game);
   FileLayer files;
   try {
     loaded.Data = LoadGameData(loaded.Folder, files);
   } catch (const LoadError& e) {
     throw Refusal("cannot load " + e.StepFileName() + " (" + e.File().string() + "): " + e.Reason());
   }
-  loaded.Page = CodePageForSuffix(loaded.Data.TextDbSuffix);
-  if (!codePageOverride.empty()) {
-    const auto page = ParseCodePage(codePageOverride);
-    if (!page) throw CLI::ValidationError("--codepage", "unknown code page '" + codePageOverride + "'");
-    loaded.Page = *page;
-  }
+  loaded.Page = GamePage(loaded.Data.TextDbSuffix, codePageOverride);
   return loaded;
 }
 

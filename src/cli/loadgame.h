@@ -23,6 +23,13 @@ struct Loaded {
   CodePage Page = CodePage::Windows1252;
 };
 
+// The checked folder, which has every table a load needs; throws Refusal otherwise.
+[[nodiscard]] GameFolder CheckGame(const std::string& game);
+
+// The code page of the game's texts, or of the override; CLI::ValidationError for an
+// unknown override.
+[[nodiscard]] CodePage GamePage(const std::string& textDbSuffix, const std::string& codePageOverride);
+
 // Throws Refusal when the folder cannot be loaded, CLI::ValidationError for an unknown
 // code page override.
 [[nodiscard]] Loaded LoadGame(const std::string& game, const std::string& codePageOverride);

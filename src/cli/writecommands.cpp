@@ -1,9 +1,12 @@
 #include "cli/writecommands.h"
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <ostream>
 #include <string_view>
@@ -23,6 +26,7 @@
 #include "core/ops/addmanufacturer.h"
 #include "core/ops/newcar.h"
 #include "core/ops/removecar.h"
+#include "core/ops/restorebackup.h"
 
 namespace vehiquo::cli {
 namespace {
@@ -45,8 +49,39 @@ void ApplyTestHooks(FileLayer& files) {
   if (const std::size_t n = step("VEHIQUO_TEST_FAIL_AT_STEP"); n != 0) files.FailAtStep(n);
 }
 
+std::string RecoverCommandLine(const std::string& game, std::string_view flag = {}) {
+  std::string line = "vehiquo-cli recover \"" + Printable(game) + "\"";
+  if (!flag.empty()) line += " " + std::string(flag);
+  return "`" + line + "`";
+}
+
 std::string RecoverHint(const std::string& game) {
-  return "run `vehiquo-cli recover \"" + Printable(game) + "\"`";
+  return "run " + RecoverCommandLine(game);
+}
+
+// Leftovers block every command until the player has dealt with them; this says how.
+std::string LeftoversHint(ErrorKind kind, const std::string& game) {
+  if (kind == ErrorKind::Interrupted)
+    return "An earlier run was interrupted; " + RecoverHint(game) + " to finish or undo it.\n";
+  if (kind == ErrorKind::UndoCopyPresent)
+    return "Undo copies without a journal are there; " + RecoverCommandLine(game) + " lists them. Run " +
+           RecoverCommandLine(game, "--use-undo-copies") + " to put the tables back from the copies, or " +
+           RecoverCommandLine(game, "--discard") + " to delete them.\n";
+  return {};
+}
+
+// Local time, as file managers show a file's date.
+std::string LocalTime(std::chrono::system_clock::time_point time) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(time);
+  const std::tm* parts = std::localtime(&t);  // one thread: its shared buffer is fine
+  char text[32];
+  return parts != nullptr && std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", parts) > 0 ? text : "?";
+}
+
+// A path as the game folder's own, with forward slashes.
+std::string InGame(const fs::path& path, const fs::path& game) {
+  const fs::path relative = path.lexically_relative(game);
+  return (relative.empty() || *relative.begin() == ".." ? path : relative).generic_string();
 }
 
 // Whether the transaction has started decides what a failure may have left behind.
@@ -68,7 +103,7 @@ int ReportFailure(const std::string& game, Phase phase, std::ostream& err) {
         << " to put its tables back.\n";
     return kExitRefused;
   } catch (const PreflightError& e) {
-    err << "error: " << Printable(e.what()) << '\n' << kNothingChanged;
+    err << "error: " << Printable(e.what()) << '\n' << kNothingChanged << LeftoversHint(e.Kind(), game);
     return kExitRefused;
   } catch (const RolledBackError& e) {
     err << "error: " << Printable(e.what()) << '\n' << kNothingChanged;
@@ -126,6 +161,8 @@ std::string RecoveryStepText(const RecoveryStep& step) {
       return "restored " + name + " from its undo copy";
     case RecoveryStepKind::Completed:
       return "the interrupted operation had completed; removed its undo copies";
+    case RecoveryStepKind::DiscardedUndoCopy:
+      return "deleted " + name;
   }
   return name;
 }
@@ -243,31 +280,182 @@ int AddManufacturerCommand(const WriteSettings& settings, const std::string& nam
   }
 }
 
-int RecoverCommand(const std::string& game, std::ostream& out, std::ostream& err) {
+namespace {
+
+const char* OutcomeName(RecoveryOutcome outcome) {
+  switch (outcome) {
+    case RecoveryOutcome::NothingFound:
+      return "nothing_found";
+    case RecoveryOutcome::RolledBack:
+      return "rolled_back";
+    case RecoveryOutcome::Completed:
+      return "completed";
+    case RecoveryOutcome::ChoiceNeeded:
+      return "choice_needed";
+    case RecoveryOutcome::RestoredUndoCopies:
+      return "restored_undo_copies";
+    case RecoveryOutcome::DiscardedUndoCopies:
+      return "discarded_undo_copies";
+  }
+  return "";
+}
+
+const char* StepName(RecoveryStepKind kind) {
+  switch (kind) {
+    case RecoveryStepKind::NothingChanged:
+      return "nothing_changed";
+    case RecoveryStepKind::UndidChange:
+      return "undid_change";
+    case RecoveryStepKind::UndidRename:
+      return "undid_rename";
+    case RecoveryStepKind::RestoredTable:
+      return "restored_table";
+    case RecoveryStepKind::Completed:
+      return "completed";
+    case RecoveryStepKind::DiscardedUndoCopy:
+      return "discarded_undo_copy";
+  }
+  return "";
+}
+
+void RecoveryJson(const RecoveryReport& report, const fs::path& game, std::ostream& out) {
+  nlohmann::json steps = nlohmann::json::array();
+  for (const RecoveryStep& step : report.Steps)
+    steps.push_back(
+        {{"kind", StepName(step.Kind)}, {"file", step.File.empty() ? "" : InGame(step.File, game)}});
+  nlohmann::json copies = nlohmann::json::array();
+  for (const UndoCopyState& copy : report.UndoCopies)
+    copies.push_back({{"table", InGame(copy.Table, game)},
+                      {"undo_copy", InGame(copy.Copy, game)},
+                      {"modified", LocalTime(copy.Modified)},
+                      {"size", copy.Size},
+                      {"differs", copy.Differs},
+                      {"table_missing", copy.TableMissing}});
+  const nlohmann::json j = {
+      {"outcome", OutcomeName(report.Outcome)}, {"steps", steps}, {"undo_copies", copies}};
+  out << j.dump(2) << '\n';
+}
+
+void UndoCopyList(const RecoveryReport& report, const std::string& game, std::ostream& out) {
+  out << "Undo copies of an interrupted run are here without a journal, so nothing tells which run made "
+         "them; they may be older than the tables:\n";
+  for (const UndoCopyState& copy : report.UndoCopies) {
+    const std::string table = copy.Table.filename().string();
+    out << "  " << Printable(copy.Copy.filename().string()) << "  " << LocalTime(copy.Modified) << "  "
+        << copy.Size << " bytes  "
+        << Printable(copy.TableMissing ? table + " is missing"
+                     : copy.Differs    ? "differs from " + table
+                                       : "the same as " + table)
+        << '\n';
+  }
+  out << "Nothing was changed. Choose one:\n"
+      << "  " << RecoverCommandLine(game, "--use-undo-copies")
+      << "  puts every table back from its copy (all of them, or none), then deletes the copies\n"
+      << "  " << RecoverCommandLine(game, "--discard") << "  deletes the copies and keeps the tables\n";
+}
+
+}  // namespace
+
+int RecoverCommand(const RecoverSettings& settings, std::ostream& out, std::ostream& err) {
+  const std::string& game = settings.Game;
   try {
     const std::vector<fs::path> tables = TablesToRecover(game);
     FileLayer files;
     ApplyTestHooks(files);
-    const RecoveryReport report = RecoverGameFolder(Utf8Path(WithTrailingSeparator(game)), tables, files);
-    if (!report.Found) {
-      out << "Nothing to recover in " << Printable(game) << ".\n";
-      return kExitOk;
+    const fs::path folder = Utf8Path(WithTrailingSeparator(game));
+    const RecoveryReport report = RecoverGameFolder(folder, tables, files, settings.Choice);
+    const int code = report.Outcome == RecoveryOutcome::ChoiceNeeded ? kExitRefused : kExitOk;
+    if (settings.Json) {
+      RecoveryJson(report, folder, out);
+      return code;
     }
     for (const RecoveryStep& step : report.Steps) out << "  " << Printable(RecoveryStepText(step)) << '\n';
-    if (report.RolledBack)
-      out << "The interrupted operation was undone: the tables are as they were before it.\n";
-    else if (report.Completed)
-      out << "The interrupted operation had finished; its leftover copies were removed.\n";
-    else
-      out << "Recovered.\n";
-    return kExitOk;
+    switch (report.Outcome) {
+      case RecoveryOutcome::NothingFound:
+        out << "Nothing to recover in " << Printable(game) << ".\n";
+        break;
+      case RecoveryOutcome::RolledBack:
+        out << "The interrupted operation was undone: the tables are as they were before it.\n";
+        break;
+      case RecoveryOutcome::Completed:
+        out << "The interrupted operation had finished; its leftover copies were removed.\n";
+        break;
+      case RecoveryOutcome::ChoiceNeeded:
+        UndoCopyList(report, game, out);
+        break;
+      case RecoveryOutcome::RestoredUndoCopies:
+        out << "The tables hold what their undo copies held; the copies were deleted.\n";
+        break;
+      case RecoveryOutcome::DiscardedUndoCopies:
+        out << "The undo copies were deleted; the tables are as they were.\n";
+        break;
+    }
+    return code;
   } catch (const Refusal& e) {
     err << "error: " << Printable(e.what()) << '\n';
     return kExitRefused;
-  } catch (const std::exception& e) {
-    err << "error: " << Printable(e.what())
-        << "\nRecovery stopped; what is left stays for another try: " << RecoverHint(game) << " again.\n";
+  } catch (const PreflightError& e) {
+    err << "error: " << Printable(e.what()) << "\nNothing was changed.\n";
+    if (e.Kind() == ErrorKind::JournalBlocksDiscard)
+      err << "Run " << RecoverCommandLine(game)
+          << " without --discard to finish or undo the interrupted operation.\n";
     return kExitRefused;
+  } catch (const RolledBackError& e) {
+    err << "error: " << Printable(e.what())
+        << "\nThe tables were put back as they were; the undo copies stay.\n";
+    return kExitRefused;
+  } catch (const std::exception& e) {
+    const std::string_view flag = settings.Choice == UndoCopyChoice::Restore   ? "--use-undo-copies"
+                                  : settings.Choice == UndoCopyChoice::Discard ? "--discard"
+                                                                               : "";
+    err << "error: " << Printable(e.what()) << "\nRecovery stopped; what is left stays for another try: run "
+        << RecoverCommandLine(game, flag) << " again.\n";
+    return kExitRefused;
+  }
+}
+
+int RestoreBackupCommand(const WriteSettings& settings, bool asJson, std::ostream& out, std::ostream& err) {
+  Phase phase = Phase::Planning;
+  try {
+    const GameFolder folder = CheckGame(settings.Game);
+    (void)GamePage(folder.TextDbSuffix, settings.CodePage);  // no text is shown; a wrong value is still wrong
+    FileLayer reader;
+    const BackupRestore restore = PlanRestoreBackup(folder, reader);
+    const fs::path game = restore.Plan.GameFolder;
+    if (asJson) {
+      nlohmann::json tables = nlohmann::json::array();
+      for (std::size_t k = 0; k < restore.Tables.size(); ++k)
+        tables.push_back({{"table", InGame(restore.Tables[k].Table, game)},
+                          {"backup", InGame(restore.Tables[k].Backup, game)},
+                          {"backup_modified", LocalTime(restore.Tables[k].Modified)},
+                          {"changes", restore.Plan.Tables[k].Changes()}});
+      nlohmann::json j = {{"dry_run", settings.DryRun}, {"tables", tables}};
+      if (settings.DryRun) {
+        j["planned"] = DescribePlan(restore.Plan);
+      } else {
+        (void)Run(restore.Plan, settings, phase, out);
+        j["previous_tables_kept_as_backups"] = settings.Backups;
+      }
+      out << j.dump(2) << '\n';
+      return kExitOk;
+    }
+    const bool ran = Run(restore.Plan, settings, phase, out);
+    out << (ran ? "Restored the tables from their backups:\n" : "Backups to restore:\n");
+    for (std::size_t k = 0; k < restore.Tables.size(); ++k) {
+      const TableBackup& t = restore.Tables[k];
+      const std::string table = Printable(t.Table.filename().string());
+      const std::string backup = Printable(t.Backup.filename().string()) + " of " + LocalTime(t.Modified);
+      if (restore.Plan.Tables[k].Changes())
+        out << "  " << table << " from " << backup << '\n';
+      else
+        out << "  " << table << " already holds " << backup << '\n';
+    }
+    if (ran && settings.Backups)
+      out << "The tables as they were before the restore are now the *.bak backups: running restore-backup "
+             "again undoes this restore.\n";
+    return kExitOk;
+  } catch (...) {
+    return ReportFailure(settings.Game, phase, err);
   }
 }
 

@@ -2,12 +2,14 @@
 
 // The commands that change a game folder. Each loads the game, plans the change (a dry
 // run prints the plan and stops there) and runs it as one transaction; `recover` finishes
-// a transaction that was interrupted.
+// a transaction that was interrupted; `restore-backup` puts the backups back.
 
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
+
+#include "core/change/transaction.h"
 
 namespace vehiquo::cli {
 
@@ -27,6 +29,16 @@ int RemoveCarCommand(const WriteSettings& settings, std::optional<int> number,
                      const std::optional<std::string>& name, std::ostream& out, std::ostream& err);
 int AddManufacturerCommand(const WriteSettings& settings, const std::string& name, std::ostream& out,
                            std::ostream& err);
-int RecoverCommand(const std::string& game, std::ostream& out, std::ostream& err);
+// Puts the *.bak tables back as one transaction.
+int RestoreBackupCommand(const WriteSettings& settings, bool asJson, std::ostream& out, std::ostream& err);
+
+struct RecoverSettings {
+  std::string Game;
+  UndoCopyChoice Choice = UndoCopyChoice::Keep;
+  bool Json = false;
+};
+
+// Exits with kExitRefused while undo copies without a journal wait for a choice.
+int RecoverCommand(const RecoverSettings& settings, std::ostream& out, std::ostream& err);
 
 }  // namespace vehiquo::cli

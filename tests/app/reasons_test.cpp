@@ -72,6 +72,12 @@ std::vector<ErrorInfo> OneOfEachKind() {
       {.Kind = ErrorKind::VehicleRecordsAmbiguous, .Number = 3, .Count = 2},
       {.Kind = ErrorKind::FilesWouldBeReplaced, .File = "game/maps/tyre.bmp", .Count = 3},
       {.Kind = ErrorKind::FilesWouldBeReplaced, .File = "game/maps/tyre.bmp", .Count = 1},
+      {.Kind = ErrorKind::JournalBlocksDiscard, .File = "game/tables/vehiquo.vqj"},
+      {.Kind = ErrorKind::NoBackups, .File = "game/tables"},
+      {.Kind = ErrorKind::BackupMissing, .File = "game/tables/carindex.bak", .Name = "vehicles.bak"},
+      {.Kind = ErrorKind::BackupDoesNotParse,
+       .File = "game/tables/carindex.bak",
+       .Text = "the file holds no car (0 bytes)"},
   };
 }
 

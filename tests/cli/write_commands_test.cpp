@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -323,6 +324,104 @@ TEST_F(WriteCommandsTest, RecoverFindsNothingInACleanFolderAndRefusesAFolderThat
   EXPECT_EQ(Cli({"recover", (dir_ / "models").string()}).code, 1);
 }
 
+// The players' finding: an undo copy of the car index from before a car was added, and no
+// journal. Copying it back on sight would put five cars beside an encyclopedia of six.
+TEST_F(WriteCommandsTest, AnOldUndoCopyIsListedAndOnlyUsedOrDiscardedWhenChosen) {
+  const fs::path index = dir_ / "tables/carindex.def";
+  const std::string old = ReadFile(index);
+  ASSERT_EQ(Cli({"add-car", Game(), "--manifest", Manifest(), "--no-backup"}).code, 0);
+  WriteFile(dir_ / "tables/carindex.vqh", old);
+  const Snapshot before = Take(dir_.Path());
+
+  const CliResult listed = Cli({"recover", Game()});
+  EXPECT_EQ(listed.code, 1) << listed.err;
+  for (const std::string& shown :
+       {std::string("carindex.vqh"), std::to_string(old.size()) + " bytes",
+        std::string("differs from carindex.def"), std::string("--use-undo-copies"), std::string("--discard")})
+    EXPECT_NE(listed.out.find(shown), std::string::npos) << shown << " in\n" << listed.out;
+  const CliResult asJson = Cli({"recover", Game(), "--json"});
+  EXPECT_EQ(asJson.code, 1);
+  EXPECT_EQ(json::parse(asJson.out)["undo_copies"][0]["differs"], true);
+  // Meanwhile the operations refuse, naming both ways out.
+  const CliResult refused = Cli({"remove-car", Game(), "--number", "1"});
+  EXPECT_EQ(refused.code, 1);
+  for (const std::string& choice :
+       {"recover \"" + Game() + "\" --use-undo-copies`", "recover \"" + Game() + "\" --discard`"})
+    EXPECT_NE(refused.err.find(choice), std::string::npos) << refused.err;
+  EXPECT_EQ(Cli({"recover", Game(), "--use-undo-copies", "--discard"}).code, 2);
+  EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{});
+
+  const CliResult discarded = Cli({"recover", Game(), "--discard"});
+  EXPECT_EQ(discarded.code, 0) << discarded.err;
+  EXPECT_FALSE(fs::exists(dir_ / "tables/carindex.vqh"));
+  EXPECT_EQ(Tables(Take(dir_.Path())), Tables(before));
+
+  WriteFile(dir_ / "tables/carindex.vqh", old);
+  const CliResult used = Cli({"recover", Game(), "--use-undo-copies"});
+  EXPECT_EQ(used.code, 0) << used.err;
+  EXPECT_NE(used.out.find("restored carindex.def"), std::string::npos) << used.out;
+  EXPECT_EQ(ReadFile(index), old);
+  EXPECT_TRUE(Leftovers(dir_.Path()).empty());
+  EXPECT_NE(Cli({"recover", Game()}).out.find("Nothing to recover"), std::string::npos);
+}
+
+TEST_F(WriteCommandsTest, RestoreBackupPutsTheTablesBackAndRestoringAgainUndoesIt) {
+  const Snapshot before = Tables(Take(dir_.Path()));
+  ASSERT_EQ(Cli({"add-car", Game(), "--manifest", Manifest()}).code, 0);
+  const Snapshot after = Tables(Take(dir_.Path()));
+  const Snapshot all = Take(dir_.Path());
+
+  const CliResult dry = Cli({"restore-backup", Game(), "--dry-run"});
+  EXPECT_EQ(dry.code, 0) << dry.err;
+  EXPECT_NE(dry.out.find("replace tables/carindex.def"), std::string::npos) << dry.out;
+  EXPECT_EQ(Differences(Take(dir_.Path()), all), std::vector<std::string>{});
+
+  const CliResult restored = Cli({"restore-backup", Game()});
+  ASSERT_EQ(restored.code, 0) << restored.err;
+  for (const char* table : {"carcyclopedia.def from carcyclopedia.bak of ",
+                            "carindex.def from carindex.bak of ", "textdb_en.def from textdb_en.bak of ",
+                            "vehicles.bin from vehicles.bak of ", "restore-backup again undoes"})
+    EXPECT_NE(restored.out.find(table), std::string::npos) << table << " in\n" << restored.out;
+  EXPECT_EQ(Tables(Take(dir_.Path())), before);
+
+  const CliResult again = Cli({"restore-backup", Game(), "--json"});
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(json::parse(again.out)["tables"].size(), 4U);
+  EXPECT_EQ(Tables(Take(dir_.Path())), after);
+  EXPECT_TRUE(Leftovers(dir_.Path()).empty());
+}
+
+TEST_F(WriteCommandsTest, RestoreBackupRefusesAnIncompleteOrBrokenSetAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& tables)> spoil;
+    std::string inMessage;
+  };
+  const Case cases[] = {
+      {"no backups",
+       [](const fs::path& t) {
+         for (const char* b : {"carcyclopedia.bak", "carindex.bak", "textdb_en.bak", "vehicles.bak"})
+           fs::remove(t / b);
+       },
+       "no table has a backup"},
+      {"one car table without", [](const fs::path& t) { fs::remove(t / "vehicles.bak"); }, "vehicles.bak"},
+      {"a backup that does not parse", [](const fs::path& t) { WriteFile(t / "carindex.bak", "short"); },
+       "carindex.bak"},
+  };
+  ASSERT_EQ(Cli({"add-car", Game(), "--manifest", Manifest()}).code, 0);
+  const Snapshot good = Take(dir_.Path());
+  for (const Case& c : cases) {
+    for (const auto& [name, bytes] : good) WriteFile(dir_ / name, bytes);
+    c.spoil(dir_ / "tables");
+    const Snapshot before = Take(dir_.Path());
+    const CliResult r = Cli({"restore-backup", Game()});
+    EXPECT_EQ(r.code, 1) << c.name;
+    EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find("Nothing was changed."), std::string::npos) << r.err;
+    EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{}) << c.name;
+  }
+}
+
 // The real binary as a subprocess, with the test hooks set in its environment.
 #ifndef VEHIQUO_CLI_BINARY
 #error "VEHIQUO_CLI_BINARY must name the vehiquo-cli executable"
@@ -465,6 +564,11 @@ TEST_F(CrashTest, RemoveCarKilledAtAnyStepIsRecovered) {
 
 TEST_F(CrashTest, AddManufacturerKilledAtAnyStepIsRecovered) {
   ProveEveryCrashRecovers(pristine_.Path(), {"add-manufacturer", "Kit Werke"});
+}
+
+TEST_F(CrashTest, RestoreBackupKilledAtAnyStepIsRecovered) {
+  ASSERT_EQ(Cli({"add-car", pristine_.Path().string(), "--manifest", (kit_ / "car.json").string()}).code, 0);
+  ProveEveryCrashRecovers(pristine_.Path(), {"restore-backup"});
 }
 
 TEST_F(CrashTest, AFailedStepIsRolledBackAndReportedAsNoChange) {

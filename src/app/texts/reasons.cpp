@@ -311,6 +311,30 @@ Trio KindText(ErrorKind kind) {
       return {"%1 und %2 weitere vorhandene Dateien haben einen anderen Inhalt und würden ersetzt.",
               "%1 and %2 more existing files hold other content and would be replaced.",
               "%1 et %2 autres fichiers existants ont un autre contenu et seraient remplacés."};
+    case ErrorKind::JournalBlocksDiscard:
+      return {
+          "Das Protokoll %1 eines unterbrochenen Vorgangs liegt noch da; seine Rückgängig-Kopien werden "
+          "gebraucht, um ihn abzuschließen oder rückgängig zu machen, und werden nicht verworfen.",
+          "The journal %1 of an interrupted operation is still there; its undo copies are needed to finish "
+          "or undo it and are not discarded.",
+          "Le journal %1 d'une opération interrompue est encore là ; ses copies d'annulation servent à "
+          "l'achever ou à l'annuler et ne sont pas supprimées."};
+    case ErrorKind::NoBackups:
+      return {"Im Ordner %1 gibt es kein Backup (*.bak) einer Tabelle, das sich zurückspielen ließe.",
+              "The folder %1 holds no backup (*.bak) of a table to restore.",
+              "Le dossier %1 ne contient aucune sauvegarde (*.bak) de table à restaurer."};
+    case ErrorKind::BackupMissing:
+      return {
+          "Das Backup %1 fehlt, %2 aber ist da: Beide entstehen zusammen, daher lassen sich die Backups "
+          "nicht zurückspielen.",
+          "The backup %1 is missing, yet %2 is there: they are made together, so the backups cannot be "
+          "restored.",
+          "La sauvegarde %1 manque, alors que %2 est là : elles sont faites ensemble, les sauvegardes ne "
+          "peuvent donc pas être restaurées."};
+    case ErrorKind::BackupDoesNotParse:
+      return {"Das Backup %1 entspricht nicht dem Format seiner Tabelle und lässt sich nicht zurückspielen.",
+              "The backup %1 does not follow its table's format and cannot be restored.",
+              "La sauvegarde %1 ne respecte pas le format de sa table et ne peut pas être restaurée."};
     case ErrorKind::Unexpected:
       return {"Unerwarteter Fehler (%1).", "Unexpected failure (%1).", "Erreur inattendue (%1)."};
     case ErrorKind::ForeignJournal:
@@ -364,6 +388,8 @@ QString KindReason(const ErrorInfo& info, Language language) {
         return Fill(Pick(one, language), {FileName(info.File)});
       }
       return Fill(text, {FileName(info.File), N(info.Count - 1)});
+    case ErrorKind::BackupMissing:
+      return Fill(text, {FileName(info.File), Utf8(info.Name)});
     case ErrorKind::Unexpected:
       return Fill(text, {Utf8(info.Text)});
     case ErrorKind::FileTooLarge:

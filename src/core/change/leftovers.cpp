@@ -10,6 +10,14 @@
 namespace vehiquo {
 namespace fs = std::filesystem;
 
+std::chrono::system_clock::time_point FileModified(const fs::path& file) {
+  std::error_code ec;
+  const fs::file_time_type modified = fs::last_write_time(file, ec);
+  if (ec) return {};
+  return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+      std::chrono::file_clock::to_sys(modified));
+}
+
 std::vector<fs::path> ProtectableTables(const GameFolder& folder) {
   std::vector<std::string> names = {std::string(kCarCyclopediaFile), std::string(kCarIndexFile),
                                     std::string(kVehiclesFile), std::string(kMenuDefFile),
@@ -30,10 +38,7 @@ Leftovers FindLeftovers(const fs::path& gameFolder, const std::vector<fs::path>&
   for (const fs::path& table : tables) {
     const fs::path copy = UndoCopyName(table);
     if (!fs::is_regular_file(fs::symlink_status(copy, ec))) continue;
-    UndoCopyState state{.Table = table, .Copy = copy};
-    const fs::file_time_type modified = fs::last_write_time(copy, ec);
-    if (!ec) state.Modified = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-          std::chrono::file_clock::to_sys(modified));
+    UndoCopyState state{.Table = table, .Copy = copy, .Modified = FileModified(copy)};
     const std::string bytes = files.ReadWholeFile(copy, false);
     state.Size = bytes.size();
     state.TableMissing = !fs::is_regular_file(fs::symlink_status(table, ec));

@@ -20,7 +20,7 @@ struct UndoCopyState {
   std::filesystem::path Table;
   std::filesystem::path Copy;
   std::chrono::system_clock::time_point Modified;  // the copy's
-  std::uintmax_t Size = 0;                          // the copy's
+  std::uintmax_t Size = 0;                         // the copy's
   bool TableMissing = false;
   bool Differs = false;  // the table holds other bytes than the copy (or is missing)
 };
@@ -30,6 +30,9 @@ struct Leftovers {
   std::vector<UndoCopyState> UndoCopies;
   [[nodiscard]] bool Any() const { return !Journal.empty() || !UndoCopies.empty(); }
 };
+
+// When the file was last written; the epoch when the system cannot say.
+[[nodiscard]] std::chrono::system_clock::time_point FileModified(const std::filesystem::path& file);
 
 // Every table a transaction may protect in a checked folder, whether it exists or not;
 // the text database only when its suffix keeps it in tables/.

@@ -6,6 +6,7 @@
 
 #include "core/change/changeplan.h"
 #include "core/change/journal.h"
+#include "core/change/leftovers.h"
 #include "core/format/errors.h"
 
 namespace vehiquo {
@@ -74,11 +75,12 @@ struct TransactionOptions {
 void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options);
 
 enum class RecoveryStepKind {
-  NothingChanged,  // the operation had not changed anything yet
-  UndidChange,     // File: an asset installed or removed is as before
-  UndidRename,     // File: an asset renamed has its old name again
-  RestoredTable,   // File: a table was put back from its undo copy
-  Completed,       // the operation had committed; its undo copies were removed
+  NothingChanged,     // the operation had not changed anything yet
+  UndidChange,        // File: an asset installed or removed is as before
+  UndidRename,        // File: an asset renamed has its old name again
+  RestoredTable,      // File: a table was put back from its undo copy
+  Completed,          // the operation had committed; its undo copies were removed
+  DiscardedUndoCopy,  // File: an undo copy without a journal was deleted
 };
 
 struct RecoveryStep {
@@ -88,17 +90,39 @@ struct RecoveryStep {
   friend bool operator==(const RecoveryStep&, const RecoveryStep&) = default;
 };
 
+// What to do with undo copies found without a journal. Nothing says how old they are, so
+// they are never copied over the tables unless the player says so.
+enum class UndoCopyChoice {
+  Keep,     // list them and change nothing
+  Restore,  // put every table back from its copy, all or none, then delete the copies
+  Discard,  // delete the copies, leave the tables
+};
+
+enum class RecoveryOutcome {
+  NothingFound,
+  RolledBack,           // journal: the tables are as before the interrupted operation
+  Completed,            // journal: it had committed; its leftovers were removed
+  ChoiceNeeded,         // undo copies without a journal, left as they are (UndoCopies)
+  RestoredUndoCopies,   // undo copies without a journal were put back and deleted
+  DiscardedUndoCopies,  // undo copies without a journal were deleted
+};
+
 struct RecoveryReport {
-  bool Found = false;       // a journal or undo copies were there
-  bool RolledBack = false;  // the tables are as before the interrupted operation
-  bool Completed = false;   // the operation had committed; its leftovers were removed
+  RecoveryOutcome Outcome = RecoveryOutcome::NothingFound;
+  std::vector<UndoCopyState> UndoCopies;  // without a journal: each copy as it was found
   std::vector<RecoveryStep> Steps;
+  [[nodiscard]] bool Found() const { return Outcome != RecoveryOutcome::NothingFound; }
 };
 
 // Finishes an interrupted transaction in `gameFolder`: before its commit everything is
-// undone, after it only the leftovers go. Undo copies of the tables without a journal
-// are restored. Throws GameFileError when a step fails; what is left stays for a retry.
+// undone, after it only the leftovers go; `choice` then does not matter, except that
+// Discard is refused (PreflightError, JournalBlocksDiscard) rather than drop a change
+// half applied. Undo copies of `tables` without a journal are handled as `choice` says;
+// Restore throws PreflightError (nothing changed), RolledBackError (the tables put back
+// as they were, the copies kept) or RollbackFailedError. Other GameFileErrors: a step
+// failed; what is left stays for a retry.
 RecoveryReport RecoverGameFolder(const std::filesystem::path& gameFolder,
-                                 const std::vector<std::filesystem::path>& tables, FileLayer& files);
+                                 const std::vector<std::filesystem::path>& tables, FileLayer& files,
+                                 UndoCopyChoice choice = UndoCopyChoice::Keep);
 
 }  // namespace vehiquo

@@ -182,6 +182,16 @@ std::string KindReason(const ErrorInfo& info) {
       return info.Count > 1 ? "this file and " + n(info.Count - 1) +
                                   " more already exist with other content and would be replaced"
                             : "the file already exists with other content and would be replaced";
+    case ErrorKind::JournalBlocksDiscard:
+      return "the journal of an interrupted operation is there; its undo copies are needed to finish or "
+             "undo it and are not discarded";
+    case ErrorKind::NoBackups:
+      return "no table has a backup (*.bak) to restore";
+    case ErrorKind::BackupMissing:
+      return "the backup is missing, yet " + info.Name +
+             " is there: they are made together, so the set cannot be restored";
+    case ErrorKind::BackupDoesNotParse:
+      return "the backup cannot be restored: " + info.Text;
     case ErrorKind::Unexpected:
       return "unexpected failure: " + info.Text;
     case ErrorKind::ForeignJournal:

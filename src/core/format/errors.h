@@ -67,7 +67,12 @@ enum class ErrorKind {
   VehicleRecordsAmbiguous, // Count vehicle records have the model name of car Number
   FilesWouldBeReplaced,    // File and Count - 1 more existing files hold other bytes
 
-  Unexpected,         // a failure that is not one of these (Text: what it said)
+  // Leftovers and backups: what recovery and restoring the backups refuse.
+  JournalBlocksDiscard,  // File: the journal; its undo copies are needed to finish or undo it
+  NoBackups,             // File: the tables folder, which holds no backup of a table
+  BackupMissing,         // File: the backup missing from a set; Name: one that is there
+  BackupDoesNotParse,    // File: the backup; Text: why its table's format refuses it (English)
+  Unexpected,            // a failure that is not one of these (Text: what it said)
 };
 
 // What the file system was asked to do when it refused.

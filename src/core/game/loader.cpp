@@ -1,6 +1,8 @@
 #include "core/game/loader.h"
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "core/files/fileio.h"
 #include "core/format/carfiles.h"
@@ -40,43 +42,100 @@ void RunStep(LoadStep step, const GameData& data, Work&& work) {
 
 }  // namespace
 
+namespace {
+
+// Parses the bytes `data` holds for one step; errors name the step's path in data.Paths.
+void ParseStep(LoadStep step, GameData& data) {
+  const GameFilePaths& paths = data.Paths;
+  switch (step) {
+    case LoadStep::CarCyclopedia:
+      data.CyclopediaRecordSize =
+          LoadCarCyclopedia(data.CarCyclopediaBytes, paths.CarCyclopediaPath).RecordSize;
+      break;
+    case LoadStep::CarIndex: {
+      CarFile index = LoadCarIndex(data.CarIndexBytes, paths.CarIndexPath);
+      data.CarIndexRecordSize = index.RecordSize;
+      data.Cars = std::move(index.CarNames);
+      break;
+    }
+    case LoadStep::TextDb:
+      data.Texts = LoadTextDb(data.TextDbBytes, paths.TextDbPath);
+      break;
+    case LoadStep::Vehicles:
+      data.Vehicles = LoadVehicleNames(data.VehiclesBytes, paths.VehiclesPath);
+      data.VehicleNames = ResolveVehicleNames(data.Vehicles, data.CarIndexBytes, data.CarIndexRecordSize);
+      break;
+    case LoadStep::MenuDef:
+      data.Manufacturers = LoadManufacturerList(data.MenuDefBytes, data.Texts, paths.MenuDefPath);
+      break;
+    case LoadStep::ManufacturerMenu:
+      break;  // kept as bytes; adding a manufacturer reads it
+  }
+}
+
+std::string& StepBytes(LoadStep step, GameData& data) {
+  switch (step) {
+    case LoadStep::CarCyclopedia:
+      return data.CarCyclopediaBytes;
+    case LoadStep::CarIndex:
+      return data.CarIndexBytes;
+    case LoadStep::TextDb:
+      return data.TextDbBytes;
+    case LoadStep::Vehicles:
+      return data.VehiclesBytes;
+    case LoadStep::MenuDef:
+      return data.MenuDefBytes;
+    case LoadStep::ManufacturerMenu:
+      break;
+  }
+  return data.ManufacturerMenuBytes;
+}
+
+const std::filesystem::path& StepPath(LoadStep step, const GameFilePaths& paths) {
+  switch (step) {
+    case LoadStep::CarCyclopedia:
+      return paths.CarCyclopediaPath;
+    case LoadStep::CarIndex:
+      return paths.CarIndexPath;
+    case LoadStep::TextDb:
+      return paths.TextDbPath;
+    case LoadStep::Vehicles:
+      return paths.VehiclesPath;
+    case LoadStep::MenuDef:
+      return paths.MenuDefPath;
+    case LoadStep::ManufacturerMenu:
+      break;
+  }
+  return paths.ManufacturerMenuPath;
+}
+
+std::vector<LoadStep> StepsOf(const GameData& data) {
+  std::vector<LoadStep> steps = {LoadStep::CarCyclopedia, LoadStep::CarIndex, LoadStep::TextDb,
+                                 LoadStep::Vehicles, LoadStep::MenuDef};
+  if (data.HasManufacturerMenu) steps.push_back(LoadStep::ManufacturerMenu);
+  return steps;
+}
+
+}  // namespace
+
 GameData LoadGameData(const GameFolder& folder, FileLayer& files) {
   if (!folder.CanLoad) throw std::logic_error("the game folder's data file set is incomplete");
   GameData data;
   data.Paths = folder.Paths;
   data.TextDbSuffix = folder.TextDbSuffix;
   data.HasManufacturerMenu = folder.HasManufacturerMenu;
-  const GameFilePaths& paths = data.Paths;
-
-  RunStep(LoadStep::CarCyclopedia, data, [&] {
-    data.CarCyclopediaBytes = files.ReadWholeFile(paths.CarCyclopediaPath);
-    data.CyclopediaRecordSize =
-        LoadCarCyclopedia(data.CarCyclopediaBytes, paths.CarCyclopediaPath).RecordSize;
-  });
-  RunStep(LoadStep::CarIndex, data, [&] {
-    data.CarIndexBytes = files.ReadWholeFile(paths.CarIndexPath);
-    CarFile index = LoadCarIndex(data.CarIndexBytes, paths.CarIndexPath);
-    data.CarIndexRecordSize = index.RecordSize;
-    data.Cars = std::move(index.CarNames);
-  });
-  RunStep(LoadStep::TextDb, data, [&] {
-    data.TextDbBytes = files.ReadWholeFile(paths.TextDbPath);
-    data.Texts = LoadTextDb(data.TextDbBytes, paths.TextDbPath);
-  });
-  RunStep(LoadStep::Vehicles, data, [&] {
-    data.VehiclesBytes = files.ReadWholeFile(paths.VehiclesPath);
-    data.Vehicles = LoadVehicleNames(data.VehiclesBytes, paths.VehiclesPath);
-    data.VehicleNames = ResolveVehicleNames(data.Vehicles, data.CarIndexBytes, data.CarIndexRecordSize);
-  });
-  RunStep(LoadStep::MenuDef, data, [&] {
-    data.MenuDefBytes = files.ReadWholeFile(paths.MenuDefPath);
-    data.Manufacturers = LoadManufacturerList(data.MenuDefBytes, data.Texts, paths.MenuDefPath);
-  });
-  if (data.HasManufacturerMenu) {
-    RunStep(LoadStep::ManufacturerMenu, data,
-            [&] { data.ManufacturerMenuBytes = files.ReadWholeFile(paths.ManufacturerMenuPath); });
+  // Read and parse step by step, so the first file that fails is the one named.
+  for (const LoadStep step : StepsOf(data)) {
+    RunStep(step, data, [&] {
+      StepBytes(step, data) = files.ReadWholeFile(StepPath(step, data.Paths));
+      ParseStep(step, data);
+    });
   }
   return data;
+}
+
+void ParseGameData(GameData& data) {
+  for (const LoadStep step : StepsOf(data)) RunStep(step, data, [&] { ParseStep(step, data); });
 }
 
 }  // namespace vehiquo

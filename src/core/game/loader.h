@@ -72,4 +72,8 @@ struct GameData {
 // Requires folder.CanLoad. Throws LoadError for the first step that fails.
 [[nodiscard]] GameData LoadGameData(const GameFolder& folder, FileLayer& files);
 
+// The same steps over bytes already in `data` (Paths, TextDbSuffix, HasManufacturerMenu
+// and the *Bytes set): fills the rest, or throws LoadError naming the step's path.
+void ParseGameData(GameData& data);
+
 }  // namespace vehiquo

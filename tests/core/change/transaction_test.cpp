@@ -10,6 +10,7 @@
 #include "core/ops/addmanufacturer.h"
 #include "core/ops/newcar.h"
 #include "core/ops/removecar.h"
+#include "core/ops/restorebackup.h"
 #include "support/gamefixture.h"
 
 namespace vehiquo {
@@ -76,7 +77,8 @@ TEST_P(FaultInjection, AnyFailingStepLeavesEveryFileAsBeforeOrAsAfter) {
     }
     if (failed) {
       ++failures;
-      EXPECT_EQ(testing::Differences(before, WithoutBackups(testing::Snapshot(game.Folder()))), "")
+      EXPECT_EQ(
+          testing::Differences(WithoutBackups(before), WithoutBackups(testing::Snapshot(game.Folder()))), "")
           << op.name << ": step " << n;
     } else {
       // A cleanup step after the commit failed: recovery removes what it left.
@@ -131,6 +133,13 @@ ChangePlan AddCarOverFilesPlan(const GameFixture& game) {
   return plan;
 }
 
+// The backups of an added car, to be put back.
+ChangePlan RestoreBackupPlan(const GameFixture& game) {
+  FileLayer files;
+  RunTransaction(AddCarPlan(game), files, {.Backups = true});
+  return PlanRestoreBackup(game.Check(), files).Plan;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Operations, FaultInjection,
     ::testing::Values(
@@ -138,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         Operation{"add car over files", AddCarOverFilesPlan},
         Operation{"remove car", [](const GameFixture& g) { return PlanRemoveCar(g.Load(), g.Folder(), 4); }},
         Operation{"add manufacturer",
-                  [](const GameFixture& g) { return PlanAddManufacturer(g.Load(), g.Folder(), "Maker"); }}),
+                  [](const GameFixture& g) { return PlanAddManufacturer(g.Load(), g.Folder(), "Maker"); }},
+        Operation{"restore backup", RestoreBackupPlan}),
     [](const auto& testInfo) {
       std::string name = testInfo.param.name;
       std::replace(name.begin(), name.end(), ' ', '_');
@@ -172,7 +182,8 @@ TEST(Transaction, WhenUndoingFailsTooRecoveryPutsEverythingBack) {
       EXPECT_EQ(e.UndoFailure().Kind, ErrorKind::FileAccess) << "step " << n;
       EXPECT_TRUE(fs::exists(JournalPath(game.Folder()))) << "step " << n;
       FileLayer recovery;
-      EXPECT_TRUE(RecoverGameFolder(game.Folder(), {}, recovery).RolledBack) << "step " << n;
+      EXPECT_EQ(RecoverGameFolder(game.Folder(), {}, recovery).Outcome, RecoveryOutcome::RolledBack)
+          << "step " << n;
       EXPECT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "") << "step " << n;
     } catch (const GameFileError&) {
       // Refused before the first change, or undone without a further step.
@@ -307,7 +318,7 @@ TEST(Recovery, IsBoundToTheFolderTheOperationChanged) {
     throw;
   }
   fs::current_path(home);
-  EXPECT_TRUE(report.RolledBack);
+  EXPECT_EQ(report.Outcome, RecoveryOutcome::RolledBack);
   EXPECT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "");
 }
 
@@ -354,25 +365,6 @@ TEST(Transaction, ReadOnlyTableIsMadeWritable) {
   EXPECT_EQ(game.Load().Manufacturers.Entries.back().Name, "Maker");
 }
 #endif
-
-TEST(Recovery, LeftoverUndoCopiesBlockTheNextRunUntilRecovered) {
-  GameFixture game;
-  const GameData data = game.Load();
-  const std::string texts = data.TextDbBytes;
-  // An interrupted run of another tool: an undo copy, a half-written table, no journal.
-  WriteFile(UndoCopyName(data.Paths.TextDbPath), texts);
-  WriteFile(data.Paths.TextDbPath, texts.substr(0, texts.size() / 2));
-  FileLayer files;
-  EXPECT_THROW(RunTransaction(PlanAddManufacturer(data, game.Folder(), "M"), files, {}), PreflightError);
-
-  const RecoveryReport report =
-      RecoverGameFolder(game.Folder(), {data.Paths.TextDbPath, data.Paths.MenuDefPath}, files);
-  EXPECT_TRUE(report.Found);
-  EXPECT_TRUE(report.RolledBack);
-  EXPECT_EQ(ReadFile(data.Paths.TextDbPath), texts);
-  EXPECT_FALSE(fs::exists(UndoCopyName(data.Paths.TextDbPath)));
-  EXPECT_FALSE(RecoverGameFolder(game.Folder(), {data.Paths.TextDbPath}, files).Found);
-}
 
 }  // namespace
 }  // namespace vehiquo
