@@ -4,6 +4,7 @@
 
 #include "core/change/journal.h"
 #include "core/change/transaction.h"
+#include "core/ops/addmanufacturer.h"
 #include "core/ops/removecar.h"
 #include "support/gamefixture.h"
 
@@ -67,7 +68,17 @@ TEST(UndoCopiesWithoutAJournal, AreListedWithWhetherTheyDifferAndNothingChanges)
     EXPECT_EQ(e.Kind(), ErrorKind::UndoCopyPresent);
     EXPECT_EQ(e.FileName(), "carindex.vqh");
   }
-  EXPECT_EQ(testing::Differences(before, testing::Snapshot(left.game.Folder())), "");
+  // So is one on other tables only: the choice still to be made could undo it later.
+  fs::remove(left.game / "tables/textdb_en.vqh");
+  const FolderSnapshot withOneCopy = testing::Snapshot(left.game.Folder());
+  try {
+    RunTransaction(PlanAddManufacturer(left.game.Load(), left.game.Folder(), "Maker"), files, {});
+    FAIL() << "ran beside an undo copy of another table";
+  } catch (const PreflightError& e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::UndoCopyPresent);
+    EXPECT_EQ(e.FileName(), "carindex.vqh");
+  }
+  EXPECT_EQ(testing::Differences(withOneCopy, testing::Snapshot(left.game.Folder())), "");
 }
 
 TEST(UndoCopiesWithoutAJournal, AreRestoredOrDiscardedOnlyAsChosen) {
