@@ -212,6 +212,39 @@ TEST_F(ModesTest, AFailingAddChangesNothingAndSaysWhy) {
   EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");
 }
 
+// A file of the game's with other bytes is never replaced from the window (it may be
+// another car's); a picture that cannot be copied is left out, and the message says so.
+TEST_F(ModesTest, OtherFilesAreNotReplacedAndWhatWasLeftOutIsSaid) {
+  testing::WriteFile(game_ / "maps/trim.tga", "another car's trim");
+  fs::remove(game_ / "maps/car02.bmp");
+  const auto add = [this] {
+    ToPage2(1);
+    FillRow(0);
+    Find<QPushButton>("Button19")->click();
+    Find<QRadioButton>("RadioButton2")->click();
+    Find<QRadioButton>("RadioButton4")->click();
+    Find<QComboBox>("ComboBox5")->setCurrentIndex(1);
+    Find<QPushButton>("Button17")->click();
+  };
+  const auto before = testing::Snapshot(game_.Folder());
+  add();
+  ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
+  EXPECT_EQ(window_.dialogs.Messages[0].Icon, MessageIcon::Error);
+  EXPECT_TRUE(window_.dialogs.Messages[0].Text.contains(
+      "The existing file trim.tga holds other content and would be replaced."))
+      << window_.dialogs.Messages[0].Text.toStdString();
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");
+
+  testing::WriteFile(game_ / "maps/trim.tga", "trim");  // the same bytes as the car's
+  window_.dialogs.Messages.clear();
+  add();
+  ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
+  EXPECT_EQ(window_.dialogs.Messages[0].Icon, MessageIcon::Information);
+  EXPECT_TRUE(window_.dialogs.Messages[0].Text.endsWith(
+      "Added without a preview picture: car 2 has no loose picture file car02.bmp."))
+      << window_.dialogs.Messages[0].Text.toStdString();
+}
+
 TEST_F(ModesTest, NameTheGameCannotHoldIsRefused) {
   Find<QLineEdit>("Edit16")->setText(QString::fromUtf8("Жук"));  // typed through an input method
   Type("Edit18", "vq_zhuk");
