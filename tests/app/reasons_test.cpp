@@ -63,6 +63,20 @@ std::vector<ErrorInfo> OneOfEachKind() {
       {.Kind = ErrorKind::FolderLocked, .File = "game/tables/vehiquo.lock"},
       {.Kind = ErrorKind::ForeignJournal, .File = "game/tables/vehiquo.vqj"},
       {.Kind = ErrorKind::ReservedName, .Field = {InputField::ColourTexture, 0, 0}, .Name = "CON"},
+      {.Kind = ErrorKind::PartialRecord, .File = table, .Number = 4, .Count = 2128, .Limit = 164},
+      {.Kind = ErrorKind::CarCountsDisagree,
+       .File = "game/tables/carcyclopedia.def",
+       .Count = 11,
+       .Limit = 12},
+      {.Kind = ErrorKind::VehicleCountWrong, .File = "game/tables/vehicles.bin", .Number = 13, .Count = 14},
+      {.Kind = ErrorKind::TrailingBytes, .File = "game/tables/vehicles.bin", .Count = 1},
+      {.Kind = ErrorKind::TextOffsetWrong,
+       .File = "game/tables/textdb_en.def",
+       .Number = 1,
+       .Count = 970,
+       .Limit = 968},
+      {.Kind = ErrorKind::TextUnterminated, .File = "game/tables/textdb_en.def", .Number = 120},
+      {.Kind = ErrorKind::TableMissing, .File = "game/tables/vehicles.bin"},
   };
 }
 

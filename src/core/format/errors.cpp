@@ -167,6 +167,22 @@ std::string KindReason(const ErrorInfo& info) {
       return "unexpected failure: " + info.Text;
     case ErrorKind::ForeignJournal:
       return "the journal belongs to another folder or names files outside it";
+    case ErrorKind::PartialRecord:
+      return "its " + n(info.Count) + " bytes are not a whole number of " + n(info.Limit) +
+             "-byte records (" + n(info.Number) + " bytes left over)";
+    case ErrorKind::CarCountsDisagree:
+      return "the encyclopedia holds " + n(info.Count) + " cars, the car index " + n(info.Limit);
+    case ErrorKind::VehicleCountWrong:
+      return "the vehicle count is " + n(info.Number) + ", but the file holds " + n(info.Count) + " records";
+    case ErrorKind::TrailingBytes:
+      return n(info.Count) + " bytes follow the last entry";
+    case ErrorKind::TextOffsetWrong:
+      return "the text offset of entry " + n(info.Number) + " is " + n(info.Count) + "; it should be " +
+             n(info.Limit);
+    case ErrorKind::TextUnterminated:
+      return "the text of entry " + n(info.Number) + " has no zero byte to end it";
+    case ErrorKind::TableMissing:
+      return "the table is missing";
   }
   return "unknown error";
 }

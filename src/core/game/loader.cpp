@@ -1,5 +1,6 @@
 #include "core/game/loader.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "core/files/fileio.h"
@@ -48,25 +49,42 @@ GameData LoadGameData(const GameFolder& folder, FileLayer& files) {
   data.HasManufacturerMenu = folder.HasManufacturerMenu;
   const GameFilePaths& paths = data.Paths;
 
+  auto noteDamage = [&](std::optional<ErrorInfo> damage) {
+    if (damage) data.Damage.push_back(std::move(*damage));
+  };
+
+  std::size_t cyclopediaCars = 0;
   RunStep(LoadStep::CarCyclopedia, data, [&] {
     data.CarCyclopediaBytes = files.ReadWholeFile(paths.CarCyclopediaPath);
-    data.CyclopediaRecordSize =
-        LoadCarCyclopedia(data.CarCyclopediaBytes, paths.CarCyclopediaPath).RecordSize;
+    const CarFile cyclopedia = LoadCarCyclopedia(data.CarCyclopediaBytes, paths.CarCyclopediaPath);
+    data.CyclopediaRecordSize = cyclopedia.RecordSize;
+    cyclopediaCars = cyclopedia.CarNames.size();
+    noteDamage(CarFileDamage(data.CarCyclopediaBytes, data.CyclopediaRecordSize, paths.CarCyclopediaPath));
   });
   RunStep(LoadStep::CarIndex, data, [&] {
     data.CarIndexBytes = files.ReadWholeFile(paths.CarIndexPath);
     CarFile index = LoadCarIndex(data.CarIndexBytes, paths.CarIndexPath);
     data.CarIndexRecordSize = index.RecordSize;
     data.Cars = std::move(index.CarNames);
+    noteDamage(CarFileDamage(data.CarIndexBytes, data.CarIndexRecordSize, paths.CarIndexPath));
   });
+  // Car k of one is car k of the other: with a record more or less in one, every
+  // change pairs the wrong records.
+  if (cyclopediaCars != data.Cars.size())
+    data.Damage.push_back({.Kind = ErrorKind::CarCountsDisagree,
+                           .File = paths.CarCyclopediaPath,
+                           .Count = static_cast<std::int64_t>(cyclopediaCars),
+                           .Limit = static_cast<std::int64_t>(data.Cars.size())});
   RunStep(LoadStep::TextDb, data, [&] {
     data.TextDbBytes = files.ReadWholeFile(paths.TextDbPath);
     data.Texts = LoadTextDb(data.TextDbBytes, paths.TextDbPath);
+    noteDamage(TextDbDamage(data.TextDbBytes, paths.TextDbPath));
   });
   RunStep(LoadStep::Vehicles, data, [&] {
     data.VehiclesBytes = files.ReadWholeFile(paths.VehiclesPath);
     data.Vehicles = LoadVehicleNames(data.VehiclesBytes, paths.VehiclesPath);
     data.VehicleNames = ResolveVehicleNames(data.Vehicles, data.CarIndexBytes, data.CarIndexRecordSize);
+    noteDamage(VehicleListDamage(data.VehiclesBytes, data.Vehicles, paths.VehiclesPath));
   });
   RunStep(LoadStep::MenuDef, data, [&] {
     data.MenuDefBytes = files.ReadWholeFile(paths.MenuDefPath);
@@ -77,6 +95,12 @@ GameData LoadGameData(const GameFolder& folder, FileLayer& files) {
             [&] { data.ManufacturerMenuBytes = files.ReadWholeFile(paths.ManufacturerMenuPath); });
   }
   return data;
+}
+
+void RefuseDamagedTables(const GameData& data, std::initializer_list<std::filesystem::path> written) {
+  for (const ErrorInfo& damage : data.Damage)
+    for (const std::filesystem::path& table : written)
+      if (damage.File == table) throw DamagedTableError(damage);
 }
 
 }  // namespace vehiquo

@@ -11,6 +11,8 @@
 //   6 selectcarmanufacturer.mnu, only when present
 
 #include <cstdint>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -64,12 +66,28 @@ struct GameData {
   std::vector<VehicleRecord> Vehicles;
   std::vector<std::string> VehicleNames;  // as the vehicle list shows them
   ManufacturerList Manufacturers;
+
+  // What loaded but disagrees with itself or its twin, in loading order; an operation
+  // refuses to write a table named here (RefuseDamagedTables).
+  std::vector<ErrorInfo> Damage;
 };
 
 // The name a load message gives the step's file.
 [[nodiscard]] std::string LoadStepFileName(LoadStep step, const std::string& textDbSuffix);
 
-// Requires folder.CanLoad. Throws LoadError for the first step that fails.
+// Requires folder.CanLoad. Throws LoadError for the first step that fails; a damaged table
+// that still loads is listed in GameData::Damage instead.
 [[nodiscard]] GameData LoadGameData(const GameFolder& folder, FileLayer& files);
+
+// Every operation calls this first with the tables it writes: a damaged table is never
+// written, because the change would be made on a misreading of it. Throws
+// DamagedTableError carrying the first damage found in one of `written`.
+void RefuseDamagedTables(const GameData& data, std::initializer_list<std::filesystem::path> written);
+
+// A table is damaged; writing it would make it worse.
+class DamagedTableError final : public GameFileError {
+ public:
+  using GameFileError::GameFileError;
+};
 
 }  // namespace vehiquo

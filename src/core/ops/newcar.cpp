@@ -272,6 +272,8 @@ void CheckModelName(std::string_view modelName) {
 }
 
 ChangePlan PlanAddCar(const GameData& data, const fs::path& gameFolder, const NewCar& car) {
+  RefuseDamagedTables(data, {data.Paths.CarCyclopediaPath, data.Paths.CarIndexPath, data.Paths.TextDbPath,
+                             data.Paths.VehiclesPath});
   CheckNewCar(data, car);
   const NewTexts texts = AddCarTexts(data, car);
   const std::string record = BuildCarRecord(data, car, texts).Serialize();
