@@ -144,6 +144,8 @@ int AddCarCommand(const WriteSettings& settings, const fs::path& manifest, std::
   Phase phase = Phase::Planning;
   try {
     const Loaded game = LoadGame(settings.Game, settings.CodePage);
+    // A damaged table is the reason to give, not what the manifest then finds in it.
+    RefuseDamagedTables(game.Data, WriteOperation::AddCar);
     const NewCar car = ReadCarManifest(manifest, game.Data, game.Page);
     const ChangePlan plan = PlanAddCar(game.Data, Utf8Path(game.Folder.Folder), car);
     if (!Run(plan, settings, phase, out)) return kExitOk;
@@ -163,6 +165,7 @@ int RemoveCarCommand(const WriteSettings& settings, std::optional<int> number,
   Phase phase = Phase::Planning;
   try {
     const Loaded game = LoadGame(settings.Game, settings.CodePage);
+    RefuseDamagedTables(game.Data, WriteOperation::RemoveCar);  // before names are looked up in it
     int carNumber = number.value_or(0);
     if (name) {
       const std::string notFound = "no car is named " + Quoted(*name);

@@ -146,6 +146,21 @@ TEST(ReasonsTest, FieldsAreNamedAsTheWindowLabelsThem) {
       EXPECT_EQ(ReasonText(sample.Info, language), Q(sample.Expected[static_cast<std::size_t>(language)]));
 }
 
+TEST(ReasonsTest, ADamagedTableIsNamedWithItsNumbers) {
+  const ErrorInfo info{.Kind = ErrorKind::TextOffsetWrong,
+                       .File = "g/tables/textdb_en.def",
+                       .Number = 1,
+                       .Count = 970,
+                       .Limit = 968};
+  const std::array<const char*, 3> expected = {
+      "Die Datei textdb_en.def ist beschädigt: Der Text von Eintrag 1 beginnt laut Tabelle bei 970 statt bei "
+      "968.",
+      "The file textdb_en.def is damaged: its table puts the text of entry 1 at 970 instead of 968.",
+      "Le fichier textdb_en.def est endommagé : sa table place le texte de l'entrée 1 à 970 au lieu de 968."};
+  for (Language language : kLanguages)
+    EXPECT_EQ(ReasonText(info, language), Q(expected[static_cast<std::size_t>(language)]));
+}
+
 TEST(ReasonsTest, AFailureSaysWhatItLeftBehindInTheLanguage) {
   const ErrorInfo disk{.Kind = ErrorKind::FileAccess, .File = "t/carindex.def", .Action = FileAction::Write};
   const ErrorInfo undo{.Kind = ErrorKind::FileAccess, .File = "t/carindex.vqh", .Action = FileAction::Read};

@@ -289,12 +289,11 @@ Trio KindText(ErrorKind kind) {
               "Le journal %1 appartient à un autre dossier ou nomme des fichiers hors de celui-ci."};
     case ErrorKind::PartialRecord:
       return {
-          "Die Datei %1 ist beschädigt: Ihre %2 Bytes ergeben keine ganze Zahl von Einträgen zu je %3 Bytes "
-          "(%4 Bytes bleiben übrig).",
-          "The file %1 is damaged: its %2 bytes are not a whole number of %3-byte records (%4 bytes left "
-          "over).",
-          "Le fichier %1 est endommagé : ses %2 octets ne font pas un nombre entier d'enregistrements de %3 "
-          "octets (%4 octets en trop)."};
+          "Die Datei %1 ist beschädigt: Ihre %2 Bytes ergeben keine ganze Zahl von Einträgen zu je %3 "
+          "Bytes (Rest %4).",
+          "The file %1 is damaged: its %2 bytes are not a whole number of %3-byte records (remainder %4).",
+          "Le fichier %1 est endommagé : ses %2 octets ne font pas un nombre entier d'enregistrements de "
+          "%3 octets (reste %4)."};
     case ErrorKind::CarCountsDisagree:
       return {"Die Datei %1 ist beschädigt: Die Enzyklopädie enthält %2 Autos, der Autoindex %3.",
               "The file %1 is damaged: the encyclopedia holds %2 cars, the car index %3.",
@@ -305,9 +304,9 @@ Trio KindText(ErrorKind kind) {
               "Le fichier %1 est endommagé : son compteur indique %2 véhicules, mais il contient %3 "
               "enregistrements."};
     case ErrorKind::TrailingBytes:
-      return {"Die Datei %1 ist beschädigt: Nach ihrem letzten Eintrag folgen noch %2 Bytes.",
-              "The file %1 is damaged: %2 bytes follow its last entry.",
-              "Le fichier %1 est endommagé : %2 octets suivent sa dernière entrée."};
+      return {"Die Datei %1 ist beschädigt: Nach ihrem letzten Eintrag folgen überzählige Bytes (%2).",
+              "The file %1 is damaged: extra bytes (%2) follow its last entry.",
+              "Le fichier %1 est endommagé : des octets en trop (%2) suivent sa dernière entrée."};
     case ErrorKind::TextOffsetWrong:
       return {
           "Die Datei %1 ist beschädigt: Der Text von Eintrag %2 beginnt laut Tabelle bei %3 statt bei %4.",

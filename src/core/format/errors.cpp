@@ -79,6 +79,9 @@ std::string FileAccessReason(const ErrorInfo& info) {
 
 std::string KindReason(const ErrorInfo& info) {
   const auto n = [](std::int64_t value) { return std::to_string(value); };
+  const auto bytes = [](std::int64_t value) {
+    return std::to_string(value) + (value == 1 ? " byte" : " bytes");
+  };
   const std::string subject = Subject(info.Field.Input);
   switch (info.Kind) {
     case ErrorKind::Format:
@@ -169,13 +172,13 @@ std::string KindReason(const ErrorInfo& info) {
       return "the journal belongs to another folder or names files outside it";
     case ErrorKind::PartialRecord:
       return "its " + n(info.Count) + " bytes are not a whole number of " + n(info.Limit) +
-             "-byte records (" + n(info.Number) + " bytes left over)";
+             "-byte records (" + bytes(info.Number) + " left over)";
     case ErrorKind::CarCountsDisagree:
       return "the encyclopedia holds " + n(info.Count) + " cars, the car index " + n(info.Limit);
     case ErrorKind::VehicleCountWrong:
       return "the vehicle count is " + n(info.Number) + ", but the file holds " + n(info.Count) + " records";
     case ErrorKind::TrailingBytes:
-      return n(info.Count) + " bytes follow the last entry";
+      return bytes(info.Count) + (info.Count == 1 ? " follows" : " follow") + " the last entry";
     case ErrorKind::TextOffsetWrong:
       return "the text offset of entry " + n(info.Number) + " is " + n(info.Count) + "; it should be " +
              n(info.Limit);

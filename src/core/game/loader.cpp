@@ -1,5 +1,6 @@
 #include "core/game/loader.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -97,10 +98,23 @@ GameData LoadGameData(const GameFolder& folder, FileLayer& files) {
   return data;
 }
 
-void RefuseDamagedTables(const GameData& data, std::initializer_list<std::filesystem::path> written) {
+void RefuseDamagedTables(const GameData& data, WriteOperation operation) {
+  const GameFilePaths& p = data.Paths;
+  std::vector<std::filesystem::path> written;
+  switch (operation) {
+    case WriteOperation::AddCar:
+      written = {p.CarCyclopediaPath, p.CarIndexPath, p.TextDbPath, p.VehiclesPath};
+      break;
+    case WriteOperation::RemoveCar:
+      written = {p.CarCyclopediaPath, p.CarIndexPath, p.VehiclesPath};
+      break;
+    case WriteOperation::AddManufacturer:
+      written = {p.TextDbPath, p.MenuDefPath, p.ManufacturerMenuPath};
+      break;
+  }
   for (const ErrorInfo& damage : data.Damage)
-    for (const std::filesystem::path& table : written)
-      if (damage.File == table) throw DamagedTableError(damage);
+    if (std::find(written.begin(), written.end(), damage.File) != written.end())
+      throw DamagedTableError(damage);
 }
 
 }  // namespace vehiquo

@@ -11,8 +11,6 @@
 //   6 selectcarmanufacturer.mnu, only when present
 
 #include <cstdint>
-#include <filesystem>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -79,10 +77,16 @@ struct GameData {
 // that still loads is listed in GameData::Damage instead.
 [[nodiscard]] GameData LoadGameData(const GameFolder& folder, FileLayer& files);
 
-// Every operation calls this first with the tables it writes: a damaged table is never
-// written, because the change would be made on a misreading of it. Throws
-// DamagedTableError carrying the first damage found in one of `written`.
-void RefuseDamagedTables(const GameData& data, std::initializer_list<std::filesystem::path> written);
+// The operations that write tables.
+enum class WriteOperation { AddCar, RemoveCar, AddManufacturer };
+
+// Every operation calls this first: a damaged table is never written, because the
+// change would be made on a misreading of it. Throws DamagedTableError carrying the
+// first damage found in a table the operation writes: adding a car writes the four
+// tables of cars and texts; removing one the encyclopedia, the car index and the
+// vehicle list (the text database stays as it is); adding a manufacturer the text
+// database and the menu files.
+void RefuseDamagedTables(const GameData& data, WriteOperation operation);
 
 // A table is damaged; writing it would make it worse.
 class DamagedTableError final : public GameFileError {

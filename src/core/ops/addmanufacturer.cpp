@@ -11,7 +11,7 @@ std::optional<ErrorInfo> ManufacturerAdditionRefusal(const GameData& data) {
 
 ChangePlan PlanAddManufacturer(const GameData& data, const std::filesystem::path& gameFolder,
                                const std::string& name) {
-  RefuseDamagedTables(data, {data.Paths.TextDbPath, data.Paths.MenuDefPath, data.Paths.ManufacturerMenuPath});
+  RefuseDamagedTables(data, WriteOperation::AddManufacturer);
   if (name.empty())
     throw InvalidInputError({.Kind = ErrorKind::Empty, .Field = {InputField::ManufacturerName}});
   if (const auto refusal = ManufacturerAdditionRefusal(data)) throw InvalidInputError(*refusal);
