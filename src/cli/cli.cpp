@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/checkcommand.h"
 #include "cli/loadgame.h"
 #include "cli/writecommands.h"
 #include "core/format/codepage.h"
@@ -275,6 +276,13 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   writeOptions(addManufacturer);
   addManufacturer->add_option("NAME", manufacturerName, "The manufacturer's name")->required();
 
+  auto* check = app.add_subcommand(
+      "check",
+      "Report damaged tables, leftovers of an interrupted run and what else stands out; changes nothing");
+  check->add_option("GAME", game, "The game folder")->required();
+  check->add_flag("--json", asJson, "Print JSON");
+  check->add_option("--codepage", codePage, "Code page of the game's texts (1250, 1251, 1252)");
+
   std::string recoverFolder;
   auto* recover = app.add_subcommand(
       "recover", "Restore the tables after an interrupted change, from the undo copies it left behind");
@@ -295,10 +303,15 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                             err);
   if (*addManufacturer) return AddManufacturerCommand(write, manufacturerName, out, err);
   if (*recover) return RecoverCommand(recoverFolder, out, err);
+  if (*check) return CheckCommand(game, asJson, codePage, out, err);
 
   try {
-    if (*info) Info(out, LoadGame(game, codePage), asJson);
-    if (*list) List(out, LoadGame(game, codePage), what, asJson);
+    if (*info || *list) {
+      const Loaded loaded = LoadGame(game, codePage);
+      WarnOfDamage(loaded, err);
+      if (*info) Info(out, loaded, asJson);
+      if (*list) List(out, loaded, what, asJson);
+    }
     if (*makeDemo) {
       demoOptions.ManufacturerMenu = !noMenu;
       demoOptions.Assets = !noAssets;
