@@ -15,6 +15,8 @@ void CheckRecords(std::string_view bytes, const CarFile& file, bool cyclopedia) 
   const auto r = static_cast<std::size_t>(file.RecordSize);
   fuzz::Check(static_cast<int>(file.CarNames.size()) == CarCountFromSize(bytes.size(), file.RecordSize),
               "one name per car");
+  fuzz::Check(CarFileDamage(bytes, file.RecordSize, "t").has_value() == (bytes.size() % r != 0),
+              "damage is a size of no whole number of records");
   for (std::size_t k = 1; k <= file.CarNames.size(); ++k) {
     const std::string_view record = bytes.substr(k * r, r);
     fuzz::Check(record.size() == r, "a counted car has a whole record");

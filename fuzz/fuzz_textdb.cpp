@@ -1,5 +1,6 @@
 // Text database: any input either fails to load with a typed error, or loads to a table
-// that saves to a file loading back to the same table and saving to the same bytes.
+// that saves to a file loading back to the same table and saving to the same bytes. A
+// file without damage saves to itself (but for the four bytes without meaning).
 
 #include <cstdint>
 
@@ -10,6 +11,7 @@ using namespace vehiquo;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes = fuzz::AsBytes(data, size);
+  const auto damage = TextDbDamage(bytes, "textdb_en.def");
   TextTable table;
   // Refused: the expected outcome for a malformed file.
   if (!fuzz::Refusable([&] { table = LoadTextDb(bytes, "textdb_en.def"); })) return 0;
@@ -18,5 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TextTable again = LoadTextDb(saved, "saved");  // a saved table must load
   fuzz::Check(again == table, "load(save(load(x))) == load(x)");
   fuzz::Check(SaveTextDb(again) == saved, "save is stable");
+  if (!damage)
+    fuzz::Check(saved.substr(0, 4) == bytes.substr(0, 4) && saved.substr(8) == bytes.substr(8),
+                "an undamaged file saves to itself");
   return 0;
 }

@@ -1,6 +1,6 @@
 // Vehicle list: loading refuses with a typed error or walks a chain of records that
-// stays inside the input; resolving against the input read as a car index never fails
-// and keeps one name per vehicle.
+// stays inside the input and, unless damage is named, ends it; resolving against the
+// input read as a car index never fails and keeps one name per vehicle.
 
 #include <cstdint>
 
@@ -23,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a model name is a zero-free prefix of its field");
     next = v.Offset + v.Size();
   }
+  if (!VehicleListDamage(bytes, vehicles, "vehicles.bin"))
+    fuzz::Check(next == bytes.size(), "an undamaged list ends with its last record");
   for (int recordSize : {164, 168}) {
     const std::vector<std::string> names = ResolveVehicleNames(vehicles, bytes, recordSize);
     fuzz::Check(names.size() == vehicles.size(), "one shown name per vehicle");

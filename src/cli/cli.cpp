@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/checkcommand.h"
 #include "cli/loadgame.h"
 #include "cli/writecommands.h"
 #include "core/format/codepage.h"
@@ -330,6 +331,13 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   writeOptions(addManufacturer);
   addManufacturer->add_option("NAME", manufacturerName, "The manufacturer's name")->required();
 
+  auto* check = app.add_subcommand(
+      "check",
+      "Report damaged tables, leftovers of an interrupted run and what else stands out; changes nothing");
+  check->add_option("GAME", game, "The game folder")->required();
+  check->add_flag("--json", asJson, "Print JSON");
+  check->add_option("--codepage", codePage, "Code page of the game's texts (1250, 1251, 1252)");
+
   RecoverSettings recoverSettings;
   bool useUndoCopies = false;
   bool discard = false;
@@ -374,11 +382,16 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                                            : UndoCopyChoice::Keep;
     return RecoverCommand(recoverSettings, out, err);
   }
+  if (*check) return CheckCommand(game, asJson, codePage, out, err);
 
   try {
-    if (*info) Info(out, LoadGame(game, codePage), asJson);
-    if (*list) List(out, LoadGame(game, codePage), what, asJson);
-    if (*find) return Find(out, err, LoadGame(game, codePage), findSettings, asJson);
+    if (*info || *list || *find) {
+      const Loaded loaded = LoadGame(game, codePage);
+      WarnOfDamage(loaded, err);
+      if (*info) Info(out, loaded, asJson);
+      if (*list) List(out, loaded, what, asJson);
+      if (*find) return Find(out, err, loaded, findSettings, asJson);
+    }
     if (*makeDemo) {
       demoOptions.ManufacturerMenu = !noMenu;
       demoOptions.Assets = !noAssets;

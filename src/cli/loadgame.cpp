@@ -2,9 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "cli/cli.h"
 #include "core/files/fileio.h"
 #include "core/format/errors.h"
 
@@ -56,6 +58,20 @@ Loaded LoadGame(const std::string& game, const std::string& codePageOverride) {
   }
   loaded.Page = GamePage(loaded.Data.TextDbSuffix, codePageOverride);
   return loaded;
+}
+
+std::string GameRelative(const std::filesystem::path& folder, const std::filesystem::path& file) {
+  const std::filesystem::path base = folder.has_filename() ? folder : folder.parent_path();
+  const std::filesystem::path relative = file.lexically_relative(base);
+  const std::filesystem::path shown = relative.empty() || *relative.begin() == ".." ? file : relative;
+  const std::u8string text = shown.generic_u8string();
+  return {text.begin(), text.end()};
+}
+
+void WarnOfDamage(const Loaded& game, std::ostream& err) {
+  for (const ErrorInfo& damage : game.Data.Damage)
+    err << "warning: " << Printable(GameRelative(Utf8Path(game.Folder.Folder), damage.File)) << ": "
+        << Printable(EnglishReason(damage)) << '\n';
 }
 
 }  // namespace vehiquo::cli

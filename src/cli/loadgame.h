@@ -2,6 +2,8 @@
 
 // Loading a game folder for a command, with the refusals the commands share.
 
+#include <filesystem>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 
@@ -33,5 +35,13 @@ struct Loaded {
 // Throws Refusal when the folder cannot be loaded, CLI::ValidationError for an unknown
 // code page override.
 [[nodiscard]] Loaded LoadGame(const std::string& game, const std::string& codePageOverride);
+
+// `file` as messages name a game file: relative to the game folder, with '/', in UTF-8
+// (not yet made printable); the whole path when it lies elsewhere.
+[[nodiscard]] std::string GameRelative(const std::filesystem::path& folder,
+                                       const std::filesystem::path& file);
+
+// One "warning: <file>: <reason>" line per damage the load found.
+void WarnOfDamage(const Loaded& game, std::ostream& err);
 
 }  // namespace vehiquo::cli

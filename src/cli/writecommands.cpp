@@ -194,6 +194,8 @@ int AddCarCommand(const WriteSettings& settings, const fs::path& manifest, std::
   Phase phase = Phase::Planning;
   try {
     const Loaded game = LoadGame(settings.Game, settings.CodePage);
+    // A damaged table is the reason to give, not what the manifest then finds in it.
+    RefuseDamagedTables(game.Data, WriteOperation::AddCar);
     const NewCar car = ReadCarManifest(manifest, game.Data, game.Page);
     ChangePlan plan = PlanAddCar(game.Data, Utf8Path(game.Folder.Folder), car);
     const std::vector<fs::path> replaced = ReviewInstalls(plan);
@@ -228,6 +230,7 @@ int RemoveCarCommand(const WriteSettings& settings, std::optional<int> number,
   Phase phase = Phase::Planning;
   try {
     const Loaded game = LoadGame(settings.Game, settings.CodePage);
+    RefuseDamagedTables(game.Data, WriteOperation::RemoveCar);  // before names are looked up in it
     int carNumber = number.value_or(0);
     if (name) {
       const std::string notFound = "no car is named " + Quoted(*name);

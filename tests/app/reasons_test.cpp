@@ -78,6 +78,20 @@ std::vector<ErrorInfo> OneOfEachKind() {
       {.Kind = ErrorKind::BackupDoesNotParse,
        .File = "game/tables/carindex.bak",
        .Text = "the file holds no car (0 bytes)"},
+      {.Kind = ErrorKind::PartialRecord, .File = table, .Number = 4, .Count = 2128, .Limit = 164},
+      {.Kind = ErrorKind::CarCountsDisagree,
+       .File = "game/tables/carcyclopedia.def",
+       .Count = 11,
+       .Limit = 12},
+      {.Kind = ErrorKind::VehicleCountWrong, .File = "game/tables/vehicles.bin", .Number = 13, .Count = 14},
+      {.Kind = ErrorKind::TrailingBytes, .File = "game/tables/vehicles.bin", .Count = 1},
+      {.Kind = ErrorKind::TextOffsetWrong,
+       .File = "game/tables/textdb_en.def",
+       .Number = 1,
+       .Count = 970,
+       .Limit = 968},
+      {.Kind = ErrorKind::TextUnterminated, .File = "game/tables/textdb_en.def", .Number = 120},
+      {.Kind = ErrorKind::TableMissing, .File = "game/tables/vehicles.bin"},
   };
 }
 
@@ -145,6 +159,21 @@ TEST(ReasonsTest, FieldsAreNamedAsTheWindowLabelsThem) {
   for (const Sample& sample : samples)
     for (Language language : kLanguages)
       EXPECT_EQ(ReasonText(sample.Info, language), Q(sample.Expected[static_cast<std::size_t>(language)]));
+}
+
+TEST(ReasonsTest, ADamagedTableIsNamedWithItsNumbers) {
+  const ErrorInfo info{.Kind = ErrorKind::TextOffsetWrong,
+                       .File = "g/tables/textdb_en.def",
+                       .Number = 1,
+                       .Count = 970,
+                       .Limit = 968};
+  const std::array<const char*, 3> expected = {
+      "Die Datei textdb_en.def ist beschädigt: Der Text von Eintrag 1 beginnt laut Tabelle bei 970 statt bei "
+      "968.",
+      "The file textdb_en.def is damaged: its table puts the text of entry 1 at 970 instead of 968.",
+      "Le fichier textdb_en.def est endommagé : sa table place le texte de l'entrée 1 à 970 au lieu de 968."};
+  for (Language language : kLanguages)
+    EXPECT_EQ(ReasonText(info, language), Q(expected[static_cast<std::size_t>(language)]));
 }
 
 TEST(ReasonsTest, AFailureSaysWhatItLeftBehindInTheLanguage) {

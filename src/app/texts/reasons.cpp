@@ -341,6 +341,37 @@ Trio KindText(ErrorKind kind) {
       return {"Das Protokoll %1 gehört zu einem anderen Ordner oder nennt Dateien außerhalb davon.",
               "The journal %1 belongs to another folder or names files outside it.",
               "Le journal %1 appartient à un autre dossier ou nomme des fichiers hors de celui-ci."};
+    case ErrorKind::PartialRecord:
+      return {
+          "Die Datei %1 ist beschädigt: Ihre %2 Bytes ergeben keine ganze Zahl von Einträgen zu je %3 "
+          "Bytes (Rest %4).",
+          "The file %1 is damaged: its %2 bytes are not a whole number of %3-byte records (remainder %4).",
+          "Le fichier %1 est endommagé : ses %2 octets ne font pas un nombre entier d'enregistrements de "
+          "%3 octets (reste %4)."};
+    case ErrorKind::CarCountsDisagree:
+      return {"Die Datei %1 ist beschädigt: Die Enzyklopädie enthält %2 Autos, der Autoindex %3.",
+              "The file %1 is damaged: the encyclopedia holds %2 cars, the car index %3.",
+              "Le fichier %1 est endommagé : l'encyclopédie contient %2 voitures, l'index des voitures %3."};
+    case ErrorKind::VehicleCountWrong:
+      return {"Die Datei %1 ist beschädigt: Laut Zähler hat sie %2 Fahrzeuge, sie enthält aber %3 Einträge.",
+              "The file %1 is damaged: its count says %2 vehicles, but it holds %3 records.",
+              "Le fichier %1 est endommagé : son compteur indique %2 véhicules, mais il contient %3 "
+              "enregistrements."};
+    case ErrorKind::TrailingBytes:
+      return {"Die Datei %1 ist beschädigt: Nach ihrem letzten Eintrag folgen überzählige Bytes (%2).",
+              "The file %1 is damaged: extra bytes (%2) follow its last entry.",
+              "Le fichier %1 est endommagé : des octets en trop (%2) suivent sa dernière entrée."};
+    case ErrorKind::TextOffsetWrong:
+      return {
+          "Die Datei %1 ist beschädigt: Der Text von Eintrag %2 beginnt laut Tabelle bei %3 statt bei %4.",
+          "The file %1 is damaged: its table puts the text of entry %2 at %3 instead of %4.",
+          "Le fichier %1 est endommagé : sa table place le texte de l'entrée %2 à %3 au lieu de %4."};
+    case ErrorKind::TextUnterminated:
+      return {"Die Datei %1 ist beschädigt: Dem Text von Eintrag %2 fehlt das abschließende Nullbyte.",
+              "The file %1 is damaged: the text of entry %2 lacks its closing zero byte.",
+              "Le fichier %1 est endommagé : il manque au texte de l'entrée %2 son octet nul final."};
+    case ErrorKind::TableMissing:
+      return {"Die Tabelle %1 fehlt.", "The table %1 is missing.", "La table %1 est absente."};
   }
   return {"%1", "%1", "%1"};
 }
@@ -395,6 +426,15 @@ QString KindReason(const ErrorInfo& info, Language language) {
     case ErrorKind::FileTooLarge:
     case ErrorKind::NotEnoughSpace:
       return Fill(text, {FileName(info.File), N(info.Count), N(info.Limit)});
+    case ErrorKind::PartialRecord:
+      return Fill(text, {FileName(info.File), N(info.Count), N(info.Limit), N(info.Number)});
+    case ErrorKind::CarCountsDisagree:
+    case ErrorKind::TrailingBytes:
+      return Fill(text, {FileName(info.File), N(info.Count), N(info.Limit)});
+    case ErrorKind::VehicleCountWrong:
+    case ErrorKind::TextOffsetWrong:
+    case ErrorKind::TextUnterminated:
+      return Fill(text, {FileName(info.File), N(info.Number), N(info.Count), N(info.Limit)});
     case ErrorKind::TooLong:
     case ErrorKind::VehicleTooShort:
     case ErrorKind::ColourCount:

@@ -65,6 +65,18 @@ CarFile LoadCarCyclopedia(std::string_view bytes, const std::filesystem::path& f
   return LoadCarFile(CarFileKind::Cyclopedia, bytes, file);
 }
 
+std::optional<ErrorInfo> CarFileDamage(std::string_view bytes, int recordSize,
+                                       const std::filesystem::path& file) {
+  if (recordSize <= 0) return std::nullopt;
+  const auto r = static_cast<std::size_t>(recordSize);
+  if (bytes.size() % r == 0) return std::nullopt;
+  return ErrorInfo{.Kind = ErrorKind::PartialRecord,
+                   .File = file,
+                   .Number = static_cast<std::int64_t>(bytes.size() % r),
+                   .Count = static_cast<std::int64_t>(bytes.size()),
+                   .Limit = recordSize};
+}
+
 std::size_t FindCarRecordByName(std::string_view cyclopediaBytes, int recordSize, std::string_view name) {
   const auto r = static_cast<std::size_t>(recordSize);
   const int count = CarCountFromSize(cyclopediaBytes.size(), recordSize);

@@ -15,11 +15,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/format/bytetext.h"  // AsciiLower, the rule by which car names match
+#include "core/format/errors.h"
 
 namespace vehiquo {
 
@@ -63,6 +65,11 @@ struct CarFile {
 // Throw FormatError naming `file` when the file holds no car.
 [[nodiscard]] CarFile LoadCarIndex(std::string_view bytes, const std::filesystem::path& file);
 [[nodiscard]] CarFile LoadCarCyclopedia(std::string_view bytes, const std::filesystem::path& file);
+
+// A car file that loads may still be cut short or grown: its size then is no whole number
+// of records, and a record appended at its end would straddle two. Never throws.
+[[nodiscard]] std::optional<ErrorInfo> CarFileDamage(std::string_view bytes, int recordSize,
+                                                     const std::filesystem::path& file);
 
 // The file offset of the encyclopedia record whose CarName equals `name` ignoring the
 // case of A to Z; the last match wins; car 1's record when none matches.

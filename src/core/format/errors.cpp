@@ -79,6 +79,9 @@ std::string FileAccessReason(const ErrorInfo& info) {
 
 std::string KindReason(const ErrorInfo& info) {
   const auto n = [](std::int64_t value) { return std::to_string(value); };
+  const auto bytes = [](std::int64_t value) {
+    return std::to_string(value) + (value == 1 ? " byte" : " bytes");
+  };
   const std::string subject = Subject(info.Field.Input);
   switch (info.Kind) {
     case ErrorKind::Format:
@@ -196,6 +199,22 @@ std::string KindReason(const ErrorInfo& info) {
       return "unexpected failure: " + info.Text;
     case ErrorKind::ForeignJournal:
       return "the journal belongs to another folder or names files outside it";
+    case ErrorKind::PartialRecord:
+      return "its " + n(info.Count) + " bytes are not a whole number of " + n(info.Limit) +
+             "-byte records (" + bytes(info.Number) + " left over)";
+    case ErrorKind::CarCountsDisagree:
+      return "the encyclopedia holds " + n(info.Count) + " cars, the car index " + n(info.Limit);
+    case ErrorKind::VehicleCountWrong:
+      return "the vehicle count is " + n(info.Number) + ", but the file holds " + n(info.Count) + " records";
+    case ErrorKind::TrailingBytes:
+      return bytes(info.Count) + (info.Count == 1 ? " follows" : " follow") + " the last entry";
+    case ErrorKind::TextOffsetWrong:
+      return "the text offset of entry " + n(info.Number) + " is " + n(info.Count) + "; it should be " +
+             n(info.Limit);
+    case ErrorKind::TextUnterminated:
+      return "the text of entry " + n(info.Number) + " has no zero byte to end it";
+    case ErrorKind::TableMissing:
+      return "the table is missing";
   }
   return "unknown error";
 }

@@ -72,7 +72,16 @@ enum class ErrorKind {
   NoBackups,             // File: the tables folder, which holds no backup of a table
   BackupMissing,         // File: the backup missing from a set; Name: one that is there
   BackupDoesNotParse,    // File: the backup; Text: why its table's format refuses it (English)
-  Unexpected,            // a failure that is not one of these (Text: what it said)
+
+  // A table that loads but disagrees with itself or its twin; writing it would make it worse.
+  PartialRecord,      // File: its Count bytes are no whole number of Limit-byte records (Number left over)
+  CarCountsDisagree,  // File: the encyclopedia holds Count cars, the car index Limit
+  VehicleCountWrong,  // File: the count says Number vehicles, the records are Count
+  TrailingBytes,      // File: Count bytes follow the last entry
+  TextOffsetWrong,    // File: entry Number's text offset is Count, the texts before it say Limit
+  TextUnterminated,   // File: the text of entry Number has no zero byte to end it
+  TableMissing,       // File: a required table is not there
+  Unexpected,         // a failure that is not one of these (Text: what it said)
 };
 
 // What the file system was asked to do when it refused.

@@ -45,6 +45,27 @@ TextTable LoadTextDb(std::string_view bytes, const std::filesystem::path& file) 
   return table;
 }
 
+std::optional<ErrorInfo> TextDbDamage(std::string_view bytes, const std::filesystem::path& file) {
+  if (bytes.size() < 8) return std::nullopt;
+  const std::int64_t count = ReadInt32(bytes, 0);
+  if (count < 1 || 8 * (count + 1) > static_cast<std::int64_t>(bytes.size())) return std::nullopt;
+  auto damage = [&](ErrorKind kind, std::int64_t number, std::int64_t value, std::int64_t expected) {
+    return ErrorInfo{.Kind = kind, .File = file, .Number = number, .Count = value, .Limit = expected};
+  };
+  std::size_t pos = static_cast<std::size_t>(8 * (count + 1));
+  for (std::int64_t k = 1; k <= count; ++k) {
+    const std::int32_t offset = ReadInt32(bytes, static_cast<std::size_t>(8 * k + 4));
+    if (offset < 0 || static_cast<std::size_t>(offset) != pos)
+      return damage(ErrorKind::TextOffsetWrong, k, offset, static_cast<std::int64_t>(pos));
+    const std::size_t zero = bytes.find('\0', pos);
+    if (zero == std::string_view::npos) return damage(ErrorKind::TextUnterminated, k, 0, 0);
+    pos = zero + 1;
+  }
+  if (pos != bytes.size())
+    return damage(ErrorKind::TrailingBytes, 0, static_cast<std::int64_t>(bytes.size() - pos), 0);
+  return std::nullopt;
+}
+
 std::string SaveTextDb(const TextTable& table) {
   const std::size_t count = table.Entries.size();
   std::size_t size = count == 0 ? 4 : 8 * (count + 1);

@@ -12,9 +12,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/format/errors.h"
 
 namespace vehiquo {
 
@@ -37,6 +40,14 @@ struct TextTable {
 // Throws FormatError naming `file` for a table without entries, a count the file
 // cannot hold, or text offsets that decrease or leave the file.
 [[nodiscard]] TextTable LoadTextDb(std::string_view bytes, const std::filesystem::path& file);
+
+// Whether the offsets describe the texts exactly: the first text right after the entry
+// table, each next one right after the zero byte ending the one before, the file ending
+// with the last text's zero byte. LoadTextDb reads texts between offsets and takes what
+// it finds; saving such a table would cut or merge texts. The first disagreement is
+// named; a file LoadTextDb refuses gives nothing. Never throws.
+[[nodiscard]] std::optional<ErrorInfo> TextDbDamage(std::string_view bytes,
+                                                    const std::filesystem::path& file);
 
 // The file's bytes for the table; a file that followed the layout comes back unchanged.
 [[nodiscard]] std::string SaveTextDb(const TextTable& table);

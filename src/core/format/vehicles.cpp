@@ -43,6 +43,31 @@ std::vector<VehicleRecord> LoadVehicleNames(std::string_view bytes, const std::f
   return vehicles;
 }
 
+std::optional<ErrorInfo> VehicleListDamage(std::string_view bytes, const std::vector<VehicleRecord>& vehicles,
+                                           const std::filesystem::path& file) {
+  if (bytes.size() < kFirstVehicleOffset) return std::nullopt;
+  const std::size_t end =
+      vehicles.empty() ? kFirstVehicleOffset : vehicles.back().Offset + vehicles.back().Size();
+  if (end >= bytes.size()) return std::nullopt;
+
+  // Records the count leaves out are found by following the chain on to the end.
+  std::size_t pos = end;
+  std::int64_t more = 0;
+  while (bytes.size() - pos >= 4) {
+    const std::int32_t length = ReadInt32(bytes, pos);
+    if (length < kMinVehicleBodyLength || static_cast<std::size_t>(length) > bytes.size() - pos - 4) break;
+    pos += 4 + static_cast<std::size_t>(length);
+    ++more;
+  }
+  if (pos == bytes.size())
+    return ErrorInfo{.Kind = ErrorKind::VehicleCountWrong,
+                     .File = file,
+                     .Number = ReadInt32(bytes, kVehicleCountOffset),
+                     .Count = static_cast<std::int64_t>(vehicles.size()) + more};
+  return ErrorInfo{
+      .Kind = ErrorKind::TrailingBytes, .File = file, .Count = static_cast<std::int64_t>(bytes.size() - end)};
+}
+
 std::vector<std::string> ResolveVehicleNames(const std::vector<VehicleRecord>& vehicles,
                                              std::string_view carIndexBytes, int carIndexRecordSize) {
   const auto r = static_cast<std::size_t>(carIndexRecordSize);

@@ -9,9 +9,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/format/errors.h"
 
 namespace vehiquo {
 
@@ -45,6 +48,13 @@ struct VehicleRecord {
 // file, or a BodyLength is too short to hold the model name.
 [[nodiscard]] std::vector<VehicleRecord> LoadVehicleNames(std::string_view bytes,
                                                           const std::filesystem::path& file);
+
+// Whether the records LoadVehicleNames found end the file. When they do not, either the
+// count is wrong (more records follow, chained up to the end) or bytes follow the last
+// record; a record appended then could not be reached. Never throws.
+[[nodiscard]] std::optional<ErrorInfo> VehicleListDamage(std::string_view bytes,
+                                                         const std::vector<VehicleRecord>& vehicles,
+                                                         const std::filesystem::path& file);
 
 // The names the vehicle list shows: a vehicle whose model name equals, ignoring the case
 // of A to Z, the ModelName of a car in the car index shows that car's CarName (the last

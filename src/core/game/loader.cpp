@@ -1,5 +1,7 @@
 #include "core/game/loader.h"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -45,25 +47,43 @@ void RunStep(LoadStep step, const GameData& data, Work&& work) {
 namespace {
 
 // Parses the bytes `data` holds for one step; errors name the step's path in data.Paths.
+// A damaged table still loads as far as it can be read; the damage is noted, and no
+// operation writes the table (RefuseDamagedTables).
 void ParseStep(LoadStep step, GameData& data) {
   const GameFilePaths& paths = data.Paths;
+  auto noteDamage = [&](std::optional<ErrorInfo> damage) {
+    if (damage) data.Damage.push_back(std::move(*damage));
+  };
   switch (step) {
     case LoadStep::CarCyclopedia:
       data.CyclopediaRecordSize =
           LoadCarCyclopedia(data.CarCyclopediaBytes, paths.CarCyclopediaPath).RecordSize;
+      noteDamage(CarFileDamage(data.CarCyclopediaBytes, data.CyclopediaRecordSize, paths.CarCyclopediaPath));
       break;
     case LoadStep::CarIndex: {
       CarFile index = LoadCarIndex(data.CarIndexBytes, paths.CarIndexPath);
       data.CarIndexRecordSize = index.RecordSize;
       data.Cars = std::move(index.CarNames);
+      noteDamage(CarFileDamage(data.CarIndexBytes, data.CarIndexRecordSize, paths.CarIndexPath));
+      // Car k of one is car k of the other: with a record more or less in one, every
+      // change pairs the wrong records.
+      const auto cyclopediaCars =
+          static_cast<std::size_t>(CarCountFromSize(data.CarCyclopediaBytes.size(), data.CyclopediaRecordSize));
+      if (cyclopediaCars != data.Cars.size())
+        data.Damage.push_back({.Kind = ErrorKind::CarCountsDisagree,
+                               .File = paths.CarCyclopediaPath,
+                               .Count = static_cast<std::int64_t>(cyclopediaCars),
+                               .Limit = static_cast<std::int64_t>(data.Cars.size())});
       break;
     }
     case LoadStep::TextDb:
       data.Texts = LoadTextDb(data.TextDbBytes, paths.TextDbPath);
+      noteDamage(TextDbDamage(data.TextDbBytes, paths.TextDbPath));
       break;
     case LoadStep::Vehicles:
       data.Vehicles = LoadVehicleNames(data.VehiclesBytes, paths.VehiclesPath);
       data.VehicleNames = ResolveVehicleNames(data.Vehicles, data.CarIndexBytes, data.CarIndexRecordSize);
+      noteDamage(VehicleListDamage(data.VehiclesBytes, data.Vehicles, paths.VehiclesPath));
       break;
     case LoadStep::MenuDef:
       data.Manufacturers = LoadManufacturerList(data.MenuDefBytes, data.Texts, paths.MenuDefPath);
@@ -136,6 +156,25 @@ GameData LoadGameData(const GameFolder& folder, FileLayer& files) {
 
 void ParseGameData(GameData& data) {
   for (const LoadStep step : StepsOf(data)) RunStep(step, data, [&] { ParseStep(step, data); });
+}
+
+void RefuseDamagedTables(const GameData& data, WriteOperation operation) {
+  const GameFilePaths& p = data.Paths;
+  std::vector<std::filesystem::path> written;
+  switch (operation) {
+    case WriteOperation::AddCar:
+      written = {p.CarCyclopediaPath, p.CarIndexPath, p.TextDbPath, p.VehiclesPath};
+      break;
+    case WriteOperation::RemoveCar:
+      written = {p.CarCyclopediaPath, p.CarIndexPath, p.VehiclesPath};
+      break;
+    case WriteOperation::AddManufacturer:
+      written = {p.TextDbPath, p.MenuDefPath, p.ManufacturerMenuPath};
+      break;
+  }
+  for (const ErrorInfo& damage : data.Damage)
+    if (std::find(written.begin(), written.end(), damage.File) != written.end())
+      throw DamagedTableError(damage);
 }
 
 }  // namespace vehiquo

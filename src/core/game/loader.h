@@ -64,16 +64,38 @@ struct GameData {
   std::vector<VehicleRecord> Vehicles;
   std::vector<std::string> VehicleNames;  // as the vehicle list shows them
   ManufacturerList Manufacturers;
+
+  // What loaded but disagrees with itself or its twin, in loading order; an operation
+  // refuses to write a table named here (RefuseDamagedTables).
+  std::vector<ErrorInfo> Damage;
 };
 
 // The name a load message gives the step's file.
 [[nodiscard]] std::string LoadStepFileName(LoadStep step, const std::string& textDbSuffix);
 
-// Requires folder.CanLoad. Throws LoadError for the first step that fails.
+// Requires folder.CanLoad. Throws LoadError for the first step that fails; a damaged table
+// that still loads is listed in GameData::Damage instead.
 [[nodiscard]] GameData LoadGameData(const GameFolder& folder, FileLayer& files);
 
 // The same steps over bytes already in `data` (Paths, TextDbSuffix, HasManufacturerMenu
 // and the *Bytes set): fills the rest, or throws LoadError naming the step's path.
 void ParseGameData(GameData& data);
+
+// The operations that write tables.
+enum class WriteOperation { AddCar, RemoveCar, AddManufacturer };
+
+// Every operation calls this first: a damaged table is never written, because the
+// change would be made on a misreading of it. Throws DamagedTableError carrying the
+// first damage found in a table the operation writes: adding a car writes the four
+// tables of cars and texts; removing one the encyclopedia, the car index and the
+// vehicle list (the text database stays as it is); adding a manufacturer the text
+// database and the menu files.
+void RefuseDamagedTables(const GameData& data, WriteOperation operation);
+
+// A table is damaged; writing it would make it worse.
+class DamagedTableError final : public GameFileError {
+ public:
+  using GameFileError::GameFileError;
+};
 
 }  // namespace vehiquo

@@ -42,6 +42,7 @@ std::optional<ErrorInfo> ManufacturerAdditionRefusal(const GameData& data) {
 
 ChangePlan PlanAddManufacturer(const GameData& data, const std::filesystem::path& gameFolder,
                                const std::string& name) {
+  RefuseDamagedTables(data, WriteOperation::AddManufacturer);
   if (const auto problem = ManufacturerNameProblem(data, name)) throw InvalidInputError(*problem);
   if (const auto refusal = ManufacturerAdditionRefusal(data)) throw InvalidInputError(*refusal);
   TextTable texts = data.Texts;

@@ -302,6 +302,7 @@ void CheckModelName(std::string_view modelName) {
 }
 
 ChangePlan PlanAddCar(const GameData& data, const fs::path& gameFolder, const NewCar& car) {
+  RefuseDamagedTables(data, WriteOperation::AddCar);
   CheckNewCar(data, car);
   const NewTexts texts = AddCarTexts(data, car);
   const std::string record = BuildCarRecord(data, car, texts).Serialize();

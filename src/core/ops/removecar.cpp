@@ -89,6 +89,7 @@ std::optional<ErrorInfo> CarRemovalRefusal(const GameData& data) {
 }
 
 ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int carNumber) {
+  RefuseDamagedTables(data, WriteOperation::RemoveCar);
   const int count = static_cast<int>(data.Cars.size());
   if (carNumber < 1 || carNumber > count)
     throw InvalidInputError({.Kind = ErrorKind::NoSuchCar, .Number = carNumber, .Count = count});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "core/format/bytetext.h"
 #include "core/format/errors.h"
@@ -117,6 +118,45 @@ TEST(AppendTextEntry, EndEntryAloneGivesIdOne) {
 TEST(AppendTextEntry, EmptyTableIsRefused) {
   TextTable table;
   EXPECT_THROW(AppendTextEntry(table, "x"), std::invalid_argument);
+}
+
+struct TextDamageCase {
+  const char* Name;
+  std::string Bytes;
+  ErrorKind Kind;
+  std::int64_t Number, Count, Limit;
+};
+
+// Three entries "ab", "c", "" laid out exactly: the entry table ends at 32.
+TEST(TextDbDamage, NamesTheFirstPlaceWhereOffsetsAndTextsDisagree) {
+  const std::string exact = TextDbFile(3, {{1, 32}, {2, 35}, {99999999, 37}}, "ab\0c\0\0"s);
+  ASSERT_EQ(SaveTextDb(LoadTextDb(exact, "t")), exact);
+  EXPECT_FALSE(TextDbDamage(exact, "t"));
+  const TextDamageCase cases[] = {
+      {"first offset one late", TextDbFile(3, {{1, 33}, {2, 35}, {99999999, 37}}, "ab\0c\0\0"s),
+       ErrorKind::TextOffsetWrong, 1, 33, 32},
+      {"a zero byte inside a text", TextDbFile(3, {{1, 32}, {2, 35}, {99999999, 37}}, "a\0\0c\0\0"s),
+       ErrorKind::TextOffsetWrong, 2, 35, 34},
+      {"a negative offset", TextDbFile(3, {{1, 32}, {2, -3}, {99999999, 37}}, "ab\0c\0\0"s),
+       ErrorKind::TextOffsetWrong, 2, -3, 35},
+      {"count of one over three entries", TextDbFile(1, {{1, 32}, {2, 35}, {99999999, 37}}, "ab\0c\0\0"s),
+       ErrorKind::TextOffsetWrong, 1, 32, 16},
+      {"a byte after the last text", TextDbFile(3, {{1, 32}, {2, 35}, {99999999, 37}}, "ab\0c\0\0x"s),
+       ErrorKind::TrailingBytes, 0, 1, 0},
+      {"the last text without its zero", TextDbFile(2, {{1, 24}, {2, 27}}, "ab\0cd"s),
+       ErrorKind::TextUnterminated, 2, 0, 0},
+  };
+  for (const TextDamageCase& c : cases) {
+    const auto damage = TextDbDamage(c.Bytes, "textdb_en.def");
+    ASSERT_TRUE(damage) << c.Name;
+    EXPECT_EQ(damage->Kind, c.Kind) << c.Name << ": " << EnglishReason(*damage);
+    EXPECT_EQ(damage->File, "textdb_en.def") << c.Name;
+    EXPECT_EQ(std::tie(damage->Number, damage->Count, damage->Limit), std::tie(c.Number, c.Count, c.Limit))
+        << c.Name;
+  }
+  // What the loader refuses is its own to name; nothing is thrown here.
+  for (const std::string& refused : {""s, "\0\0\0\0\0\0\0\0"s, Dword(1000) + Dword(0)})
+    EXPECT_FALSE(TextDbDamage(refused, "t"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "core/format/bytetext.h"
@@ -88,6 +89,34 @@ TEST(ResolveVehicleNames, ShowsTheCarNameOfTheLastCarWithTheModel) {
   const auto names = ResolveVehicleNames(LoadVehicleNames(bytes, "v"), index, 164);
   EXPECT_EQ(names,
             (std::vector<std::string>{"Alpha", "Twin Two", "\xC9LAN", "Elan", "AB", "Long", "traffic"}));
+}
+
+TEST(VehicleListDamage, TellsAWrongCountFromBytesAfterTheLastRecord) {
+  const std::string records = Record("first", 40) + Record("second", 32);
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::optional<ErrorKind> Kind;
+    std::int64_t Number, Count;
+  };
+  const Case cases[] = {
+      {"exact", VehicleFile(2, records), std::nullopt, 0, 0},
+      {"count one too low", VehicleFile(1, records), ErrorKind::VehicleCountWrong, 1, 2},
+      {"count zero", VehicleFile(0, records), ErrorKind::VehicleCountWrong, 0, 2},
+      {"one byte more", VehicleFile(2, records + "x"), ErrorKind::TrailingBytes, 0, 1},
+      {"a record cut short after the last", VehicleFile(2, records + Record("third", 64).substr(0, 50)),
+       ErrorKind::TrailingBytes, 0, 50},
+      {"count low and a byte more", VehicleFile(1, records + "x"), ErrorKind::TrailingBytes, 0, 37},
+  };
+  for (const Case& c : cases) {
+    const auto vehicles = LoadVehicleNames(c.Bytes, "vehicles.bin");
+    const auto damage = VehicleListDamage(c.Bytes, vehicles, "vehicles.bin");
+    ASSERT_EQ(damage.has_value(), c.Kind.has_value()) << c.Name;
+    if (!damage) continue;
+    EXPECT_EQ(damage->Kind, *c.Kind) << c.Name << ": " << EnglishReason(*damage);
+    EXPECT_EQ(damage->Number, c.Number) << c.Name;
+    EXPECT_EQ(damage->Count, c.Count) << c.Name;
+  }
 }
 
 }  // namespace

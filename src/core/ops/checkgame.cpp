@@ -1,0 +1,192 @@
+#include "core/ops/checkgame.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <unordered_set>
+
+#include "core/change/leftovers.h"
+#include "core/change/transaction.h"
+#include "core/files/fileio.h"
+#include "core/format/bytetext.h"
+#include "core/format/carfiles.h"
+#include "core/format/codepage.h"
+#include "core/game/assetnames.h"
+#include "core/game/gamefolder.h"
+#include "core/game/loader.h"
+
+namespace vehiquo {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The regular files of a folder by their names with A to Z lowered, as the game finds
+// them; one listing, so each car costs a look-up.
+class LooseFiles final {
+ public:
+  explicit LooseFiles(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      const std::u8string name = it->path().filename().u8string();
+      names_.insert(AsciiLower(std::string(name.begin(), name.end())));
+    }
+  }
+  [[nodiscard]] bool Has(const std::string& utf8Name) const {
+    return names_.count(AsciiLower(utf8Name)) != 0;
+  }
+
+ private:
+  std::unordered_set<std::string> names_;
+};
+
+// A name field of a record the loader counted; empty past the end of a damaged file.
+std::string NameAt(const std::string& bytes, std::size_t at) {
+  return at < bytes.size() ? TrimTrailingZeros(std::string_view(bytes).substr(at, kNameFieldSize))
+                           : std::string{};
+}
+
+Finding DamageFinding(const ErrorInfo& info) {
+  return {.Level = Severity::Damage, .File = info.File, .Damage = info};
+}
+
+// The colours a car's encyclopedia record gives it; one when the record cannot tell.
+int ColourCountOf(const GameData& data, std::size_t car) {
+  const auto rc = static_cast<std::size_t>(data.CyclopediaRecordSize);
+  const std::size_t at = car * rc + static_cast<std::size_t>(data.CarIndexRecordSize) + kColourSlotsOffset;
+  if (at >= data.CarCyclopediaBytes.size()) return 1;
+  const int slots = static_cast<unsigned char>(data.CarCyclopediaBytes[at]);
+  return std::clamp(slots - 1, 1, static_cast<int>(kColourCount));
+}
+
+void NoteCars(const GameData& data, const fs::path& gameFolder, CodePage page, HealthReport& report) {
+  const fs::path models = ResolveGamePath(gameFolder, "models");
+  const fs::path maps = ResolveGamePath(gameFolder, "maps");
+  const LooseFiles modelFiles(models);
+  const LooseFiles mapFiles(maps);
+  std::unordered_set<std::string> vehicleModels;
+  for (const VehicleRecord& vehicle : data.Vehicles) vehicleModels.insert(AsciiLower(vehicle.ModelName));
+
+  Finding unresolved{
+      .Level = Severity::Note, .File = data.Paths.VehiclesPath, .Note = NoteKind::VehicleUnresolved};
+  Finding noModels{.Level = Severity::Note, .File = models, .Note = NoteKind::ModelFilesNotLoose};
+  Finding noPreview{.Level = Severity::Note, .File = maps, .Note = NoteKind::PreviewNotLoose};
+  Finding renamed{
+      .Level = Severity::Note, .File = data.Paths.CarCyclopediaPath, .Note = NoteKind::NamesDiffer};
+
+  const auto ri = static_cast<std::size_t>(data.CarIndexRecordSize);
+  const auto rc = static_cast<std::size_t>(data.CyclopediaRecordSize);
+  for (std::size_t k = 1; k <= data.Cars.size(); ++k) {
+    const int number = static_cast<int>(k);
+    const std::string model = NameAt(data.CarIndexBytes, k * ri + kModelNameOffset);
+    if (vehicleModels.count(AsciiLower(model)) == 0) unresolved.Cars.push_back(number);
+
+    // Both model files of each colour, as adding a car installs them; a name that is
+    // no file name cannot be a loose file either.
+    bool modelsLoose = !FileNameProblem(model);
+    const std::string stem = modelsLoose ? ToUtf8(model, page) : std::string{};
+    for (int d = 0; modelsLoose && d < ColourCountOf(data, k); ++d)
+      modelsLoose = modelFiles.Has(stem + "0" + std::to_string(d) + ".4ds") &&
+                    modelFiles.Has(stem + "1" + std::to_string(d) + ".4ds");
+    if (!modelsLoose) noModels.Cars.push_back(number);
+
+    if (!mapFiles.Has("car" + PreviewNumber(number) + ".bmp")) noPreview.Cars.push_back(number);
+
+    if (k * rc < data.CarCyclopediaBytes.size() &&
+        NameAt(data.CarCyclopediaBytes, k * rc + kCarNameOffset) != data.Cars[k - 1])
+      renamed.Cars.push_back(number);
+  }
+  for (Finding* note : {&unresolved, &noModels, &noPreview, &renamed})
+    if (!note->Cars.empty()) report.Findings.push_back(std::move(*note));
+}
+
+void CheckLoaded(const GameFolder& folder, FileLayer& files, std::optional<CodePage> page,
+                 HealthReport& report) {
+  GameData data;
+  try {
+    data = LoadGameData(folder, files);
+  } catch (const LoadError& e) {
+    report.Findings.push_back(DamageFinding(e.Info()));
+    return;
+  }
+  for (const ErrorInfo& damage : data.Damage) report.Findings.push_back(DamageFinding(damage));
+  if (data.CyclopediaRecordSize != data.CarIndexRecordSize + static_cast<int>(kCyclopediaExtensionSize))
+    report.Findings.push_back(DamageFinding({.Kind = ErrorKind::RecordSizesDisagree,
+                                             .File = data.Paths.CarCyclopediaPath,
+                                             .Count = data.CyclopediaRecordSize,
+                                             .Limit = data.CarIndexRecordSize}));
+  NoteCars(data, Utf8Path(folder.Folder), page.value_or(CodePageForSuffix(data.TextDbSuffix)), report);
+}
+
+void CheckLeftovers(const GameFolder& folder, const std::vector<fs::path>& tables, FileLayer& files,
+                    HealthReport& report) {
+  Leftovers found;
+  try {
+    found = FindLeftovers(Utf8Path(folder.Folder), tables, files);
+  } catch (const GameFileError& e) {
+    report.Findings.push_back(DamageFinding(e.Info()));
+    return;
+  }
+  // The journal names the copies of its run; without one, each copy is a leftover.
+  if (!found.Journal.empty()) {
+    report.Findings.push_back(DamageFinding({.Kind = ErrorKind::Interrupted, .File = found.Journal}));
+    return;
+  }
+  for (const UndoCopyState& copy : found.UndoCopies)
+    report.Findings.push_back(DamageFinding({.Kind = ErrorKind::UndoCopyPresent, .File = copy.Copy}));
+}
+
+void NoteBackups(const std::vector<fs::path>& tables, HealthReport& report) {
+  for (const fs::path& table : tables) {
+    const fs::path backup = BackupName(table);
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(backup, ec))) continue;
+    Finding note{.Level = Severity::Note, .File = backup, .Note = NoteKind::Backup};
+    const fs::file_time_type modified = fs::last_write_time(backup, ec);
+    if (!ec)
+      note.Modified = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+          std::chrono::file_clock::to_sys(modified));
+    report.Findings.push_back(std::move(note));
+  }
+}
+
+}  // namespace
+
+std::size_t HealthReport::Count(Severity level) const {
+  return static_cast<std::size_t>(std::count_if(Findings.begin(), Findings.end(),
+                                                [level](const Finding& f) { return f.Level == level; }));
+}
+
+HealthReport CheckGame(std::string_view folderText, FileLayer& files, std::optional<CodePage> codePage) {
+  HealthReport report;
+  GameFolder folder;
+  CheckGameFolder(folder, std::string(folderText));
+  const fs::path root = Utf8Path(folder.Folder);
+  report.Folder = root;
+  if (folder.Paths.VersionFilePath.empty()) return report;
+  report.IsGameFolder = true;
+
+  const std::pair<bool, std::string> required[] = {
+      {folder.HasCarCyclopedia, std::string(kCarCyclopediaFile)},
+      {folder.HasCarIndex, std::string(kCarIndexFile)},
+      {folder.HasTextDb, TextDbFile(folder.TextDbSuffix)},
+      {folder.HasVehicles, std::string(kVehiclesFile)},
+      {folder.HasMenuDef, std::string(kMenuDefFile)},
+  };
+  report.TablesChecked = static_cast<int>(std::size(required)) + (folder.HasManufacturerMenu ? 1 : 0);
+  for (const auto& [present, name] : required)
+    if (!present)
+      report.Findings.push_back(
+          DamageFinding({.Kind = ErrorKind::TableMissing, .File = ResolveGamePath(root, name)}));
+
+  if (folder.CanLoad) CheckLoaded(folder, files, codePage, report);
+  const std::vector<fs::path> tables = ProtectableTables(folder);
+  CheckLeftovers(folder, tables, files, report);
+  NoteBackups(tables, report);
+  std::stable_partition(report.Findings.begin(), report.Findings.end(),
+                        [](const Finding& f) { return f.Level == Severity::Damage; });
+  return report;
+}
+
+}  // namespace vehiquo
