@@ -8,7 +8,6 @@
 
 #include "core/files/fileio.h"
 #include "core/files/folderlock.h"
-#include "core/format/bytetext.h"
 #include "core/game/gamefolder.h"
 
 namespace vehiquo {
@@ -172,19 +171,18 @@ void Preflight(const ChangePlan& plan, FileLayer& files, const TransactionOption
                const fs::path& journalPath) {
   std::uintmax_t assetBytes = 0;
   if (Exists(journalPath)) throw PreflightError({.Kind = ErrorKind::Interrupted, .File = journalPath});
-  // An undo copy of any table, not only of this plan's, means an interrupted run whose
-  // choice (use the copies or discard them) is still the player's: a change now could
-  // be undone by that choice later.
+  // An undo copy of any table recovery knows, not only of this plan's (every plan
+  // protects the text database), means an interrupted run whose choice (use the copies or
+  // discard them) is still the player's: a change now could be undone by that choice later.
   for (const TableChange& table : plan.Tables)
     if (Exists(UndoCopyName(table.Table)))
       throw PreflightError({.Kind = ErrorKind::UndoCopyPresent, .File = UndoCopyName(table.Table)});
   if (!plan.Tables.empty()) {
-    std::set<fs::path> others;  // sorted, so the same one is named each time
-    std::error_code ec;
-    for (fs::directory_iterator it(plan.Tables.front().Table.parent_path(), ec), end; !ec && it != end;
-         it.increment(ec))
-      if (AsciiLower(it->path().extension().string()) == ".vqh") others.insert(it->path());
-    if (!others.empty()) throw PreflightError({.Kind = ErrorKind::UndoCopyPresent, .File = *others.begin()});
+    for (const std::string_view table :
+         {kCarCyclopediaFile, kCarIndexFile, kVehiclesFile, kMenuDefFile, kManufacturerMenuFile}) {
+      const fs::path copy = UndoCopyName(ResolveGamePath(plan.GameFolder, table));
+      if (Exists(copy)) throw PreflightError({.Kind = ErrorKind::UndoCopyPresent, .File = copy});
+    }
   }
   for (const TableChange& table : plan.Tables) {
     std::string bytes;
