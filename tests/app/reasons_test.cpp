@@ -168,5 +168,19 @@ TEST(ReasonsTest, AFailureSaysWhatItLeftBehindInTheLanguage) {
   }
 }
 
+TEST(ReasonsTest, AFailedRecoverySaysWhatIsLeft) {
+  const ErrorInfo locked{.Kind = ErrorKind::FolderLocked, .File = "t/vehiquo.lock"};
+  const ErrorInfo write{.Kind = ErrorKind::FileAccess, .File = "t/menu.def", .Action = FileAction::Write};
+  EXPECT_EQ(RecoveryFailureText(GameFileError(locked), Language::English),
+            "Another Vehiquo is changing this game folder.\nNothing was changed.");
+  EXPECT_EQ(RecoveryFailureText(RolledBackError(write), Language::German),
+            Q("Die Datei menu.def lässt sich nicht schreiben.\n"
+              "Die Tabellen sind wieder wie zuvor; die Rückgängig-Kopien bleiben."));
+  EXPECT_EQ(RecoveryFailureText(FileAccessError("t/menu.def", FileAction::Write), Language::French),
+            Q("Le fichier menu.def ne peut pas être écrit.\n"
+              "La réparation s'est arrêtée ; ce qui reste est conservé pour un nouvel essai au prochain "
+              "chargement des fichiers."));
+}
+
 }  // namespace
 }  // namespace vehiquo::app

@@ -471,7 +471,10 @@ QString FailureText(const std::exception& failure, Language language) {
 }
 
 QString RecoveryFailureText(const std::exception& failure, Language language) {
-  if (dynamic_cast<const PreflightError*>(&failure) != nullptr)
+  // Another run holding the folder is found before the first step, as a refusal is.
+  const auto* error = dynamic_cast<const Error*>(&failure);
+  if (dynamic_cast<const PreflightError*>(&failure) != nullptr ||
+      (error != nullptr && error->Kind() == ErrorKind::FolderLocked))
     return Reason(failure, language) + u'\n' + Pick(NothingChanged(), language);
   if (dynamic_cast<const RolledBackError*>(&failure) != nullptr) {
     const Trio putBack = {"Die Tabellen sind wieder wie zuvor; die Rückgängig-Kopien bleiben.",
