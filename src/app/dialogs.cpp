@@ -2,8 +2,12 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 #include <vector>
 
 #include "app/texts/safety.h"
@@ -34,6 +38,24 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+// Indented lines list names and dates, which read badly when wrapped: the box grows to
+// hold the longest, up to most of the screen; the sentences around them still wrap. A
+// minimum width also stops the box from measuring its text unwrapped, so it never goes
+// below the width it would have chosen for a long text.
+void FitListLines(QMessageBox& box, const QString& text) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label == nullptr) return;
+  const QFontMetrics metrics(label->font());
+  int widest = 0;
+  for (const QString& line : text.split(u'\n'))
+    if (line.startsWith(QStringLiteral("    "))) widest = std::max(widest, metrics.horizontalAdvance(line));
+  if (widest == 0) return;
+  const QScreen* screen = box.screen();
+  const int limit = screen != nullptr ? screen->availableGeometry().width() * 3 / 4 : 800;
+  constexpr int kUsualWidth = 440;
+  label->setMinimumWidth(std::min(std::max(widest + metrics.averageCharWidth(), kUsualWidth), limit));
+}
+
 }  // namespace
 
 void QtDialogs::ShowMessage(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text) {
@@ -61,6 +83,7 @@ int QtDialogs::Choose(QWidget* parent, MessageIcon icon, const QString& caption,
   };
   if (QPushButton* button = at(defaultChoice)) box.setDefaultButton(button);
   if (QPushButton* button = at(cancelChoice)) box.setEscapeButton(button);
+  FitListLines(box, text);
   box.exec();
   for (std::size_t i = 0; i < buttons.size(); ++i)
     if (box.clickedButton() == buttons[i]) return static_cast<int>(i);

@@ -322,9 +322,9 @@ Trio KindText(ErrorKind kind) {
           "Le journal %1 d'une opération interrompue est encore là ; ses copies d'annulation servent à "
           "l'achever ou à l'annuler et ne sont pas supprimées."};
     case ErrorKind::NoBackups:
-      return {"Im Ordner %1 gibt es kein Backup (*.bak) einer Tabelle, das sich zurückspielen ließe.",
-              "The folder %1 holds no backup (*.bak) of a table to restore.",
-              "Le dossier %1 ne contient aucune sauvegarde (*.bak) de table à restaurer."};
+      return {"Im Ordner „%1“ gibt es kein Backup (*.bak) einer Tabelle, das sich zurückspielen ließe.",
+              "The folder “%1” holds no backup (*.bak) of a table to restore.",
+              "Le dossier « %1 » ne contient aucune sauvegarde (*.bak) de table à restaurer."};
     case ErrorKind::BackupMissing:
       return {
           "Das Backup %1 fehlt, %2 aber ist da: Beide entstehen zusammen, daher lassen sich die Backups "
