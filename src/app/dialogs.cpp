@@ -2,7 +2,15 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+#include <vector>
+
+#include "app/texts/safety.h"
 
 namespace vehiquo::app {
 
@@ -14,12 +22,72 @@ QString QtNameFilter(const QString& filter) {
   return filter.left(bar) + QStringLiteral(" (") + patterns + u')';
 }
 
+namespace {
+
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case MessageIcon::Error:
+      return QMessageBox::Critical;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// Indented lines list names and dates, which read badly when wrapped: the box grows to
+// hold the longest, up to most of the screen; the sentences around them still wrap. A
+// minimum width also stops the box from measuring its text unwrapped, so it never goes
+// below the width it would have chosen for a long text.
+void FitListLines(QMessageBox& box, const QString& text) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label == nullptr) return;
+  const QFontMetrics metrics(label->font());
+  int widest = 0;
+  for (const QString& line : text.split(u'\n'))
+    if (line.startsWith(QStringLiteral("    "))) widest = std::max(widest, metrics.horizontalAdvance(line));
+  if (widest == 0) return;
+  const QScreen* screen = box.screen();
+  const int limit = screen != nullptr ? screen->availableGeometry().width() * 3 / 4 : 800;
+  constexpr int kUsualWidth = 440;
+  label->setMinimumWidth(std::min(std::max(widest + metrics.averageCharWidth(), kUsualWidth), limit));
+}
+
+}  // namespace
+
 void QtDialogs::ShowMessage(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text) {
-  QMessageBox box(icon == MessageIcon::Information ? QMessageBox::Information
-                  : icon == MessageIcon::Warning   ? QMessageBox::Warning
-                                                   : QMessageBox::Critical,
-                  caption, text, QMessageBox::Ok, parent);
+  QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, parent);
   box.exec();
+}
+
+bool QtDialogs::Ask(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text,
+                    bool defaultYes) {
+  const QStringList buttons = {SafetyTextFor(SafetyText::Yes, language_),
+                               SafetyTextFor(SafetyText::No, language_)};
+  return Choose(parent, icon, caption, text, buttons, defaultYes ? 0 : 1, 1) == 0;
+}
+
+int QtDialogs::Choose(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text,
+                      const QStringList& choices, int defaultChoice, int cancelChoice) {
+  QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::NoButton, parent);
+  std::vector<QPushButton*> buttons;
+  for (qsizetype i = 0; i < choices.size(); ++i)
+    buttons.push_back(
+        box.addButton(choices[i], i == cancelChoice ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+  const auto at = [&](int index) {
+    return index >= 0 && index < static_cast<int>(buttons.size()) ? buttons[static_cast<std::size_t>(index)]
+                                                                  : nullptr;
+  };
+  if (QPushButton* button = at(defaultChoice)) box.setDefaultButton(button);
+  if (QPushButton* button = at(cancelChoice)) box.setEscapeButton(button);
+  FitListLines(box, text);
+  box.exec();
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
+  return cancelChoice;
 }
 
 QString QtDialogs::ChooseFolder(QWidget* parent, const QString& prompt, const QString& start) {

@@ -1,23 +1,35 @@
 #pragma once
 
-// Every message box, file and folder dialog and shell call of the window goes through
-// here, so tests can answer and record them.
+// Every message box, question, file and folder dialog and shell call of the window goes
+// through here, so tests can answer and record them.
 
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include "app/texts/languages.h"
+
 class QWidget;
 
 namespace vehiquo::app {
 
-enum class MessageIcon { Information, Warning, Error };
+enum class MessageIcon { Information, Warning, Error, Question };
 
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
+  // The language of the buttons the dialogs name themselves (Yes, No).
+  virtual void SetLanguage(Language language) = 0;
   virtual void ShowMessage(QWidget* parent, MessageIcon icon, const QString& caption,
                            const QString& text) = 0;
+  // A Yes/No question; closing the box answers No.
+  [[nodiscard]] virtual bool Ask(QWidget* parent, MessageIcon icon, const QString& caption,
+                                 const QString& text, bool defaultYes) = 0;
+  // One button per choice, in order; the index of the one pressed, `cancelChoice` when
+  // the box is closed.
+  [[nodiscard]] virtual int Choose(QWidget* parent, MessageIcon icon, const QString& caption,
+                                   const QString& text, const QStringList& choices, int defaultChoice,
+                                   int cancelChoice) = 0;
   // Empty when cancelled.
   [[nodiscard]] virtual QString ChooseFolder(QWidget* parent, const QString& prompt,
                                              const QString& start) = 0;
@@ -30,11 +42,19 @@ class Dialogs {
 // The real dialogs of the platform.
 class QtDialogs final : public Dialogs {
  public:
+  void SetLanguage(Language language) override { language_ = language; }
   void ShowMessage(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text) override;
+  [[nodiscard]] bool Ask(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text,
+                         bool defaultYes) override;
+  [[nodiscard]] int Choose(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text,
+                           const QStringList& choices, int defaultChoice, int cancelChoice) override;
   [[nodiscard]] QString ChooseFolder(QWidget* parent, const QString& prompt, const QString& start) override;
   [[nodiscard]] QStringList ChooseFiles(QWidget* parent, const QString& title, const QString& filter,
                                         bool several) override;
   void OpenWithShell(const QUrl& target) override;
+
+ private:
+  Language language_ = Language::English;
 };
 
 // "Vantrel model files (*.4ds)|*.4ds" -> "Vantrel model files (*.4ds) (*.4ds)" as Qt wants it.

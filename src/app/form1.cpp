@@ -9,12 +9,17 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <system_error>
+
 #include "app/dialogs.h"
 #include "app/form5.h"
 #include "app/panels/addcarpanel.h"
 #include "app/panels/deletecarpanel.h"
 #include "app/panels/manufacturerpanel.h"
+#include "app/recovery.h"
 #include "app/texts/reasons.h"
+#include "app/texts/safety.h"
 #include "core/change/installs.h"
 #include "core/change/transaction.h"
 #include "core/files/fileio.h"
@@ -22,6 +27,7 @@
 #include "core/ops/addmanufacturer.h"
 #include "core/ops/newcar.h"
 #include "core/ops/removecar.h"
+#include "core/ops/restorebackup.h"
 
 namespace vehiquo::app {
 namespace fs = std::filesystem;
@@ -51,6 +57,11 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
   // Menu.
   MM10 = menuBar()->addMenu(QStringLiteral("Datei"));
   MM10->setObjectName(QStringLiteral("MM10"));
+  // Commands on the game folder come first, each enabled while one is loaded; Exit stays last.
+  MM12 = MM10->addAction(QStringLiteral("Backups zurückspielen…"));
+  MM12->setObjectName(QStringLiteral("MM12"));
+  MM12->setEnabled(false);
+  MM10->addSeparator();
   MM11 = MM10->addAction(QStringLiteral("Beenden"));
   MM11->setObjectName(QStringLiteral("MM11"));
   MM20 = menuBar()->addMenu(QStringLiteral("Hilfe"));
@@ -60,6 +71,7 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
   MM21 = MM20->addAction(QStringLiteral("Info"));
   MM21->setObjectName(QStringLiteral("MM21"));
   connect(MM11, &QAction::triggered, this, &TForm1::MM11Click);
+  connect(MM12, &QAction::triggered, this, [this] { Guarded([this] { MM12Click(); }); });
   connect(MM21, &QAction::triggered, this, [this] { Guarded([this] { MM21Click(); }); });
   connect(MM22, &QAction::triggered, this, [this] { Guarded([this] { MM22Click(); }); });
 
@@ -257,6 +269,7 @@ void TForm1::RadioGroup1Click() {
   const int index = LanguageGroup->checkedId();
   if (index < 0 || index > 2) return;
   language_ = static_cast<Language>(index);
+  dialogs_.SetLanguage(language_);
   ApplyLanguage(TextsFor(language_));
   languageApplied_ = true;
   Timer1Timer();
@@ -321,6 +334,7 @@ void TForm1::Button26Click() {
   ResetTables();
   data_.reset();
   EnterNotLoadedState();
+  OfferRecovery(this, dialogs_, folder_, language_);
   FileLayer files;
   try {
     data_ = LoadGameData(folder_, files);
@@ -353,6 +367,7 @@ void TForm1::EnterNotLoadedState() {
   GroupBox2->Clear();
   GroupBox4->Clear();
   GroupBox5->Clear();
+  MM12->setEnabled(false);
 }
 
 void TForm1::EnterLoadedState() {
@@ -363,33 +378,46 @@ void TForm1::EnterLoadedState() {
   GroupBox2->SetGame(*data_, page);
   GroupBox4->SetGame(*data_, page);
   for (QToolButton* b : {SpeedButton3, SpeedButton2, SpeedButton1}) b->setEnabled(true);
+  MM12->setEnabled(true);
 }
 
-void TForm1::RunOperation(const std::function<ChangePlan(const GameData&)>& plan, bool backups,
-                          const Message& done, const Message& failed) {
+bool TForm1::AgreeToReplace(ChangePlan& plan) {
+  // Files of the player's with other bytes are never replaced unasked.
+  const std::vector<fs::path> replaced = ReviewInstalls(plan);
+  if (replaced.empty()) return true;
+  QStringList names;
+  for (const fs::path& file : replaced) names.append(GameFileText(file, plan.GameFolder));
+  const auto text = [this](SafetyText t) { return SafetyTextFor(t, language_); };
+  return dialogs_.Ask(this, MessageIcon::Warning, text(SafetyText::ReplaceTitle),
+                      text(SafetyText::ReplaceList) + NameList(names, language_) + QStringLiteral("\n\n") +
+                          text(SafetyText::ReplaceQuestion),
+                      false);
+}
+
+void TForm1::RunOperation(const Operation& operation) {
   if (busy_ || !data_) return;
   busy_ = true;
   QString failure;
   QString notes;
   try {
-    ChangePlan change = plan(*data_);
-    // Files of the player's with other bytes are never replaced unasked.
-    if (const std::vector<std::filesystem::path> replaced = ReviewInstalls(change); !replaced.empty())
-      throw InvalidInputError({.Kind = ErrorKind::FilesWouldBeReplaced,
-                               .File = replaced.front(),
-                               .Count = static_cast<std::int64_t>(replaced.size())});
+    ChangePlan change = operation.Plan(*data_);
+    if (!AgreeToReplace(change) || (operation.Confirm && !operation.Confirm(change))) {
+      busy_ = false;
+      return;
+    }
     FileLayer files;
-    RunTransaction(change, files, {.Backups = backups});
+    RunTransaction(change, files, {.Backups = operation.Backups});
     for (const PlanNote& note : change.Notes) notes += u'\n' + NoteText(note, language_);
   } catch (const std::exception& e) {
-    failure = FailureText(e, language_, AdvDirectoryEdit1->text());
+    failure = FailureText(e, language_);
   }
+  const Message& done = operation.Done;
   if (failure.isEmpty())
     dialogs_.ShowMessage(this, MessageIcon::Information, done.Title,
                          notes.isEmpty() ? done.Text : done.Text + u'\n' + notes);
   else
-    dialogs_.ShowMessage(this, MessageIcon::Error, failed.Title,
-                         failed.Text + QStringLiteral("\n\n") + failure);
+    dialogs_.ShowMessage(this, MessageIcon::Error, operation.Failed.Title,
+                         operation.Failed.Text + QStringLiteral("\n\n") + failure);
   busy_ = false;
   Button26Click();
 }
@@ -398,37 +426,121 @@ void TForm1::Button17Click() {
   const UiTexts& t = Texts().Texts;
   const QString car = GroupBox1->CarName();
   const QString maker = GroupBox1->ManufacturerName();
-  RunOperation(
-      [this](const GameData& loaded) {
-        return PlanAddCar(loaded, Utf8Path(folder_.Folder), GroupBox1->Car());
-      },
-      GroupBox1->Backups(),
-      {t.MsgCarAddedTitle, t.MsgCarAddedPart1 + car + t.MsgCarAddedPart2 + maker + t.MsgCarAddedPart3},
-      {t.MsgCarNotAddedTitle,
-       t.MsgCarNotAddedPart1 + car + t.MsgCarNotAddedPart2 + maker + t.MsgCarNotAddedPart3});
+  RunOperation({
+      .Plan =
+          [this](const GameData& loaded) {
+            return PlanAddCar(loaded, Utf8Path(folder_.Folder), GroupBox1->Car());
+          },
+      .Backups = GroupBox1->Backups(),
+      .Done = {t.MsgCarAddedTitle,
+               t.MsgCarAddedPart1 + car + t.MsgCarAddedPart2 + maker + t.MsgCarAddedPart3},
+      .Failed = {t.MsgCarNotAddedTitle,
+                 t.MsgCarNotAddedPart1 + car + t.MsgCarNotAddedPart2 + maker + t.MsgCarNotAddedPart3},
+  });
 }
+
+namespace {
+
+// What the player is asked before a car goes: the car, the files that go with it (those
+// that are there), the files that stay for other cars, and whether backups are made.
+QString DeletionQuestion(const ChangePlan& plan, int number, const QString& car, bool renumbers, bool backups,
+                         Language language) {
+  const auto text = [language](SafetyText t) { return SafetyTextFor(t, language); };
+  // Pictures first: a long list is cut, and the car's own picture must not be cut off
+  // by its many model files.
+  QStringList pictures;
+  QStringList models;
+  for (const AssetStep& step : plan.Assets) {
+    std::error_code ec;
+    if (step.Kind != FileStepKind::Remove || !fs::exists(step.Target, ec)) continue;
+    const QString name = GameFileText(step.Target, plan.GameFolder);
+    (name.startsWith(QStringLiteral("maps/"), Qt::CaseInsensitive) ? pictures : models).append(name);
+  }
+  const QStringList deleted = pictures + models;
+  QString question =
+      text(SafetyText::DeleteQuestion).arg(QString::number(number), car) + QStringLiteral("\n\n");
+  question += deleted.isEmpty() ? text(SafetyText::DeleteNoFiles)
+                                : text(SafetyText::DeleteFiles) + NameList(deleted, language);
+  QStringList consequences;
+  for (const PlanNote& note : plan.Notes)
+    if (note.Kind == PlanNoteKind::FileKept)
+      consequences.append(
+          text(SafetyText::DeleteFileKept)
+              .arg(GameFileText(note.File, plan.GameFolder), QString::fromStdString(note.Name)));
+  if (renumbers) consequences.append(text(SafetyText::DeleteRenumbers));
+  if (!consequences.isEmpty()) question += QStringLiteral("\n\n") + consequences.join(u'\n');
+  return question + QStringLiteral("\n\n") +
+         text(backups ? SafetyText::DeleteBackups : SafetyText::DeleteNoBackups);
+}
+
+}  // namespace
 
 void TForm1::Button25Click() {
   const UiTexts& t = Texts().Texts;
   const int number = GroupBox5->CurrentRow();
   const QString car = GroupBox5->CarName(number);
-  RunOperation(
-      [this, number](const GameData& loaded) {
-        return PlanRemoveCar(loaded, Utf8Path(folder_.Folder), number);
-      },
-      GroupBox5->Backups(), {t.MsgCarRemovedTitle, t.MsgCarRemovedPart1 + car + t.MsgCarRemovedPart2},
-      {t.MsgCarNotRemovedTitle, t.MsgCarNotRemovedPart1 + car + t.MsgCarNotRemovedPart2});
+  const bool backups = GroupBox5->Backups();
+  const bool renumbers = number < GroupBox5->CarCount();
+  RunOperation({
+      .Plan = [this, number](
+                  const GameData& loaded) { return PlanRemoveCar(loaded, Utf8Path(folder_.Folder), number); },
+      .Backups = backups,
+      .Confirm =
+          [=, this](const ChangePlan& plan) {
+            return dialogs_.Ask(this, MessageIcon::Warning, SafetyTextFor(SafetyText::DeleteTitle, language_),
+                                DeletionQuestion(plan, number, car, renumbers, backups, language_), false);
+          },
+      .Done = {t.MsgCarRemovedTitle, t.MsgCarRemovedPart1 + car + t.MsgCarRemovedPart2},
+      .Failed = {t.MsgCarNotRemovedTitle, t.MsgCarNotRemovedPart1 + car + t.MsgCarNotRemovedPart2},
+  });
 }
 
 void TForm1::Button1Click() {
   const UiTexts& t = Texts().Texts;
   const QString name = GroupBox2->TypedName();
-  RunOperation(
-      [this](const GameData& loaded) {
-        return PlanAddManufacturer(loaded, Utf8Path(folder_.Folder), GroupBox2->Name());
-      },
-      GroupBox2->Backups(), {t.MsgMakerAddedTitle, t.MsgMakerAddedPart1 + name + t.MsgMakerAddedPart2},
-      {t.MsgMakerNotAddedTitle, t.MsgMakerNotAddedPart1 + name + t.MsgMakerNotAddedPart2});
+  RunOperation({
+      .Plan =
+          [this](const GameData& loaded) {
+            return PlanAddManufacturer(loaded, Utf8Path(folder_.Folder), GroupBox2->Name());
+          },
+      .Backups = GroupBox2->Backups(),
+      .Done = {t.MsgMakerAddedTitle, t.MsgMakerAddedPart1 + name + t.MsgMakerAddedPart2},
+      .Failed = {t.MsgMakerNotAddedTitle, t.MsgMakerNotAddedPart1 + name + t.MsgMakerNotAddedPart2},
+  });
+}
+
+void TForm1::MM12Click() {
+  const auto text = [this](SafetyText t) { return SafetyTextFor(t, language_); };
+  // The plan reads the backups; the question lists what it read.
+  auto backups = std::make_shared<std::vector<TableBackup>>();
+  RunOperation({
+      .Plan =
+          [this, backups](const GameData&) {
+            FileLayer files;
+            BackupRestore restore = PlanRestoreBackup(folder_, files);
+            *backups = std::move(restore.Tables);
+            return std::move(restore.Plan);
+          },
+      // The tables as they are become the backups, so a restore can be undone by another.
+      .Backups = true,
+      .Confirm =
+          [this, backups, text](const ChangePlan& plan) {
+            QStringList tables;
+            for (std::size_t k = 0; k < backups->size() && k < plan.Tables.size(); ++k) {
+              const TableBackup& b = (*backups)[k];
+              tables.append(
+                  text(plan.Tables[k].Changes() ? SafetyText::RestoreTable : SafetyText::RestoreSame)
+                      .arg(FileNameText(b.Table), FileNameText(b.Backup),
+                           FileDateText(b.Modified, language_)));
+            }
+            return dialogs_.Ask(this, MessageIcon::Question, text(SafetyText::RestoreTitle),
+                                text(SafetyText::RestoreQuestion) + NameList(tables, language_) +
+                                    QStringLiteral("\n\n") + text(SafetyText::RestoreKeepsNow),
+                                false);
+          },
+      .Done = {text(SafetyText::RestoredTitle), text(SafetyText::Restored)},
+      .Failed = {text(SafetyText::RestoreFailedTitle), text(SafetyText::RestoreFailed)},
+  });
 }
 
 }  // namespace vehiquo::app

@@ -65,6 +65,8 @@ class TForm1 final : public QMainWindow {
   void SpeedButton3Click();
   void Timer1Timer();
   void MM11Click() { close(); }
+  // Puts the tables back from their backups, as one operation.
+  void MM12Click();
   void MM21Click();
   void MM22Click();
   void RadioGroup1Click();
@@ -88,7 +90,7 @@ class TForm1 final : public QMainWindow {
 
   // Controls, by their names.
   QMenu *MM10, *MM20;
-  QAction *MM11, *MM22, *MM21;
+  QAction *MM12, *MM11, *MM22, *MM21;
   QGroupBox* RadioGroup1;
   std::array<QRadioButton*, 3> LanguageItems;
   QButtonGroup* LanguageGroup;
@@ -123,10 +125,20 @@ class TForm1 final : public QMainWindow {
     QString Title;
     QString Text;
   };
-  // Runs a change to the game files: the plan from the loaded data, the transaction, the
-  // message (the failure's reason after `failed`'s text) and a reload, whatever happened.
-  void RunOperation(const std::function<ChangePlan(const GameData&)>& plan, bool backups, const Message& done,
-                    const Message& failed);
+  struct Operation {
+    std::function<ChangePlan(const GameData&)> Plan;
+    bool Backups = false;
+    // Asked once the plan stands; false leaves everything as it is, without a reload.
+    std::function<bool(const ChangePlan&)> Confirm;
+    Message Done;
+    Message Failed;  // the failure's reason follows its text
+  };
+  // Runs a change to the game files: the plan from the loaded data, the player's consent
+  // where it is needed, the transaction, the message and a reload, whatever happened.
+  void RunOperation(const Operation& operation);
+  // Whether the player lets the plan replace files that hold other bytes; asks only
+  // when there are such files.
+  [[nodiscard]] bool AgreeToReplace(ChangePlan& plan);
 
   Environment env_;
   Dialogs& dialogs_;

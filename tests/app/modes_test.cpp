@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -212,9 +213,9 @@ TEST_F(ModesTest, AFailingAddChangesNothingAndSaysWhy) {
   EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");
 }
 
-// A file of the game's with other bytes is never replaced from the window (it may be
-// another car's); a picture that cannot be copied is left out, and the message says so.
-TEST_F(ModesTest, OtherFilesAreNotReplacedAndWhatWasLeftOutIsSaid) {
+// A file of the game's with other bytes may be another car's: it is replaced only when
+// the player says so; a picture that cannot be copied is left out, and the message says so.
+TEST_F(ModesTest, FilesWithOtherContentAreReplacedOnlyWhenThePlayerAgrees) {
   testing::WriteFile(game_ / "maps/trim.tga", "another car's trim");
   fs::remove(game_ / "maps/car02.bmp");
   const auto add = [this] {
@@ -227,22 +228,29 @@ TEST_F(ModesTest, OtherFilesAreNotReplacedAndWhatWasLeftOutIsSaid) {
     Find<QPushButton>("Button17")->click();
   };
   const auto before = testing::Snapshot(game_.Folder());
-  add();
-  ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
-  EXPECT_EQ(window_.dialogs.Messages[0].Icon, MessageIcon::Error);
-  EXPECT_TRUE(window_.dialogs.Messages[0].Text.contains(
-      "The existing file trim.tga holds other content and would be replaced."))
-      << window_.dialogs.Messages[0].Text.toStdString();
+  add();  // not answered: closing the question is "No"
+  ASSERT_EQ(window_.dialogs.Questions.size(), 1U);
+  const auto& question = window_.dialogs.Questions[0];
+  EXPECT_EQ(question.Caption, "Replace files?");
+  EXPECT_EQ(question.Icon, MessageIcon::Warning);
+  EXPECT_EQ(question.DefaultChoice, 1);  // No
+  EXPECT_EQ(question.Text,
+            "These files are already in the game folder with other content and may belong to other cars:\n"
+            "    maps/trim.tga\n\n"
+            "Replace them with the new car's files? With “No” nothing is added.");
+  EXPECT_TRUE(window_.dialogs.Messages.empty());
   EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");
+  EXPECT_TRUE(Find<QWidget>("Panel3")->isVisible());  // the wizard keeps its inputs
 
-  testing::WriteFile(game_ / "maps/trim.tga", "trim");  // the same bytes as the car's
-  window_.dialogs.Messages.clear();
-  add();
+  window_.dialogs.Replies.push_back(true);
+  Find<QPushButton>("Button17")->click();
   ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
   EXPECT_EQ(window_.dialogs.Messages[0].Icon, MessageIcon::Information);
   EXPECT_TRUE(window_.dialogs.Messages[0].Text.endsWith(
       "Added without a preview picture: car 2 has no loose picture file car02.bmp."))
       << window_.dialogs.Messages[0].Text.toStdString();
+  EXPECT_EQ(testing::ReadFile(game_ / "maps/trim.tga"), "trim");
+  EXPECT_EQ(window_.form->LoadedData()->Cars.size(), game_.Game().Cars.size() + 1);
 }
 
 TEST_F(ModesTest, NameTheGameCannotHoldIsRefused) {
@@ -318,16 +326,68 @@ TEST_F(ModesTest, SearchFindsByNameInTheChosenDirectionAndByNumberAsText) {
   EXPECT_EQ(d.CurrentRow(), 3);
 }
 
-TEST_F(ModesTest, RemovingTheMiddleAndTheLastCar) {
+TEST_F(ModesTest, DeletingACarAsksFirstAndNoChangesNothing) {
+  Find<QToolButton>("SpeedButton2")->click();
+  app::DeleteCarPanel& d = *window_.form->GroupBox5;
+  const demo::DemoCar& third = game_.Game().Cars[2];
+  const QString name = QString::fromStdString(third.CarName);
+  const QString model = QString::fromStdString(third.ModelName);
+  d.SetCurrentRow(3);
+  const auto before = testing::Snapshot(game_.Folder());
+  Find<QPushButton>("Button25")->click();
+  ASSERT_EQ(window_.dialogs.Questions.size(), 1U);
+  const auto& question = window_.dialogs.Questions[0];
+  EXPECT_EQ(question.Caption, "Delete car?");
+  EXPECT_EQ(question.DefaultChoice, 1);  // No keeps the car
+  const QString text = question.Text;
+  EXPECT_TRUE(
+      text.startsWith("Delete car 3 “" + name + "” from the game?\n\nThese files are deleted with it:"))
+      << text.toStdString();
+  for (const QString& file :
+       {"models/" + model + "00.4ds", "models/" + model + ".4ds", QString("maps/car03.bmp")})
+    EXPECT_TRUE(text.contains("\n    " + file + "\n")) << file.toStdString() << '\n' << text.toStdString();
+  // Only the files that are there: the car's colour models end at its number of colours.
+  const QString missing = model + "0" + QString::number(third.Colours) + ".4ds";
+  if (third.Colours < 5) {
+    EXPECT_FALSE(text.contains(missing)) << text.toStdString();
+  }
+  EXPECT_TRUE(
+      text.endsWith("The cars after it move up one number, their preview pictures with them.\n\n"
+                    "The tables as they are now are kept as backups (*.bak)."))
+      << text.toStdString();
+  EXPECT_TRUE(window_.dialogs.Messages.empty());
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");
+  EXPECT_EQ(d.CurrentRow(), 3);
+
+  // In German, without backups.
+  window_.form->LanguageItems[0]->click();
+  Find<QCheckBox>("CheckBox2")->setChecked(false);
+  Find<QPushButton>("Button25")->click();
+  ASSERT_EQ(window_.dialogs.Questions.size(), 2U);
+  EXPECT_EQ(window_.dialogs.Questions[1].Caption, QString::fromUtf8("Auto löschen?"));
+  EXPECT_TRUE(window_.dialogs.Questions[1].Text.startsWith(
+      QString::fromUtf8("Soll Auto 3 „") + name + QString::fromUtf8("“ aus dem Spiel gelöscht werden?")));
+  EXPECT_TRUE(window_.dialogs.Questions[1].Text.endsWith(
+      QString::fromUtf8("Es werden keine Backups erstellt („Backups erstellen“ ist aus).")));
+  EXPECT_EQ(window_.dialogs.ButtonLanguage, app::Language::German);
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");
+}
+
+TEST_F(ModesTest, RemovingTheMiddleAndTheLastCarOnceConfirmed) {
   Find<QToolButton>("SpeedButton2")->click();
   app::DeleteCarPanel& d = *window_.form->GroupBox5;
   const QAbstractItemModel& cars = *Find<QTableView>("StringGrid1")->model();
   int count = static_cast<int>(game_.Game().Cars.size());
   for (int row : {count / 2, count - 1}) {
     window_.dialogs.Messages.clear();
+    window_.dialogs.Questions.clear();
     const QString name = cars.index(row - 1, 2).data().toString();
     d.SetCurrentRow(row);
+    window_.dialogs.Replies.push_back(true);
     Find<QPushButton>("Button25")->click();
+    ASSERT_EQ(window_.dialogs.Questions.size(), 1U);
+    // Only a car before the last moves others up.
+    EXPECT_EQ(window_.dialogs.Questions[0].Text.contains("move up one number"), row < count);
     ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
     EXPECT_EQ(window_.dialogs.Messages[0].Text, "The car \"" + name + "\" was removed successfully.");
     --count;

@@ -64,7 +64,9 @@ std::vector<ErrorInfo> OneOfEachKind() {
       {.Kind = ErrorKind::ForeignJournal, .File = "game/tables/vehiquo.vqj"},
       {.Kind = ErrorKind::ReservedName, .Field = {InputField::ColourTexture, 0, 0}, .Name = "CON"},
       {.Kind = ErrorKind::Blank, .Field = {InputField::ManufacturerName}},
-      {.Kind = ErrorKind::ManufacturerNameTaken, .Field = {InputField::ManufacturerName}, .Name = "Bolt",
+      {.Kind = ErrorKind::ManufacturerNameTaken,
+       .Field = {InputField::ManufacturerName},
+       .Name = "Bolt",
        .Number = 2},
       {.Kind = ErrorKind::ModelNameTaken, .Field = {InputField::ModelName}, .Name = "Ember", .Number = 1},
       {.Kind = ErrorKind::ModelNameOfVehicle, .Field = {InputField::ModelName}, .Number = 7},
@@ -179,19 +181,34 @@ TEST(ReasonsTest, ADamagedTableIsNamedWithItsNumbers) {
 TEST(ReasonsTest, AFailureSaysWhatItLeftBehindInTheLanguage) {
   const ErrorInfo disk{.Kind = ErrorKind::FileAccess, .File = "t/carindex.def", .Action = FileAction::Write};
   const ErrorInfo undo{.Kind = ErrorKind::FileAccess, .File = "t/carindex.vqh", .Action = FileAction::Read};
-  EXPECT_EQ(FailureText(RolledBackError(disk), Language::German, "C:/Spiel"),
+  EXPECT_EQ(FailureText(RolledBackError(disk), Language::German),
             Q("Die Datei carindex.def lässt sich nicht schreiben.\nEs wurde nichts geändert."));
-  EXPECT_EQ(FailureText(RollbackFailedError(disk, undo), Language::French, "C:/Jeu"),
-            Q("Le fichier carindex.def ne peut pas être écrit.\n"
-              "L'annulation a échoué elle aussi : Le fichier carindex.vqh ne peut pas être lu.\n"
-              "Le dossier du jeu doit être réparé : vehiquo-cli recover \"C:/Jeu\""));
+  EXPECT_EQ(
+      FailureText(RollbackFailedError(disk, undo), Language::French),
+      Q("Le fichier carindex.def ne peut pas être écrit.\n"
+        "L'annulation a échoué elle aussi : Le fichier carindex.vqh ne peut pas être lu.\n"
+        "Le dossier du jeu doit être réparé : recharger les fichiers propose d'annuler la modification."));
   try {
     (void)FromUtf8("\xD0\x96", CodePage::Windows1252);
     FAIL() << "Ж is not in windows-1252";
   } catch (const CodePageError& e) {
-    EXPECT_EQ(FailureText(e, Language::English, "g"),
+    EXPECT_EQ(FailureText(e, Language::English),
               Q("The character “Ж” (U+0416) cannot be written in windows-1252.\nNothing was changed."));
   }
+}
+
+TEST(ReasonsTest, AFailedRecoverySaysWhatIsLeft) {
+  const ErrorInfo locked{.Kind = ErrorKind::FolderLocked, .File = "t/vehiquo.lock"};
+  const ErrorInfo write{.Kind = ErrorKind::FileAccess, .File = "t/menu.def", .Action = FileAction::Write};
+  EXPECT_EQ(RecoveryFailureText(GameFileError(locked), Language::English),
+            "Another Vehiquo is changing this game folder.\nNothing was changed.");
+  EXPECT_EQ(RecoveryFailureText(RolledBackError(write), Language::German),
+            Q("Die Datei menu.def lässt sich nicht schreiben.\n"
+              "Die Tabellen sind wieder wie zuvor; die Rückgängig-Kopien bleiben."));
+  EXPECT_EQ(RecoveryFailureText(FileAccessError("t/menu.def", FileAction::Write), Language::French),
+            Q("Le fichier menu.def ne peut pas être écrit.\n"
+              "La réparation s'est arrêtée ; ce qui reste est conservé pour un nouvel essai au prochain "
+              "chargement des fichiers."));
 }
 
 }  // namespace

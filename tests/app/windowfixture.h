@@ -28,8 +28,29 @@ class RecordingDialogs final : public app::Dialogs {
     QString Caption;
     QString Text;
   };
+  // A question the window asked; Ask's choices are empty, its default 0 for Yes and 1 for No.
+  struct Question {
+    app::MessageIcon Icon;
+    QString Caption;
+    QString Text;
+    QStringList Choices;
+    int DefaultChoice;
+    int CancelChoice;
+  };
+  void SetLanguage(app::Language language) override { ButtonLanguage = language; }
   void ShowMessage(QWidget*, app::MessageIcon icon, const QString& caption, const QString& text) override {
     Messages.push_back({icon, caption, text});
+  }
+  // An unanswered question is closed, as with Escape: No, or the cancel choice.
+  bool Ask(QWidget*, app::MessageIcon icon, const QString& caption, const QString& text,
+           bool defaultYes) override {
+    Questions.push_back({icon, caption, text, {}, defaultYes ? 0 : 1, 1});
+    return Next(Replies, false);
+  }
+  int Choose(QWidget*, app::MessageIcon icon, const QString& caption, const QString& text,
+             const QStringList& choices, int defaultChoice, int cancelChoice) override {
+    Questions.push_back({icon, caption, text, choices, defaultChoice, cancelChoice});
+    return Next(Picks, cancelChoice);
   }
   QString ChooseFolder(QWidget*, const QString& prompt, const QString&) override {
     Prompts.append(prompt);
@@ -48,10 +69,23 @@ class RecordingDialogs final : public app::Dialogs {
   void OpenWithShell(const QUrl& target) override { Opened.append(target); }
 
   std::vector<Message> Messages;
+  std::vector<Question> Questions;
+  std::deque<bool> Replies;  // answers to Ask
+  std::deque<int> Picks;     // answers to Choose
+  app::Language ButtonLanguage = app::Language::English;
   std::deque<QString> Folders;
   std::deque<QStringList> Files;
   QStringList Prompts;
   QList<QUrl> Opened;
+
+ private:
+  template <typename T>
+  static T Next(std::deque<T>& answers, T closed) {
+    if (answers.empty()) return closed;
+    const T answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
 };
 
 // A main window with recorded dialogs and a registry of the test's own.

@@ -25,6 +25,7 @@ struct CaptionRow {
 // The menus, groups, labels, buttons, radio buttons and check boxes of the main window.
 constexpr CaptionRow kCaptions[] = {
     {"MM10", {"Datei", "File", "Fichier"}},
+    {"MM12", {"Backups zurückspielen…", "Restore backups…", "Restaurer les sauvegardes…"}},
     {"MM11", {"Beenden", "Exit", "Quitter"}},
     {"MM20", {"Hilfe", "Help", "Aide"}},
     {"MM22", {"Anleitung", "Instructions", "Instructions"}},

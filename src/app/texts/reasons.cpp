@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "app/texts/safety.h"
 #include "core/change/transaction.h"
 
 namespace vehiquo::app {
@@ -15,8 +16,7 @@ QString Pick(const Trio& text, Language language) {
 }
 
 QString FileName(const std::filesystem::path& file) {
-  const std::u8string name = file.filename().u8string();
-  return QString::fromUtf8(reinterpret_cast<const char*>(name.data()), static_cast<qsizetype>(name.size()));
+  return FileNameText(file);
 }
 
 // Puts args[n - 1] in place of %n, in one pass, so an argument that itself holds "%2"
@@ -242,17 +242,19 @@ Trio KindText(ErrorKind kind) {
               "Le jeu a déjà %1 constructeurs ; %2 au plus sont possibles."};
     case ErrorKind::Interrupted:
       return {
-          "Ein früherer Vorgang wurde unterbrochen (%1); der Spielordner muss erst wiederhergestellt werden.",
-          "An earlier operation was interrupted (%1); the game folder must be recovered first.",
-          "Une opération précédente a été interrompue (%1) ; le dossier du jeu doit d'abord être réparé."};
+          "Ein früherer Vorgang wurde unterbrochen (%1); bitte die Dateien neu laden, um ihn "
+          "abzuschließen oder rückgängig zu machen.",
+          "An earlier operation was interrupted (%1); load the files again to finish or undo it.",
+          "Une opération précédente a été interrompue (%1) ; rechargez les fichiers pour l'achever ou "
+          "l'annuler."};
     case ErrorKind::UndoCopyPresent:
       return {
-          "Die Rückgängig-Kopie %1 eines unterbrochenen Vorgangs liegt noch da; der Spielordner muss erst "
-          "wiederhergestellt werden.",
-          "The undo copy %1 of an interrupted operation is still there; the game folder must be recovered "
-          "first.",
-          "La copie d'annulation %1 d'une opération interrompue est encore là ; le dossier du jeu doit "
-          "d'abord être réparé."};
+          "Die Rückgängig-Kopie %1 eines unterbrochenen Vorgangs liegt noch da; bitte die Dateien neu "
+          "laden und entscheiden, was aus ihr wird.",
+          "The undo copy %1 of an interrupted operation is still there; load the files again to choose "
+          "what becomes of it.",
+          "La copie d'annulation %1 d'une opération interrompue est encore là ; rechargez les fichiers "
+          "pour choisir ce qu'il en advient."};
     case ErrorKind::ChangedSinceLoad:
       return {"Die Datei %1 wurde seit dem Laden geändert; bitte die Dateien neu laden.",
               "The file %1 has changed since it was loaded; load the files again.",
@@ -320,9 +322,9 @@ Trio KindText(ErrorKind kind) {
           "Le journal %1 d'une opération interrompue est encore là ; ses copies d'annulation servent à "
           "l'achever ou à l'annuler et ne sont pas supprimées."};
     case ErrorKind::NoBackups:
-      return {"Im Ordner %1 gibt es kein Backup (*.bak) einer Tabelle, das sich zurückspielen ließe.",
-              "The folder %1 holds no backup (*.bak) of a table to restore.",
-              "Le dossier %1 ne contient aucune sauvegarde (*.bak) de table à restaurer."};
+      return {"Im Ordner „%1“ gibt es kein Backup (*.bak) einer Tabelle, das sich zurückspielen ließe.",
+              "The folder “%1” holds no backup (*.bak) of a table to restore.",
+              "Le dossier « %1 » ne contient aucune sauvegarde (*.bak) de table à restaurer."};
     case ErrorKind::BackupMissing:
       return {
           "Das Backup %1 fehlt, %2 aber ist da: Beide entstehen zusammen, daher lassen sich die Backups "
@@ -480,26 +482,53 @@ QString ReasonText(const ErrorInfo& info, Language language) {
   return label + (language == Language::French ? QStringLiteral(" : ") : QStringLiteral(": ")) + reason;
 }
 
-QString FailureText(const std::exception& failure, Language language, const QString& gameFolder) {
+namespace {
+
+// One of ours worded from its kind; anything else is a fault, shown as it is.
+QString Reason(const std::exception& failure, Language language) {
+  if (const auto* e = dynamic_cast<const Error*>(&failure)) return ReasonText(e->Info(), language);
+  const Trio unexpected = {"Unerwarteter Fehler: %1", "Unexpected error: %1", "Erreur inattendue : %1"};
+  return Pick(unexpected, language).arg(QString::fromUtf8(failure.what()));
+}
+
+}  // namespace
+
+QString FailureText(const std::exception& failure, Language language) {
   if (const auto* e = dynamic_cast<const RollbackFailedError*>(&failure)) {
     const Trio undo = {"Das Rückgängigmachen ist ebenfalls gescheitert: %1", "Undoing it failed as well: %1",
                        "L'annulation a échoué elle aussi : %1"};
-    const Trio recovery = {"Der Spielordner muss wiederhergestellt werden: vehiquo-cli recover \"%1\"",
-                           "The game folder needs recovery: vehiquo-cli recover \"%1\"",
-                           "Le dossier du jeu doit être réparé : vehiquo-cli recover \"%1\""};
+    // The window offers the recovery at the next load, which follows every operation.
+    const Trio recovery = {
+        "Der Spielordner muss wiederhergestellt werden: Beim erneuten Laden der Dateien lässt sich die "
+        "Änderung rückgängig machen.",
+        "The game folder needs recovery: loading the files again offers to undo the change.",
+        "Le dossier du jeu doit être réparé : recharger les fichiers propose d'annuler la modification."};
     return ReasonText(e->Info(), language) + u'\n' +
            Pick(undo, language).arg(ReasonText(e->UndoFailure(), language)) + u'\n' +
-           Pick(recovery, language).arg(gameFolder);
+           Pick(recovery, language);
   }
-  QString reason;
-  if (const auto* e = dynamic_cast<const Error*>(&failure)) {
-    reason = ReasonText(e->Info(), language);
-  } else {
-    // Not one of ours: a fault, shown as it is.
-    const Trio unexpected = {"Unerwarteter Fehler: %1", "Unexpected error: %1", "Erreur inattendue : %1"};
-    reason = Pick(unexpected, language).arg(QString::fromUtf8(failure.what()));
+  return Reason(failure, language) + u'\n' + Pick(NothingChanged(), language);
+}
+
+QString RecoveryFailureText(const std::exception& failure, Language language) {
+  // Another run holding the folder is found before the first step, as a refusal is.
+  const auto* error = dynamic_cast<const Error*>(&failure);
+  if (dynamic_cast<const PreflightError*>(&failure) != nullptr ||
+      (error != nullptr && error->Kind() == ErrorKind::FolderLocked))
+    return Reason(failure, language) + u'\n' + Pick(NothingChanged(), language);
+  if (dynamic_cast<const RolledBackError*>(&failure) != nullptr) {
+    const Trio putBack = {"Die Tabellen sind wieder wie zuvor; die Rückgängig-Kopien bleiben.",
+                          "The tables were put back as they were; the undo copies stay.",
+                          "Les tables ont été remises comme avant ; les copies d'annulation restent."};
+    return Reason(failure, language) + u'\n' + Pick(putBack, language);
   }
-  return reason + u'\n' + Pick(NothingChanged(), language);
+  const Trio stopped = {
+      "Die Wiederherstellung wurde angehalten; was übrig ist, bleibt für einen neuen Versuch beim nächsten "
+      "Laden der Dateien.",
+      "Recovery stopped; what is left stays for another try when the files are loaded again.",
+      "La réparation s'est arrêtée ; ce qui reste est conservé pour un nouvel essai au prochain "
+      "chargement des fichiers."};
+  return Reason(failure, language) + u'\n' + Pick(stopped, language);
 }
 
 }  // namespace vehiquo::app

@@ -18,10 +18,12 @@ namespace vehiquo::app {
 [[nodiscard]] QString ReasonText(const ErrorInfo& info, Language language);
 
 // What a failed operation tells the player under its message: the reason and what the
-// failure left behind (nothing changed, or the folder needs recovery). `gameFolder` is
-// shown in the recovery hint.
-[[nodiscard]] QString FailureText(const std::exception& failure, Language language,
-                                  const QString& gameFolder);
+// failure left behind (nothing changed, or the folder needs recovery).
+[[nodiscard]] QString FailureText(const std::exception& failure, Language language);
+
+// The same for a failed recovery of an interrupted operation: nothing changed, the
+// tables put back with the undo copies kept, or what is left waits for another try.
+[[nodiscard]] QString RecoveryFailureText(const std::exception& failure, Language language);
 
 // A note of a plan that ran, e.g. "models/red.4ds was kept: car 3 “Ember” uses it."
 [[nodiscard]] QString NoteText(const PlanNote& note, Language language);

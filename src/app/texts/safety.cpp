@@ -1,0 +1,218 @@
+#include "app/texts/safety.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <array>
+
+namespace vehiquo::app {
+namespace {
+
+using Trio = std::array<const char*, 3>;
+
+struct SafetyRow {
+  SafetyText Key;
+  Trio Text;
+};
+
+// German, English, French side by side, as in the other tables.
+constexpr SafetyRow kSafetyTexts[] = {
+    {SafetyText::Yes, {"Ja", "Yes", "Oui"}},
+    {SafetyText::No, {"Nein", "No", "Non"}},
+    {SafetyText::AndMore, {"und %1 weitere", "and %1 more", "et %1 autres"}},
+
+    {SafetyText::DeleteTitle, {"Auto löschen?", "Delete car?", "Supprimer la voiture ?"}},
+    {SafetyText::DeleteQuestion,
+     {"Soll Auto %1 „%2“ aus dem Spiel gelöscht werden?", "Delete car %1 “%2” from the game?",
+      "Supprimer la voiture %1 « %2 » du jeu ?"}},
+    {SafetyText::DeleteFiles,
+     {"Diese Dateien werden mit ihm gelöscht:", "These files are deleted with it:",
+      "Ces fichiers sont supprimés avec elle :"}},
+    {SafetyText::DeleteNoFiles,
+     {"Es hat keine Modell-Dateien und kein Vorschaubild im Spielordner.",
+      "It has no model files and no preview picture in the game folder.",
+      "Elle n'a ni fichiers modèles ni image d'aperçu dans le dossier du jeu."}},
+    {SafetyText::DeleteFileKept,
+     {"%1 bleibt: Das Auto „%2“ verwendet die Datei.", "%1 stays: the car “%2” uses it.",
+      "%1 est conservé : la voiture « %2 » l'utilise."}},
+    {SafetyText::DeleteRenumbers,
+     {"Die Autos danach rücken eine Nummer auf, ihre Vorschaubilder mit ihnen.",
+      "The cars after it move up one number, their preview pictures with them.",
+      "Les voitures suivantes avancent d'un numéro, avec leurs images d'aperçu."}},
+    {SafetyText::DeleteBackups,
+     {"Die Tabellen werden im jetzigen Zustand als Backups (*.bak) aufbewahrt.",
+      "The tables as they are now are kept as backups (*.bak).",
+      "Les tables sont conservées dans leur état actuel comme sauvegardes (*.bak)."}},
+    {SafetyText::DeleteNoBackups,
+     {"Es werden keine Backups erstellt („Backups erstellen“ ist aus).",
+      "No backups are made (“Create backups” is off).",
+      "Aucune sauvegarde n'est faite (« Créer une sauvegarde » est désactivé)."}},
+
+    {SafetyText::ReplaceTitle, {"Dateien ersetzen?", "Replace files?", "Remplacer des fichiers ?"}},
+    {SafetyText::ReplaceList,
+     {"Diese Dateien liegen schon mit anderem Inhalt im Spielordner und können zu anderen Autos gehören:",
+      "These files are already in the game folder with other content and may belong to other cars:",
+      "Ces fichiers sont déjà dans le dossier du jeu avec un autre contenu et peuvent appartenir à "
+      "d'autres voitures :"}},
+    {SafetyText::ReplaceQuestion,
+     {"Sollen sie durch die Dateien des neuen Autos ersetzt werden? Mit „Nein“ wird nichts hinzugefügt.",
+      "Replace them with the new car's files? With “No” nothing is added.",
+      "Les remplacer par les fichiers de la nouvelle voiture ? Avec « Non », rien n'est ajouté."}},
+
+    {SafetyText::RecoveryTitle, {"Unterbrochener Vorgang", "Interrupted operation", "Opération interrompue"}},
+    {SafetyText::JournalFound,
+     {"Ein früherer Vorgang in diesem Spielordner wurde unterbrochen (der Rechner ging aus oder das "
+      "Programm wurde beendet). Sein Protokoll %1 zeigt, wie weit er kam; daher lässt er sich abschließen "
+      "oder rückgängig machen, und die Tabellen passen danach wieder zusammen.",
+      "An earlier operation on this game folder was interrupted (the computer went down or the program "
+      "was stopped). Its journal %1 tells how far it got, so it can be finished or undone, and the tables "
+      "fit together again afterwards.",
+      "Une opération précédente sur ce dossier de jeu a été interrompue (l'ordinateur s'est arrêté ou le "
+      "programme a été fermé). Son journal %1 indique jusqu'où elle est allée : elle peut donc être "
+      "achevée ou annulée, et les tables concordent de nouveau ensuite."}},
+    {SafetyText::JournalChoices,
+     {"„Abschließen oder rückgängig machen“ tut, was das Protokoll verlangt, und sagt danach, was es war.\n"
+      "„So lassen“ ändert nichts und lädt die Dateien; Änderungen am Spiel bleiben gesperrt, bis der "
+      "Vorgang abgeschlossen oder rückgängig gemacht ist.",
+      "“Finish or undo” does what the journal calls for and says afterwards which it was.\n"
+      "“Leave as it is” changes nothing and loads the files; changes to the game stay refused until the "
+      "operation is finished or undone.",
+      "« Achever ou annuler » fait ce que demande le journal et indique ensuite ce qu'il en a été.\n"
+      "« Laisser tel quel » ne modifie rien et charge les fichiers ; toute modification du jeu reste "
+      "refusée tant que l'opération n'est pas achevée ou annulée."}},
+    {SafetyText::UndoCopiesFound,
+     {"Hier liegen Rückgängig-Kopien von Tabellen ohne Protokoll: Ein früherer Vorgang wurde "
+      "unterbrochen, und nichts sagt, welcher oder wann. Die Kopien können älter sein als die Tabellen:",
+      "Undo copies of tables are here without a journal: an earlier operation was interrupted, and "
+      "nothing tells which one or when. The copies may be older than the tables:",
+      "Des copies d'annulation de tables sont là sans journal : une opération précédente a été "
+      "interrompue, et rien n'indique laquelle ni quand. Les copies peuvent être plus anciennes que les "
+      "tables :"}},
+    {SafetyText::CopyDiffers,
+     {"%1 vom %2: weicht von %3 ab", "%1 of %2: differs from %3", "%1 du %2 : diffère de %3"}},
+    {SafetyText::CopySame,
+     {"%1 vom %2: gleich wie %3", "%1 of %2: the same as %3", "%1 du %2 : identique à %3"}},
+    {SafetyText::CopyTableMissing,
+     {"%1 vom %2: %3 fehlt", "%1 of %2: %3 is missing", "%1 du %2 : %3 manque"}},
+    {SafetyText::UndoCopyChoices,
+     {"„Kopien verwenden“ holt jede Tabelle aus ihrer Kopie zurück (alle oder keine) und löscht dann die "
+      "Kopien.\n"
+      "„Kopien verwerfen“ löscht die Kopien; die Tabellen bleiben, wie sie sind.\n"
+      "„So lassen“ ändert nichts und lädt die Dateien; Änderungen am Spiel bleiben gesperrt, bis die Wahl "
+      "getroffen ist.",
+      "“Use the copies” puts every table back from its copy (all of them or none), then deletes the "
+      "copies.\n"
+      "“Discard the copies” deletes the copies; the tables stay as they are.\n"
+      "“Leave as it is” changes nothing and loads the files; changes to the game stay refused until you "
+      "have chosen.",
+      "« Utiliser les copies » remet chaque table à partir de sa copie (toutes ou aucune), puis supprime "
+      "les copies.\n"
+      "« Supprimer les copies » supprime les copies ; les tables restent telles quelles.\n"
+      "« Laisser tel quel » ne modifie rien et charge les fichiers ; toute modification du jeu reste "
+      "refusée tant que le choix n'est pas fait."}},
+    {SafetyText::FinishOrUndo,
+     {"Abschließen oder rückgängig machen", "Finish or undo", "Achever ou annuler"}},
+    {SafetyText::UseCopies, {"Kopien verwenden", "Use the copies", "Utiliser les copies"}},
+    {SafetyText::DiscardCopies, {"Kopien verwerfen", "Discard the copies", "Supprimer les copies"}},
+    {SafetyText::LeaveAsItIs, {"So lassen", "Leave as it is", "Laisser tel quel"}},
+    {SafetyText::RecoveredTitle,
+     {"Spielordner wiederhergestellt", "Game folder recovered", "Dossier du jeu réparé"}},
+    {SafetyText::RecoveredRolledBack,
+     {"Der unterbrochene Vorgang wurde rückgängig gemacht: Die Tabellen sind wie vor ihm.",
+      "The interrupted operation was undone: the tables are as they were before it.",
+      "L'opération interrompue a été annulée : les tables sont comme avant elle."}},
+    {SafetyText::RecoveredCompleted,
+     {"Der unterbrochene Vorgang war schon vollständig geschrieben; er wurde abgeschlossen, und seine "
+      "übrigen Kopien wurden entfernt.",
+      "The interrupted operation had already been written completely; it was finished and its leftover "
+      "copies were removed.",
+      "L'opération interrompue avait déjà été entièrement écrite ; elle a été achevée et ses copies "
+      "restantes ont été supprimées."}},
+    {SafetyText::RecoveredRestored,
+     {"Die Tabellen wurden aus ihren Rückgängig-Kopien zurückgeholt; die Kopien wurden gelöscht.",
+      "The tables were put back from their undo copies; the copies were deleted.",
+      "Les tables ont été remises à partir de leurs copies d'annulation ; les copies ont été supprimées."}},
+    {SafetyText::RecoveredDiscarded,
+     {"Die Rückgängig-Kopien wurden gelöscht; die Tabellen sind unverändert.",
+      "The undo copies were deleted; the tables are as they were.",
+      "Les copies d'annulation ont été supprimées ; les tables sont inchangées."}},
+    {SafetyText::RecoveryFailedTitle,
+     {"Wiederherstellung gescheitert", "Recovery failed", "Échec de la réparation"}},
+    {SafetyText::RecoveryFailed,
+     {"Der Spielordner konnte nicht wiederhergestellt werden.", "The game folder could not be recovered.",
+      "Le dossier du jeu n'a pas pu être réparé."}},
+
+    {SafetyText::RestoreTitle, {"Backups zurückspielen", "Restore backups", "Restaurer les sauvegardes"}},
+    {SafetyText::RestoreQuestion,
+     {"Sollen diese Tabellen aus ihren Backups zurückgespielt werden?",
+      "Put these tables back from their backups?", "Remettre ces tables à partir de leurs sauvegardes ?"}},
+    {SafetyText::RestoreTable, {"%1 aus %2 vom %3", "%1 from %2 of %3", "%1 depuis %2 du %3"}},
+    {SafetyText::RestoreSame,
+     {"%1 enthält schon %2 vom %3", "%1 already holds %2 of %3", "%1 contient déjà %2 du %3"}},
+    {SafetyText::RestoreKeepsNow,
+     {"Die Tabellen im jetzigen Zustand werden die neuen Backups: Erneutes Zurückspielen macht dies "
+      "rückgängig.",
+      "The tables as they are now become the new backups: restoring the backups again undoes this.",
+      "Les tables dans leur état actuel deviennent les nouvelles sauvegardes : restaurer à nouveau les "
+      "sauvegardes annule cette opération."}},
+    {SafetyText::RestoredTitle, {"Backups zurückgespielt", "Backups restored", "Sauvegardes restaurées"}},
+    {SafetyText::Restored,
+     {"Die Tabellen wurden aus ihren Backups zurückgespielt. Die Tabellen von vorher sind jetzt die "
+      "Backups (*.bak): Erneutes Zurückspielen macht dies rückgängig.",
+      "The tables were put back from their backups. The tables as they were before are now the backups "
+      "(*.bak): restoring again undoes this.",
+      "Les tables ont été remises à partir de leurs sauvegardes. Les tables d'avant sont maintenant les "
+      "sauvegardes (*.bak) : restaurer à nouveau annule cette opération."}},
+    {SafetyText::RestoreFailedTitle,
+     {"Backups nicht zurückgespielt", "Backups not restored", "Sauvegardes non restaurées"}},
+    {SafetyText::RestoreFailed,
+     {"Die Backups konnten nicht zurückgespielt werden.", "The backups could not be restored.",
+      "Les sauvegardes n'ont pas pu être restaurées."}},
+};
+
+constexpr qsizetype kListedNames = 10;
+
+}  // namespace
+
+QString SafetyTextFor(SafetyText text, Language language) {
+  for (const SafetyRow& row : kSafetyTexts)
+    if (row.Key == text) return QString::fromUtf8(row.Text[static_cast<std::size_t>(language)]);
+  return {};
+}
+
+namespace {
+
+QString FromUtf8Path(const std::u8string& text) {
+  return QString::fromUtf8(reinterpret_cast<const char*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QString FileNameText(const std::filesystem::path& file) {
+  return FromUtf8Path(file.filename().u8string());
+}
+
+QString GameFileText(const std::filesystem::path& file, const std::filesystem::path& gameFolder) {
+  const std::filesystem::path relative = file.lexically_relative(gameFolder);
+  const bool inside = !relative.empty() && *relative.begin() != "..";
+  return FromUtf8Path((inside ? relative : file).generic_u8string());
+}
+
+QString NameList(const QStringList& names, Language language) {
+  const qsizetype shown = names.size() <= kListedNames ? names.size() : kListedNames - 1;
+  QString list;
+  for (qsizetype i = 0; i < shown; ++i) list += QStringLiteral("\n    ") + names[i];
+  if (shown < names.size())
+    list += QStringLiteral("\n    ") + SafetyTextFor(SafetyText::AndMore, language).arg(names.size() - shown);
+  return list;
+}
+
+QString FileDateText(std::chrono::system_clock::time_point time, Language language) {
+  const LanguageTexts& texts = TextsFor(language);
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+  // The C locale gives "AM"/"PM" whatever the machine's locale is.
+  return QLocale::c().toString(QDateTime::fromSecsSinceEpoch(seconds),
+                               texts.DateFormat + u' ' + texts.TimeFormat);
+}
+
+}  // namespace vehiquo::app

@@ -1,0 +1,81 @@
+#pragma once
+
+// The texts of what keeps the player's game safe: the questions before deleting a car,
+// replacing files or restoring backups, and the recovery of an interrupted operation.
+// Each exists in German, English and French; %n marks a value filled in by the caller.
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <filesystem>
+
+#include "app/texts/languages.h"
+
+namespace vehiquo::app {
+
+enum class SafetyText {
+  Yes,
+  No,
+  AndMore,  // %1 the number of names left out
+  // Deleting a car.
+  DeleteTitle,
+  DeleteQuestion,  // %1 number, %2 name
+  DeleteFiles,
+  DeleteNoFiles,
+  DeleteFileKept,  // %1 file, %2 the car that uses it
+  DeleteRenumbers,
+  DeleteBackups,
+  DeleteNoBackups,
+  // Replacing files with other content.
+  ReplaceTitle,
+  ReplaceList,
+  ReplaceQuestion,
+  // Leftovers of an interrupted operation.
+  RecoveryTitle,
+  JournalFound,  // %1 the journal's file name
+  JournalChoices,
+  UndoCopiesFound,
+  CopyDiffers,       // %1 copy, %2 its date, %3 table
+  CopySame,          // the same
+  CopyTableMissing,  // the same
+  UndoCopyChoices,
+  FinishOrUndo,
+  UseCopies,
+  DiscardCopies,
+  LeaveAsItIs,
+  RecoveredTitle,
+  RecoveredRolledBack,
+  RecoveredCompleted,
+  RecoveredRestored,
+  RecoveredDiscarded,
+  RecoveryFailedTitle,
+  RecoveryFailed,
+  // Restoring the backups.
+  RestoreTitle,
+  RestoreQuestion,
+  RestoreTable,  // %1 table, %2 backup, %3 its date
+  RestoreSame,   // the same
+  RestoreKeepsNow,
+  RestoredTitle,
+  Restored,
+  RestoreFailedTitle,
+  RestoreFailed,
+};
+
+inline constexpr int kSafetyTextCount = static_cast<int>(SafetyText::RestoreFailed) + 1;
+
+[[nodiscard]] QString SafetyTextFor(SafetyText text, Language language);
+
+// A file's name; a file of the game folder as the game names it ("maps/car03.bmp").
+[[nodiscard]] QString FileNameText(const std::filesystem::path& file);
+[[nodiscard]] QString GameFileText(const std::filesystem::path& file,
+                                   const std::filesystem::path& gameFolder);
+
+// One name a line, indented; after ten lines the rest is counted ("and 3 more").
+[[nodiscard]] QString NameList(const QStringList& names, Language language);
+
+// A file's date and time as the language writes them.
+[[nodiscard]] QString FileDateText(std::chrono::system_clock::time_point time, Language language);
+
+}  // namespace vehiquo::app

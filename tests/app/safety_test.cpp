@@ -1,0 +1,67 @@
+#include "app/texts/safety.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <array>
+
+namespace vehiquo::app {
+namespace {
+
+constexpr std::array kLanguages{Language::German, Language::English, Language::French};
+
+QSet<QString> Placeholders(const QString& text) {
+  QSet<QString> found;
+  for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("%\\d")).globalMatch(text))
+    found.insert(m.captured());
+  return found;
+}
+
+// Each text is written for each language: none is missing or left in another language,
+// each fills the same values, and each language quotes its own way.
+TEST(SafetyTexts, EveryTextExistsInAllThreeLanguages) {
+  for (int k = 0; k < kSafetyTextCount; ++k) {
+    const auto key = static_cast<SafetyText>(k);
+    std::array<QString, 3> texts;
+    for (Language language : kLanguages)
+      texts[static_cast<std::size_t>(language)] = SafetyTextFor(key, language);
+    const auto& [german, english, french] = texts;
+    SCOPED_TRACE(english.toStdString());
+    for (const QString& text : texts) {
+      EXPECT_FALSE(text.isEmpty()) << k;
+      EXPECT_FALSE(text.contains(u'"')) << text.toStdString();
+      EXPECT_EQ(Placeholders(text), Placeholders(english)) << text.toStdString();
+    }
+    EXPECT_NE(german, english);
+    EXPECT_NE(english, french);
+    EXPECT_NE(german, french);
+    EXPECT_FALSE(german.contains(u'«') || german.contains(u'”')) << german.toStdString();
+    EXPECT_FALSE(french.contains(u'“') || french.contains(u'„')) << french.toStdString();
+    // French sets a space before : ; ? ! and inside « ».
+    EXPECT_FALSE(french.contains(QRegularExpression(QStringLiteral("[^ ][:;?!»]|«[^ ]"))))
+        << french.toStdString();
+  }
+}
+
+TEST(SafetyTexts, ALongListIsCutAfterTenLines) {
+  struct Case {
+    qsizetype names;
+    qsizetype lines;
+    const char* last;
+  };
+  const Case cases[] = {{1, 1, "f1"}, {10, 10, "f10"}, {11, 10, "and 2 more"}, {40, 10, "and 31 more"}};
+  for (const Case& c : cases) {
+    QStringList names;
+    for (qsizetype i = 1; i <= c.names; ++i) names.append(QStringLiteral("f%1").arg(i));
+    const QString list = NameList(names, Language::English);
+    EXPECT_TRUE(list.startsWith(QStringLiteral("\n    f1"))) << c.names;
+    EXPECT_EQ(list.count(u'\n'), c.lines) << c.names;
+    EXPECT_TRUE(list.endsWith(QStringLiteral("\n    ") + c.last)) << list.toStdString();
+  }
+  EXPECT_TRUE(NameList(QStringList(12, "x"), Language::French).endsWith(QString::fromUtf8("et 3 autres")));
+}
+
+}  // namespace
+}  // namespace vehiquo::app
