@@ -1,12 +1,20 @@
 #include "app/dialogs.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
 
@@ -51,7 +59,10 @@ void FitListLines(QMessageBox& box, const QString& text) {
     if (line.startsWith(QStringLiteral("    "))) widest = std::max(widest, metrics.horizontalAdvance(line));
   if (widest == 0) return;
   const QScreen* screen = box.screen();
-  const int limit = screen != nullptr ? screen->availableGeometry().width() * 3 / 4 : 800;
+  // A message box is never wider than the screen less 480 pixels (at most 1000); beyond
+  // that a longer label is cut off, so such lines wrap instead.
+  const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 1280;
+  const int limit = std::min(screenWidth - 480, 1000) - 2 * metrics.averageCharWidth() - 64;
   constexpr int kUsualWidth = 440;
   label->setMinimumWidth(std::min(std::max(widest + metrics.averageCharWidth(), kUsualWidth), limit));
 }
@@ -60,7 +71,52 @@ void FitListLines(QMessageBox& box, const QString& text) {
 
 void QtDialogs::ShowMessage(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text) {
   QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, parent);
+  FitListLines(box, text);
   box.exec();
+}
+
+void QtDialogs::ShowReport(QWidget* parent, MessageIcon icon, const QString& caption, const QString& summary,
+                           const QString& details) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(caption);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* head = new QHBoxLayout;
+  auto* symbol = new QLabel(&dialog);
+  const int size = dialog.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &dialog);
+  symbol->setPixmap(dialog.style()
+                        ->standardIcon(icon == MessageIcon::Information ? QStyle::SP_MessageBoxInformation
+                                       : icon == MessageIcon::Warning   ? QStyle::SP_MessageBoxWarning
+                                       : icon == MessageIcon::Error     ? QStyle::SP_MessageBoxCritical
+                                                                        : QStyle::SP_MessageBoxQuestion,
+                                       nullptr, &dialog)
+                        .pixmap(size, size));
+  head->addWidget(symbol, 0, Qt::AlignTop);
+  auto* text = new QLabel(summary, &dialog);
+  text->setWordWrap(true);
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  head->addWidget(text, 1);
+  layout->addLayout(head);
+  auto* lines = new QPlainTextEdit(details, &dialog);
+  lines->setObjectName(QStringLiteral("ReportText"));
+  lines->setReadOnly(true);
+  lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // As wide as the longest finding, within most of the screen; longer lines scroll.
+  const QFontMetrics metrics(lines->font());
+  int widest = metrics.averageCharWidth() * 60;
+  for (const QString& line : details.split(u'\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
+  const QScreen* screen = dialog.screen();
+  const int limit = screen != nullptr ? screen->availableGeometry().width() * 3 / 4 : 900;
+  lines->setMinimumSize(std::min(widest + 4 * metrics.averageCharWidth(), limit), metrics.lineSpacing() * 12);
+  layout->addWidget(lines, 1);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* copy = buttons->addButton(SafetyTextFor(SafetyText::Copy, language_), QDialogButtonBox::ActionRole);
+  QPushButton* close = buttons->addButton(SafetyTextFor(SafetyText::Close, language_), QDialogButtonBox::RejectRole);
+  close->setDefault(true);
+  QObject::connect(copy, &QPushButton::clicked, &dialog,
+                   [summary, details] { QGuiApplication::clipboard()->setText(summary + u'\n' + details); });
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  dialog.exec();
 }
 
 bool QtDialogs::Ask(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text,

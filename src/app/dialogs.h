@@ -30,6 +30,9 @@ class Dialogs {
   [[nodiscard]] virtual int Choose(QWidget* parent, MessageIcon icon, const QString& caption,
                                    const QString& text, const QStringList& choices, int defaultChoice,
                                    int cancelChoice) = 0;
+  // A summary above a longer text the player can select and copy (a report).
+  virtual void ShowReport(QWidget* parent, MessageIcon icon, const QString& caption, const QString& summary,
+                          const QString& details) = 0;
   // Empty when cancelled.
   [[nodiscard]] virtual QString ChooseFolder(QWidget* parent, const QString& prompt,
                                              const QString& start) = 0;
@@ -48,6 +51,8 @@ class QtDialogs final : public Dialogs {
                          bool defaultYes) override;
   [[nodiscard]] int Choose(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text,
                            const QStringList& choices, int defaultChoice, int cancelChoice) override;
+  void ShowReport(QWidget* parent, MessageIcon icon, const QString& caption, const QString& summary,
+                  const QString& details) override;
   [[nodiscard]] QString ChooseFolder(QWidget* parent, const QString& prompt, const QString& start) override;
   [[nodiscard]] QStringList ChooseFiles(QWidget* parent, const QString& title, const QString& filter,
                                         bool several) override;

@@ -18,6 +18,7 @@
 #include "app/panels/deletecarpanel.h"
 #include "app/panels/manufacturerpanel.h"
 #include "app/recovery.h"
+#include "app/texts/health.h"
 #include "app/texts/reasons.h"
 #include "app/texts/safety.h"
 #include "core/change/installs.h"
@@ -61,6 +62,8 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
   MM12 = MM10->addAction(QStringLiteral("Backups zurückspielen…"));
   MM12->setObjectName(QStringLiteral("MM12"));
   MM12->setEnabled(false);
+  MM13 = MM10->addAction(QStringLiteral("Spielordner prüfen…"));
+  MM13->setObjectName(QStringLiteral("MM13"));
   MM10->addSeparator();
   MM11 = MM10->addAction(QStringLiteral("Beenden"));
   MM11->setObjectName(QStringLiteral("MM11"));
@@ -72,6 +75,7 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
   MM21->setObjectName(QStringLiteral("MM21"));
   connect(MM11, &QAction::triggered, this, &TForm1::MM11Click);
   connect(MM12, &QAction::triggered, this, [this] { Guarded([this] { MM12Click(); }); });
+  connect(MM13, &QAction::triggered, this, [this] { Guarded([this] { MM13Click(); }); });
   connect(MM21, &QAction::triggered, this, [this] { Guarded([this] { MM21Click(); }); });
   connect(MM22, &QAction::triggered, this, [this] { Guarded([this] { MM22Click(); }); });
 
@@ -349,6 +353,10 @@ void TForm1::Button26Click() {
   }
   FillFromData(*data_);
   EnterLoadedState();
+  // Shown as far as it can be read, but never written: the player should know at once.
+  if (!data_->Damage.empty())
+    dialogs_.ShowMessage(this, MessageIcon::Warning, SafetyTextFor(SafetyText::LoadDamagedTitle, language_),
+                         LoadDamageText(data_->Damage, language_));
 }
 
 void TForm1::FillFromData(const GameData& loaded) {
@@ -541,6 +549,17 @@ void TForm1::MM12Click() {
       .Done = {text(SafetyText::RestoredTitle), text(SafetyText::Restored)},
       .Failed = {text(SafetyText::RestoreFailedTitle), text(SafetyText::RestoreFailed)},
   });
+}
+
+// The folder in the field, whether it loads or not: a folder that does not load is when
+// the report helps most.
+void TForm1::MM13Click() {
+  FileLayer files;
+  const HealthReport report = CheckGame(AdvDirectoryEdit1->text().toStdString(), files);
+  const ReportText text = HealthReportText(report, language_);
+  const bool damaged = !report.IsGameFolder || report.Count(Severity::Damage) > 0;
+  dialogs_.ShowReport(this, damaged ? MessageIcon::Warning : MessageIcon::Information,
+                      SafetyTextFor(SafetyText::CheckTitle, language_), text.Summary, text.Details);
 }
 
 }  // namespace vehiquo::app

@@ -67,6 +67,7 @@ class TForm1 final : public QMainWindow {
   void MM11Click() { close(); }
   // Puts the tables back from their backups, as one operation.
   void MM12Click();
+  void MM13Click();
   void MM21Click();
   void MM22Click();
   void RadioGroup1Click();
@@ -90,7 +91,7 @@ class TForm1 final : public QMainWindow {
 
   // Controls, by their names.
   QMenu *MM10, *MM20;
-  QAction *MM12, *MM11, *MM22, *MM21;
+  QAction *MM12, *MM13, *MM11, *MM22, *MM21;
   QGroupBox* RadioGroup1;
   std::array<QRadioButton*, 3> LanguageItems;
   QButtonGroup* LanguageGroup;

@@ -19,7 +19,7 @@ QString Q(const char* utf8) {
 
 // Every translated control of the main window; the window looks its caption up by this name.
 const QStringList kControls = {
-    "MM10",         "MM12",      "MM11",         "MM20",         "MM22",         "MM21",
+    "MM10",         "MM12",      "MM13",      "MM11",         "MM20",         "MM22",         "MM21",
     "RadioGroup1",  "GroupBox3", "Label32",      "Button26",     "SpeedButton1", "SpeedButton2",
     "SpeedButton3", "GroupBox5", "RadioButton5", "RadioButton6", "RadioButton7", "RadioButton8",
     "Button28",     "CheckBox2", "Button24",     "Button25",     "GroupBox2",    "Label39",

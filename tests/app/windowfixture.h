@@ -52,6 +52,10 @@ class RecordingDialogs final : public app::Dialogs {
     Questions.push_back({icon, caption, text, choices, defaultChoice, cancelChoice});
     return Next(Picks, cancelChoice);
   }
+  void ShowReport(QWidget*, app::MessageIcon icon, const QString& caption, const QString& summary,
+                  const QString& details) override {
+    Reports.push_back({icon, caption, summary + u'\n' + details});
+  }
   QString ChooseFolder(QWidget*, const QString& prompt, const QString&) override {
     Prompts.append(prompt);
     if (Folders.empty()) return {};
@@ -70,6 +74,7 @@ class RecordingDialogs final : public app::Dialogs {
 
   std::vector<Message> Messages;
   std::vector<Question> Questions;
+  std::vector<Message> Reports;  // the summary, a line break, the details
   std::deque<bool> Replies;  // answers to Ask
   std::deque<int> Picks;     // answers to Choose
   app::Language ButtonLanguage = app::Language::English;

@@ -26,6 +26,7 @@ struct CaptionRow {
 constexpr CaptionRow kCaptions[] = {
     {"MM10", {"Datei", "File", "Fichier"}},
     {"MM12", {"Backups zurückspielen…", "Restore backups…", "Restaurer les sauvegardes…"}},
+    {"MM13", {"Spielordner prüfen…", "Check game folder…", "Vérifier le dossier du jeu…"}},
     {"MM11", {"Beenden", "Exit", "Quitter"}},
     {"MM20", {"Hilfe", "Help", "Aide"}},
     {"MM22", {"Anleitung", "Instructions", "Instructions"}},

@@ -61,9 +61,26 @@ enum class SafetyText {
   Restored,
   RestoreFailedTitle,
   RestoreFailed,
+  // The health check of the game folder, and damage found by a load.
+  CheckTitle,
+  CheckSummary,  // %1 tables checked, %2 damage findings, %3 notes
+  CheckHealthy,
+  CheckDamaged,
+  CheckNotAGame,  // %1 the folder
+  FindingDamage,
+  FindingNote,
+  NoteVehicleUnresolved,  // %1 car numbers
+  NoteModelFilesNotLoose,
+  NotePreviewNotLoose,
+  NoteNamesDiffer,
+  NoteBackup,  // %1 the backup's date
+  Copy,
+  Close,
+  LoadDamagedTitle,
+  LoadDamaged,
 };
 
-inline constexpr int kSafetyTextCount = static_cast<int>(SafetyText::RestoreFailed) + 1;
+inline constexpr int kSafetyTextCount = static_cast<int>(SafetyText::LoadDamaged) + 1;
 
 [[nodiscard]] QString SafetyTextFor(SafetyText text, Language language);
 

@@ -1,0 +1,83 @@
+#include "app/texts/health.h"
+
+#include <QStringList>
+
+#include "app/texts/reasons.h"
+#include "app/texts/safety.h"
+
+namespace vehiquo::app {
+namespace {
+
+// A folder with thousands of cars still gives a readable line.
+constexpr std::size_t kCarsShown = 30;
+
+QString CarNumbers(const std::vector<int>& cars, Language language) {
+  QStringList numbers;
+  for (std::size_t k = 0; k < cars.size() && k < kCarsShown; ++k) numbers.append(QString::number(cars[k]));
+  QString text = numbers.join(QStringLiteral(", "));
+  if (cars.size() > kCarsShown)
+    text += u' ' + SafetyTextFor(SafetyText::AndMore, language).arg(cars.size() - kCarsShown);
+  return text;
+}
+
+SafetyText NoteText(NoteKind kind) {
+  switch (kind) {
+    case NoteKind::VehicleUnresolved:
+      return SafetyText::NoteVehicleUnresolved;
+    case NoteKind::ModelFilesNotLoose:
+      return SafetyText::NoteModelFilesNotLoose;
+    case NoteKind::PreviewNotLoose:
+      return SafetyText::NotePreviewNotLoose;
+    case NoteKind::NamesDiffer:
+      return SafetyText::NoteNamesDiffer;
+    case NoteKind::Backup:
+      break;
+  }
+  return SafetyText::NoteBackup;
+}
+
+QString FindingLine(const Finding& finding, const HealthReport& report, Language language) {
+  const bool damage = finding.Level == Severity::Damage;
+  QString what;
+  if (damage)
+    what = ReasonText(finding.Damage, language);
+  else if (finding.Note == NoteKind::Backup)
+    what = SafetyTextFor(SafetyText::NoteBackup, language).arg(FileDateText(finding.Modified, language));
+  else
+    what = SafetyTextFor(NoteText(finding.Note), language).arg(CarNumbers(finding.Cars, language));
+  const QString kind = SafetyTextFor(damage ? SafetyText::FindingDamage : SafetyText::FindingNote, language);
+  return kind + QStringLiteral(" \u2014 ") + GameFileText(finding.File, report.Folder) +
+         (language == Language::French ? QStringLiteral(" : ") : QStringLiteral(": ")) + what;
+}
+
+}  // namespace
+
+ReportText HealthReportText(const HealthReport& report, Language language) {
+  const auto text = [language](SafetyText t) { return SafetyTextFor(t, language); };
+  if (!report.IsGameFolder) {
+    const std::u8string folder = report.Folder.u8string();
+    return {text(SafetyText::CheckNotAGame)
+                .arg(QString::fromUtf8(reinterpret_cast<const char*>(folder.data()),
+                                       static_cast<qsizetype>(folder.size()))),
+            {}};
+  }
+  const std::size_t damage = report.Count(Severity::Damage);
+  ReportText worded;
+  worded.Summary = text(SafetyText::CheckSummary)
+                       .arg(report.TablesChecked)
+                       .arg(damage)
+                       .arg(report.Count(Severity::Note)) +
+                   u'\n' + text(damage == 0 ? SafetyText::CheckHealthy : SafetyText::CheckDamaged);
+  QStringList lines;
+  for (const Finding& finding : report.Findings) lines.append(FindingLine(finding, report, language));
+  worded.Details = lines.join(u'\n');
+  return worded;
+}
+
+QString LoadDamageText(const std::vector<ErrorInfo>& damage, Language language) {
+  QStringList lines;
+  for (const ErrorInfo& info : damage) lines.append(ReasonText(info, language));  // each names its file
+  return SafetyTextFor(SafetyText::LoadDamaged, language) + NameList(lines, language);
+}
+
+}  // namespace vehiquo::app
