@@ -14,7 +14,9 @@
 #include "runcli.h"
 #include "support/tempdir.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #endif
 
@@ -427,49 +429,89 @@ TEST_F(WriteCommandsTest, RestoreBackupRefusesAnIncompleteOrBrokenSetAndChangesN
 #error "VEHIQUO_CLI_BINARY must name the vehiquo-cli executable"
 #endif
 
-std::string ShellQuoted(const std::string& text) {
-#ifdef _WIN32
-  return "\"" + text + "\"";
-#else
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-#endif
-}
-
 struct ProcessResult {
   int code = -1;
   std::string err;
 };
 
+#ifdef _WIN32
+// One argument as the child's command line parser reads it back: quoted, with the
+// backslashes before a quote doubled.
+std::wstring ArgumentQuoted(const std::wstring& text) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : text) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, L'\\');
+  return quoted + L"\"";
+}
+
+// Started directly rather than through cmd.exe: under Wine, starting a process is most of
+// what a step of the crash tests costs, and cmd.exe was one process more each time.
 ProcessResult RunBinary(const std::vector<std::string>& args, const std::string& hook, std::size_t step,
                         const fs::path& scratch) {
-  std::string command;
-#ifdef _WIN32
-  command = "set " + hook + "=" + std::to_string(step) + "&& ";
-#else
-  command = hook + "=" + std::to_string(step) + " ";
-#endif
-  command += ShellQuoted(VEHIQUO_CLI_BINARY);
-  for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+  std::wstring commandLine = ArgumentQuoted(fs::path(VEHIQUO_CLI_BINARY).wstring());
+  for (const std::string& arg : args) commandLine += L" " + ArgumentQuoted(fs::path(arg).wstring());
   const fs::path errFile = scratch / "stderr.txt";
-  command += " >" + ShellQuoted((scratch / "stdout.txt").string()) + " 2>" + ShellQuoted(errFile.string());
-#ifdef _WIN32
-  command = "\"" + command + "\"";  // cmd /c strips one pair of quotes
-#endif
-  int status = std::system(command.c_str());
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  auto create = [&](const fs::path& file) {
+    return CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  const HANDLE out = create(scratch / "stdout.txt");
+  const HANDLE err = create(errFile);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  const std::wstring variable = fs::path(hook).wstring();
+  SetEnvironmentVariableW(variable.c_str(), std::to_wstring(step).c_str());  // the child inherits it
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                      &startup, &process);
+  SetEnvironmentVariableW(variable.c_str(), nullptr);
   ProcessResult r;
-#ifdef _WIN32
-  // Under Wine, cmd.exe now and then fails to start a program it started a moment ago
-  // (9009: not recognised); the program never ran, so running it again is the same step.
-  for (int retry = 0; status == 9009 && retry < 3; ++retry) status = std::system(command.c_str());
-  r.code = status;
-#else
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
+  if (started) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    if (GetExitCodeProcess(process.hProcess, &code)) r.code = static_cast<int>(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(out);
+  CloseHandle(err);
   r.err = fs::exists(errFile) ? ReadFile(errFile) : "";
   return r;
 }
+#else
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+ProcessResult RunBinary(const std::vector<std::string>& args, const std::string& hook, std::size_t step,
+                        const fs::path& scratch) {
+  std::string command = hook + "=" + std::to_string(step) + " " + ShellQuoted(VEHIQUO_CLI_BINARY);
+  for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+  const fs::path errFile = scratch / "stderr.txt";
+  command += " >" + ShellQuoted((scratch / "stdout.txt").string()) + " 2>" + ShellQuoted(errFile.string());
+  const int status = std::system(command.c_str());
+  ProcessResult r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = fs::exists(errFile) ? ReadFile(errFile) : "";
+  return r;
+}
+#endif
 
 void CopyFolder(const fs::path& from, const fs::path& to) {
   fs::remove_all(to);
