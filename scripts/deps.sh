@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
-  qt6-base-dev
+  qt6-base-dev qt6-translations-l10n
   clang libclang-rt-dev
   g++-mingw-w64-x86-64 wine64 googletest
 )

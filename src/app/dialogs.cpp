@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
@@ -27,7 +28,12 @@ QString QtNameFilter(const QString& filter) {
   if (bar < 0) return filter;
   QString patterns = filter.mid(bar + 1);
   patterns.replace(QStringLiteral("; "), QStringLiteral(" ")).replace(u';', u' ');
-  return filter.left(bar) + QStringLiteral(" (") + patterns + u')';
+  // Qt reads the patterns from the last parentheses; a description that shows them
+  // already ("(*.bmp; *.tga)") gets them in Qt's spelling instead of a second time.
+  QString description = filter.left(bar);
+  const qsizetype open = description.lastIndexOf(u'(');
+  if (open >= 0 && description.endsWith(u')')) description.truncate(open);
+  return description.trimmed() + QStringLiteral(" (") + patterns + u')';
 }
 
 namespace {
@@ -146,19 +152,35 @@ int QtDialogs::Choose(QWidget* parent, MessageIcon icon, const QString& caption,
   return cancelChoice;
 }
 
+// Qt's own dialog, so that the prompt stands beside the folder field rather than only in
+// the title bar, where window managers cut it.
 QString QtDialogs::ChooseFolder(QWidget* parent, const QString& prompt, const QString& start) {
-  return QFileDialog::getExistingDirectory(parent, prompt, start, QFileDialog::ShowDirsOnly);
+  QFileDialog dialog(parent, prompt, start);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  dialog.setLabelText(QFileDialog::FileName, prompt);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
 }
 
 QStringList QtDialogs::ChooseFiles(QWidget* parent, const QString& title, const QString& filter,
                                    bool several) {
-  if (several) return QFileDialog::getOpenFileNames(parent, title, QString(), QtNameFilter(filter));
-  const QString file = QFileDialog::getOpenFileName(parent, title, QString(), QtNameFilter(filter));
-  return file.isEmpty() ? QStringList() : QStringList{file};
+  QStringList files;
+  if (several) {
+    files = QFileDialog::getOpenFileNames(parent, title, lastFolder_, QtNameFilter(filter));
+  } else {
+    const QString file = QFileDialog::getOpenFileName(parent, title, lastFolder_, QtNameFilter(filter));
+    if (!file.isEmpty()) files.append(file);
+  }
+  if (!files.isEmpty()) {
+    lastFolder_ = QFileInfo(files.front()).absolutePath();
+    chosen_ = true;
+  }
+  return files;
 }
 
-void QtDialogs::OpenWithShell(const QUrl& target) {
-  QDesktopServices::openUrl(target);
+bool QtDialogs::OpenWithShell(const QUrl& target) {
+  return QDesktopServices::openUrl(target);
 }
 
 }  // namespace vehiquo::app

@@ -39,7 +39,11 @@ class Dialogs {
   // `filter` is "description|pattern" with patterns separated by "; ". Empty when cancelled.
   [[nodiscard]] virtual QStringList ChooseFiles(QWidget* parent, const QString& title, const QString& filter,
                                                 bool several) = 0;
-  virtual void OpenWithShell(const QUrl& target) = 0;
+  // Whether a program took the target.
+  virtual bool OpenWithShell(const QUrl& target) = 0;
+  // Where the next file dialog starts when the player has not chosen a file yet: the
+  // game folder once there is one.
+  virtual void SuggestFolder(const QString& folder) { (void)folder; }
 };
 
 // The real dialogs of the platform.
@@ -56,13 +60,19 @@ class QtDialogs final : public Dialogs {
   [[nodiscard]] QString ChooseFolder(QWidget* parent, const QString& prompt, const QString& start) override;
   [[nodiscard]] QStringList ChooseFiles(QWidget* parent, const QString& title, const QString& filter,
                                         bool several) override;
-  void OpenWithShell(const QUrl& target) override;
+  bool OpenWithShell(const QUrl& target) override;
+  void SuggestFolder(const QString& folder) override {
+    if (!chosen_) lastFolder_ = folder;
+  }
 
  private:
   Language language_ = Language::English;
+  QString lastFolder_;
+  bool chosen_ = false;  // a file was chosen: its folder wins over suggestions
 };
 
-// "Vantrel model files (*.4ds)|*.4ds" -> "Vantrel model files (*.4ds) (*.4ds)" as Qt wants it.
+// "Vantrel texture files (*.bmp; *.tga)|*.bmp; *.tga" -> "Vantrel texture files (*.bmp *.tga)",
+// as Qt wants it: the patterns once.
 [[nodiscard]] QString QtNameFilter(const QString& filter);
 
 }  // namespace vehiquo::app

@@ -1,6 +1,8 @@
 #include "app/form1.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -266,7 +268,9 @@ void TForm1::MM22Click() {
     dialogs_.ShowMessage(this, MessageIcon::Warning, texts.MsgHelpMissingTitle, texts.MsgHelpMissingText);
     return;
   }
-  dialogs_.OpenWithShell(QUrl::fromLocalFile(path));
+  if (!dialogs_.OpenWithShell(QUrl::fromLocalFile(path)))
+    dialogs_.ShowMessage(this, MessageIcon::Warning, SafetyTextFor(SafetyText::HelpNotOpenedTitle, language_),
+                         SafetyTextFor(SafetyText::HelpNotOpened, language_).arg(QDir::toNativeSeparators(path)));
 }
 
 void TForm1::RadioGroup1Click() {
@@ -280,6 +284,18 @@ void TForm1::RadioGroup1Click() {
 }
 
 void TForm1::ApplyLanguage(const LanguageTexts& texts) {
+  // Qt's own dialogs and buttons (file dialogs, "OK", "Cancel") in the player's language,
+  // from the system's Qt translations where they are installed.
+  if (qtTexts_) QCoreApplication::removeTranslator(qtTexts_.get());
+  qtTexts_.reset();
+  if (language_ != Language::English) {
+    auto translator = std::make_unique<QTranslator>();
+    const QString name = language_ == Language::German ? QStringLiteral("qtbase_de") : QStringLiteral("qtbase_fr");
+    if (translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QCoreApplication::installTranslator(translator.get());
+      qtTexts_ = std::move(translator);
+    }
+  }
   const QString title = texts.Texts.ProgramName + u' ' + texts.Texts.ProgramVersion;
   QApplication::setApplicationDisplayName(title);
   setWindowTitle(title);
@@ -353,6 +369,7 @@ void TForm1::Button26Click() {
   }
   FillFromData(*data_);
   EnterLoadedState();
+  dialogs_.SuggestFolder(QString::fromStdString(folder_.Folder));
   // Shown as far as it can be read, but never written: the player should know at once.
   if (!data_->Damage.empty())
     dialogs_.ShowMessage(this, MessageIcon::Warning, SafetyTextFor(SafetyText::LoadDamagedTitle, language_),

@@ -17,7 +17,9 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <array>
+#include <memory>
 #include <functional>
 #include <optional>
 
@@ -149,7 +151,8 @@ class TForm1 final : public QMainWindow {
   Language language_ = Language::German;
   bool languageApplied_ = false;
   bool shown_ = false;
-  bool busy_ = false;  // an operation runs; a second command waits for none
+  bool busy_ = false;
+  std::unique_ptr<QTranslator> qtTexts_;  // Qt's own texts in the interface language  // an operation runs; a second command waits for none
 };
 
 }  // namespace vehiquo::app

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QLocale>
 #include <QTimer>
 #include <memory>
@@ -35,6 +36,7 @@ int SystemLanguageId() {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  application.setWindowIcon(QIcon(QStringLiteral(":/icons/vehiquo.png")));
   QApplication::setApplicationName(QStringLiteral("Vehiquo"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vehiquo"));
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +13,7 @@
 #include "app/panels/deletecarpanel.h"
 #include "app/texts/languages.h"
 #include "support/gamefixture.h"
+#include "app/dialogs.h"
 #include "windowfixture.h"
 
 namespace vehiquo {
@@ -198,6 +201,43 @@ TEST(Help, MissingFileWarnsAndAPresentOneIsOpened) {
   window.form->MM22->trigger();
   ASSERT_EQ(window.dialogs.Opened.size(), 1);
   EXPECT_EQ(window.dialogs.Opened[0], QUrl::fromLocalFile(Path(program / "help/vqh_fr_help.html")));
+
+  // Where no browser takes it, the player learns where the help lies.
+  window.dialogs.Messages.clear();
+  window.dialogs.ShellOpens = false;
+  window.form->MM22->trigger();
+  ASSERT_EQ(window.dialogs.Messages.size(), 1U);
+  EXPECT_EQ(window.dialogs.Messages[0].Caption, "Aide non ouverte");
+  EXPECT_TRUE(window.dialogs.Messages[0].Text.contains("vqh_fr_help.html"));
+}
+
+// Qt's own buttons and dialogs follow the interface language where the system has Qt's
+// translations (the set-up installs them).
+TEST(QtTexts, FollowTheInterfaceLanguage) {
+  Window window(1031);
+  window.Show();
+  const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+  if (cancel == "Cancel") GTEST_SKIP() << "Qt's translations are not installed";
+  EXPECT_EQ(cancel, "Abbrechen");
+  window.form->LanguageItems[2]->click();
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Annuler");
+  window.form->LanguageItems[1]->click();
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+}
+
+TEST(FileDialogs, ShowEachPatternOnce) {
+  for (const app::Language language : {app::Language::German, app::Language::English, app::Language::French}) {
+    for (const QString& filter : app::TextsFor(language).DialogFilters) {
+      const QString shown = app::QtNameFilter(filter);
+      SCOPED_TRACE(shown.toStdString());
+      for (const QString& pattern : filter.mid(filter.indexOf(u'|') + 1).split(QStringLiteral("; ")))
+        EXPECT_EQ(shown.count(pattern), 1) << pattern.toStdString();
+      EXPECT_TRUE(shown.endsWith(u')'));
+      EXPECT_FALSE(shown.contains(u';'));
+    }
+  }
+  EXPECT_EQ(app::QtNameFilter("Vantrel texture files (*.bmp; *.tga)|*.bmp; *.tga"),
+            "Vantrel texture files (*.bmp *.tga)");
 }
 
 TEST(About, OneWindowThatFollowsTheLanguage) {

@@ -70,11 +70,15 @@ class RecordingDialogs final : public app::Dialogs {
     Files.pop_front();
     return files;
   }
-  void OpenWithShell(const QUrl& target) override { Opened.append(target); }
+  bool OpenWithShell(const QUrl& target) override {
+    Opened.append(target);
+    return ShellOpens;
+  }
 
   std::vector<Message> Messages;
   std::vector<Question> Questions;
-  std::vector<Message> Reports;  // the summary, a line break, the details
+  std::vector<Message> Reports;
+  bool ShellOpens = true;  // whether a program takes what the window opens  // the summary, a line break, the details
   std::deque<bool> Replies;  // answers to Ask
   std::deque<int> Picks;     // answers to Choose
   app::Language ButtonLanguage = app::Language::English;

@@ -214,6 +214,12 @@ constexpr SafetyRow kSafetyTexts[] = {
       "These tables are damaged. They are shown as far as they can be read, but no operation writes them:",
       "Ces tables sont endommagées. Elles sont affichées dans la mesure où elles sont lisibles, mais aucune "
       "opération ne les écrit :"}},
+    {SafetyText::HelpNotOpenedTitle,
+     {"Hilfe nicht geöffnet", "Help not opened", "Aide non ouverte"}},
+    {SafetyText::HelpNotOpened,
+     {"Kein Programm konnte die Hilfe öffnen. Sie liegt hier:\n%1",
+      "No program could open the help. It is here:\n%1",
+      "Aucun programme n'a pu ouvrir l'aide. Elle se trouve ici :\n%1"}},
 };
 
 constexpr qsizetype kListedNames = 10;

@@ -78,9 +78,12 @@ enum class SafetyText {
   Close,
   LoadDamagedTitle,
   LoadDamaged,
+  // The help file that no program opened.
+  HelpNotOpenedTitle,
+  HelpNotOpened,  // %1 the file
 };
 
-inline constexpr int kSafetyTextCount = static_cast<int>(SafetyText::LoadDamaged) + 1;
+inline constexpr int kSafetyTextCount = static_cast<int>(SafetyText::HelpNotOpened) + 1;
 
 [[nodiscard]] QString SafetyTextFor(SafetyText text, Language language);
 
