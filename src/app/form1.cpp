@@ -419,8 +419,8 @@ bool TForm1::AgreeToReplace(ChangePlan& plan) {
                       false);
 }
 
-void TForm1::RunOperation(const Operation& operation) {
-  if (busy_ || !data_) return;
+bool TForm1::RunOperation(const Operation& operation) {
+  if (busy_ || !data_) return false;
   busy_ = true;
   QString failure;
   QString notes;
@@ -428,7 +428,7 @@ void TForm1::RunOperation(const Operation& operation) {
     ChangePlan change = operation.Plan(*data_);
     if (!AgreeToReplace(change) || (operation.Confirm && !operation.Confirm(change))) {
       busy_ = false;
-      return;
+      return false;
     }
     FileLayer files;
     RunTransaction(change, files, {.Backups = operation.Backups});
@@ -445,13 +445,15 @@ void TForm1::RunOperation(const Operation& operation) {
                          operation.Failed.Text + QStringLiteral("\n\n") + failure);
   busy_ = false;
   Button26Click();
+  return failure.isEmpty();
 }
 
 void TForm1::Button17Click() {
   const UiTexts& t = Texts().Texts;
   const QString car = GroupBox1->CarName();
   const QString maker = GroupBox1->ManufacturerName();
-  RunOperation({
+  const AddCarPanel::Entries entries = GroupBox1->SavedEntries();
+  const bool added = RunOperation({
       .Plan =
           [this](const GameData& loaded) {
             return PlanAddCar(loaded, Utf8Path(folder_.Folder), GroupBox1->Car());
@@ -462,6 +464,8 @@ void TForm1::Button17Click() {
       .Failed = {t.MsgCarNotAddedTitle,
                  t.MsgCarNotAddedPart1 + car + t.MsgCarNotAddedPart2 + maker + t.MsgCarNotAddedPart3},
   });
+  // The reload emptied the wizard; a failed add gives the player back what was entered.
+  if (!added && data_) GroupBox1->RestoreEntries(entries);
 }
 
 namespace {

@@ -138,7 +138,8 @@ class TForm1 final : public QMainWindow {
   };
   // Runs a change to the game files: the plan from the loaded data, the player's consent
   // where it is needed, the transaction, the message and a reload, whatever happened.
-  void RunOperation(const Operation& operation);
+  // Returns whether the change was made.
+  bool RunOperation(const Operation& operation);
   // Whether the player lets the plan replace files that hold other bytes; asks only
   // when there are such files.
   [[nodiscard]] bool AgreeToReplace(ChangePlan& plan);

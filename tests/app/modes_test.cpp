@@ -253,6 +253,46 @@ TEST_F(ModesTest, FilesWithOtherContentAreReplacedOnlyWhenThePlayerAgrees) {
   EXPECT_EQ(window_.form->LoadedData()->Cars.size(), game_.Game().Cars.size() + 1);
 }
 
+// The player corrects the one field named; nothing else has to be entered again.
+TEST_F(ModesTest, ARefusedAddKeepsEveryEntry) {
+  Find<QComboBox>("ComboBox1")->setCurrentIndex(2);
+  Type("Edit25", "1998");
+  Type("Edit16", "Spirit GT");
+  Type("Edit18", "bad/name");
+  Find<QComboBox>("ComboBox2")->setCurrentIndex(1);
+  Find<QPushButton>("Button22")->click();
+  FillRow(0);
+  FillRow(1);
+  Find<QPushButton>("Button19")->click();
+  Find<QRadioButton>("RadioButton2")->click();
+  Find<QComboBox>("ComboBox8")->setCurrentIndex(3);
+  const auto before = testing::Snapshot(game_.Folder());
+  Find<QPushButton>("Button17")->click();
+  ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
+  EXPECT_EQ(window_.dialogs.Messages[0].Icon, MessageIcon::Error);
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");
+
+  EXPECT_TRUE(Find<QWidget>("Panel3")->isVisible());
+  EXPECT_TRUE(Find<QRadioButton>("RadioButton2")->isChecked());
+  EXPECT_EQ(Find<QComboBox>("ComboBox8")->currentIndex(), 3);
+  EXPECT_EQ(Find<QLineEdit>("Edit16")->text(), "Spirit GT");
+  EXPECT_EQ(Find<QLineEdit>("Edit25")->text(), "1998");
+  EXPECT_EQ(Find<QComboBox>("ComboBox1")->currentIndex(), 2);
+  EXPECT_EQ(ColourName(1)->text(), "Colour 2");
+  EXPECT_EQ(TextureList(1)->count(), 2);
+
+  Find<QPushButton>("Button21")->click();
+  Find<QPushButton>("Button20")->click();
+  Type("Edit18", "vq_spirit");
+  Find<QPushButton>("Button22")->click();
+  Find<QPushButton>("Button19")->click();
+  window_.dialogs.Messages.clear();
+  Find<QPushButton>("Button17")->click();
+  ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
+  EXPECT_EQ(window_.dialogs.Messages[0].Icon, MessageIcon::Information);
+  EXPECT_EQ(window_.form->LoadedData()->Cars.back(), "Spirit GT");
+}
+
 TEST_F(ModesTest, NameTheGameCannotHoldIsRefused) {
   Find<QLineEdit>("Edit16")->setText(QString::fromUtf8("Жук"));  // typed through an input method
   Type("Edit18", "vq_zhuk");

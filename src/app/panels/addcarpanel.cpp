@@ -282,6 +282,63 @@ void AddCarPanel::Clear() {
   RadioButton3->setChecked(true);
 }
 
+AddCarPanel::Entries AddCarPanel::SavedEntries() const {
+  Entries entries;
+  entries.Page = Panel3->isVisible() ? 3 : Panel2->isVisible() ? 2 : 1;
+  for (const QLineEdit* field : {Edit16, Edit18}) entries.Texts.append(field->text());
+  for (const QLineEdit* field : CarData) entries.Texts.append(field->text());
+  for (const QLineEdit* field : ColourNames) entries.Texts.append(field->text());
+  for (const FileField* field : ModelFields) entries.Texts.append(field->text());
+  for (const FileField* field : TextureFields) entries.Texts.append(field->text());
+  for (const FileField* field : {Edit15, Edit14, Edit19}) entries.Texts.append(field->text());
+  for (const QComboBox* list : {ComboBox1, ComboBox3, ComboBox2, ComboBox9, ComboBox10, ComboBox11, ComboBox6,
+                                ComboBox7, ComboBox4, ComboBox5, ComboBox8})
+    entries.Choices.append(list->currentIndex());
+  for (const QListWidget* list : TextureLists) {
+    QStringList files;
+    for (int i = 0; i < list->count(); ++i) files.append(list->item(i)->text());
+    entries.Textures.append(files);
+  }
+  entries.OwnExplosion = RadioButton1->isChecked();
+  entries.OwnPreview = RadioButton3->isChecked();
+  entries.Backups = CheckBox1->isChecked();
+  return entries;
+}
+
+void AddCarPanel::RestoreEntries(const Entries& entries) {
+  // Page by page, through the pages' own handlers, so each page is laid out and its
+  // rules run as when the player filled it.
+  qsizetype t = 0;
+  qsizetype c = 0;
+  const auto text = [&] { return t < entries.Texts.size() ? entries.Texts[t++] : QString(); };
+  const auto choose = [&](QComboBox* list) {
+    const int index = c < entries.Choices.size() ? entries.Choices[c++] : -1;
+    if (index < list->count()) list->setCurrentIndex(index);
+  };
+  for (QLineEdit* field : {Edit16, Edit18}) field->setText(text());
+  for (QLineEdit* field : CarData) field->setText(text());
+  for (QComboBox* list : {ComboBox1, ComboBox3, ComboBox2, ComboBox9, ComboBox10, ComboBox11, ComboBox6, ComboBox7})
+    choose(list);
+  if (entries.Page == 1) return;
+  Button22Click();
+  for (std::size_t k = 0; k < TextureLists.size() && k < static_cast<std::size_t>(entries.Textures.size()); ++k) {
+    TextureLists[k]->clear();
+    TextureLists[k]->addItems(entries.Textures[static_cast<qsizetype>(k)]);
+  }
+  for (QLineEdit* field : ColourNames) field->setText(text());
+  for (FileField* field : ModelFields) field->setText(text());
+  for (FileField* field : TextureFields) field->setText(text());
+  Edit15->setText(text());
+  if (entries.Page == 2) return;
+  Button19Click();
+  (entries.OwnExplosion ? RadioButton1 : RadioButton2)->setChecked(true);
+  (entries.OwnPreview ? RadioButton3 : RadioButton4)->setChecked(true);
+  Edit14->setText(text());
+  Edit19->setText(text());
+  for (QComboBox* list : {ComboBox4, ComboBox5, ComboBox8}) choose(list);
+  CheckBox1->setChecked(entries.Backups);
+}
+
 std::string AddCarPanel::GameText(const QString& text, const ErrorField& field) const {
   return FromUtf8(text.toStdString(), codePage_, field);
 }

@@ -45,6 +45,20 @@ class AddCarPanel final : public QGroupBox {
   // The car's name and its manufacturer as shown, for messages.
   [[nodiscard]] QString CarName() const { return Edit16->text(); }
   [[nodiscard]] QString ManufacturerName() const { return ComboBox1->currentText(); }
+  // Everything the player entered, to put back after a reload: a failed or refused add
+  // keeps every entry, so only the field named needs correcting.
+  struct Entries {
+    int Page = 1;
+    QStringList Texts;       // line and file fields, in one fixed order
+    QList<int> Choices;      // list selections, in one fixed order
+    QList<QStringList> Textures;  // the chosen texture files of each colour and the common ones
+    bool OwnExplosion = true;
+    bool OwnPreview = true;
+    bool Backups = true;
+  };
+  [[nodiscard]] Entries SavedEntries() const;
+  // Expects the same game loaded as when the entries were saved.
+  void RestoreEntries(const Entries& entries);
   // The number of colours chosen on page 1 (0 without a selection).
   [[nodiscard]] int ColourCount() const { return ComboBox2->currentIndex() + 1; }
 
