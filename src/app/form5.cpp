@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 #include "app/dialogs.h"
 #include "app/texts/languages.h"
 
@@ -38,6 +40,12 @@ void TForm5::ApplyLanguage(const LanguageTexts& texts) {
   HTMLabel1->setText(texts.AboutText);
   setWindowTitle(texts.AboutCaption);
   Button1->setText(texts.AboutCloseCaption);
+  // As tall as the text is in this language and font, never shorter than designed.
+  const int textHeight = std::max(177, HTMLabel1->heightForWidth(HTMLabel1->width()));
+  HTMLabel1->resize(HTMLabel1->width(), textHeight);
+  const int buttonWidth = std::max(90, Button1->sizeHint().width());
+  Button1->setGeometry((width() - buttonWidth) / 2, 10 + textHeight + 13, buttonWidth, 28);
+  setFixedSize(width(), Button1->geometry().bottom() + 16);
 }
 
 void TForm5::LinkClicked(const QString& target) {

@@ -1,5 +1,7 @@
 #include "app/widgets.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -34,7 +36,10 @@ FileField::FileField(const QString& name, QWidget* parent)
 }
 
 void FileField::setText(const QString& text) {
-  if (edit_->text() != text) edit_->setText(text);
+  if (edit_->text() == text) return;
+  edit_->setText(text);
+  // The field shows the start of a long choice; the whole of it on hovering.
+  edit_->setToolTip(text);
 }
 
 int TextRowsModel::rowCount(const QModelIndex& parent) const {
@@ -82,7 +87,9 @@ QTableView* GridView(QWidget* parent, const QString& name, QAbstractItemModel* m
 }
 
 void SetupGrid(QTableView* grid, int idWidth) {
-  grid->horizontalHeader()->resizeSection(0, 30);
+  // Room for five digits: car 1000 and more must read as a number.
+  const int numberWidth = grid->fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 12;
+  grid->horizontalHeader()->resizeSection(0, std::max(30, numberWidth));
   grid->horizontalHeader()->resizeSection(1, idWidth);
   grid->setColumnHidden(1, idWidth == 0);
   grid->horizontalHeader()->setStretchLastSection(true);

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "support/gamefixture.h"
+#include "app/form5.h"
 #include "windowfixture.h"
 
 namespace vehiquo {
@@ -49,6 +50,9 @@ TEST(Screenshots, EveryPageInEveryLanguage) {
     shoot("4-delete");
     form.SpeedButton3->click();
     shoot("5-manufacturer");
+    form.MM21->trigger();
+    form.Form5->grab().save(QStringLiteral("%1/%2-6-about.png").arg(folder, languages[l]));
+    form.Form5->close();
   }
 }
 

@@ -3,17 +3,20 @@
 #include <QCoreApplication>
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QToolButton>
 
+#include "app/dialogs.h"
 #include "app/form5.h"
 #include "app/panels/deletecarpanel.h"
 #include "app/texts/languages.h"
+#include "app/widgets.h"
 #include "support/gamefixture.h"
-#include "app/dialogs.h"
 #include "windowfixture.h"
 
 namespace vehiquo {
@@ -254,6 +257,38 @@ TEST(About, OneWindowThatFollowsTheLanguage) {
   window.form->Form5->LinkClicked("mailto:someone@example.invalid");
   window.form->Form5->LinkClicked("relative/page.html");
   ASSERT_EQ(window.dialogs.Opened.size(), 1);
+}
+
+}  // namespace
+}  // namespace vehiquo
+
+namespace vehiquo {
+namespace {
+
+// Car numbers of five digits read whole, and a file field shows its whole choice on
+// hovering; the About text fits its window in every language.
+TEST(Layout, NumbersFileChoicesAndAboutFit) {
+  testing::GameFixture game;
+  Window window;
+  window.Show();
+  window.form->ChooseGameFolder(QString::fromStdString(game.Folder().string()));
+  window.Find<QPushButton>("Button26")->click();
+  auto* cars = window.Find<QTableView>("StringGrid1");
+  ASSERT_NE(cars, nullptr);
+  EXPECT_GE(cars->horizontalHeader()->sectionSize(0), cars->fontMetrics().horizontalAdvance("99999"));
+
+  auto* field = window.Find<app::FileField>("Edit14");
+  ASSERT_NE(field, nullptr);
+  field->setText("/a/very/long/folder/name/with/the/explosion/model.4ds");
+  EXPECT_EQ(field->Edit()->toolTip(), field->text());
+
+  for (int l = 0; l < 3; ++l) {
+    window.form->LanguageItems[static_cast<std::size_t>(l)]->click();
+    auto* about = window.form->Form5->findChild<QLabel*>("HTMLabel1");
+    ASSERT_NE(about, nullptr);
+    EXPECT_GE(about->height(), about->heightForWidth(about->width())) << l;
+    EXPECT_LE(about->geometry().bottom(), window.form->Form5->findChild<QPushButton*>("Button1")->y()) << l;
+  }
 }
 
 }  // namespace

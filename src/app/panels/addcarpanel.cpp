@@ -25,6 +25,8 @@ QComboBox* List(QWidget* parent, const QString& name, int x, int y, int w, int v
   auto* list = Named<QComboBox>(parent, name);
   list->setEditable(false);
   list->setMaxVisibleItems(visibleItems);
+  // Some styles open the list over the whole screen unless told to keep to these lines.
+  list->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
   list->setGeometry(x, y, w, 22);
   return list;
 }
