@@ -235,6 +235,7 @@ void TForm1::SpeedButton1Click() {
   GroupBox4->hide();
   GroupBox5->hide();
   GroupBox1->show();
+  GroupBox1->FocusFirstField();
 }
 
 void TForm1::SpeedButton2Click() {
@@ -242,12 +243,14 @@ void TForm1::SpeedButton2Click() {
   GroupBox2->hide();
   GroupBox4->hide();
   GroupBox5->show();
+  GroupBox5->FocusSearchField();
 }
 
 void TForm1::SpeedButton3Click() {
   GroupBox1->hide();
   GroupBox5->hide();
   GroupBox2->show();
+  GroupBox2->FocusFirstField();
 }
 
 void TForm1::Timer1Timer() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -458,6 +459,55 @@ TEST_F(ManufacturerModeTest, AddingThe19thManufacturer) {
   EXPECT_EQ(makers->count(), 19);
   EXPECT_EQ(makers->itemText(18), "Newmark");
   EXPECT_TRUE(Find<QLineEdit>("Edit1")->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace vehiquo
+
+namespace vehiquo {
+namespace {
+
+// The focus follows the page or panel just shown, Tab walks the page's fields in reading
+// order, and Enter presses the forward button where the field has no use for it.
+class KeyboardTest : public ModesTest {
+ protected:
+  void SetUp() override {
+    ModesTest::SetUp();
+    window_.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.form.get()));
+  }
+  [[nodiscard]] QString Focused() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus == nullptr ? QString() : focus->objectName();
+  }
+};
+
+TEST_F(KeyboardTest, FocusFollowsThePageAndTabWalksItsFields) {
+  Find<QToolButton>("SpeedButton2")->click();
+  EXPECT_EQ(Focused(), "Edit32");
+  Find<QToolButton>("SpeedButton3")->click();
+  EXPECT_EQ(Focused(), "Edit1");
+  Find<QToolButton>("SpeedButton1")->click();
+  EXPECT_EQ(Focused(), "Edit16");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(Focused(), "Edit18");
+
+  QTest::keyClicks(Find<QLineEdit>("Edit16"), "Spirit");
+  QTest::keyClicks(Find<QLineEdit>("Edit18"), "vq_spirit");
+  QTest::keyClick(Find<QLineEdit>("Edit18"), Qt::Key_Return);
+  EXPECT_TRUE(Find<QWidget>("Panel2")->isVisible());
+  EXPECT_EQ(Focused(), "Edit20");
+  Find<QPushButton>("Button20")->click();
+  EXPECT_EQ(Focused(), "Edit16");
+}
+
+TEST_F(KeyboardTest, EnterInTheNameFieldAddsTheManufacturer) {
+  Find<QToolButton>("SpeedButton3")->click();
+  QTest::keyClicks(Find<QLineEdit>("Edit1"), "Keyboard Werke");
+  QTest::keyClick(Find<QLineEdit>("Edit1"), Qt::Key_Return);
+  ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
+  EXPECT_EQ(window_.dialogs.Messages[0].Icon, MessageIcon::Information);
+  EXPECT_EQ(window_.form->LoadedData()->Manufacturers.Entries.back().Name, "Keyboard Werke");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/panels/addcarpanel.h"
 
+#include <QToolButton>
+
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -184,6 +186,16 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
   ShowPage(1);
 
   connect(Edit16, &QLineEdit::textChanged, this, &AddCarPanel::Edit16Change);
+  // Enter in a typed field presses the page's forward button, when it may be pressed.
+  const auto pressWhenReady = [](QPushButton* forward) {
+    return [forward] {
+      if (forward->isVisible() && forward->isEnabled()) forward->click();
+    };
+  };
+  for (QLineEdit* field : {Edit16, Edit18}) connect(field, &QLineEdit::returnPressed, this, pressWhenReady(Button22));
+  for (QLineEdit* field : CarData) connect(field, &QLineEdit::returnPressed, this, pressWhenReady(Button22));
+  for (QLineEdit* field : ColourNames) connect(field, &QLineEdit::returnPressed, this, pressWhenReady(Button19));
+  SetTabOrder();
   connect(Edit18, &QLineEdit::textChanged, this, &AddCarPanel::Edit18Change);
   connect(Button22, &QPushButton::clicked, this, &AddCarPanel::Button22Click);
   connect(Button20, &QPushButton::clicked, this, &AddCarPanel::Button20Click);
@@ -414,6 +426,45 @@ void AddCarPanel::ShowPage(int page) {
   Panel1->setVisible(page == 1);
   Panel2->setVisible(page == 2);
   Panel3->setVisible(page == 3);
+  FocusFirstField();
+}
+
+void AddCarPanel::FocusFirstField() {
+  // Otherwise the focus falls back to the window's first control, the language choice,
+  // where one arrow key switches the whole interface.
+  if (!isVisible()) return;
+  QWidget* first = Panel1->isVisible()   ? static_cast<QWidget*>(Edit16)
+                   : Panel2->isVisible() ? static_cast<QWidget*>(ColourNames[0])
+                                         : static_cast<QWidget*>(RadioButton1->isChecked() ? RadioButton1 : RadioButton2);
+  if (first->isEnabled()) first->setFocus(Qt::OtherFocusReason);
+}
+
+// Each page in the order its fields are read, then its buttons.
+void AddCarPanel::SetTabOrder() {
+  std::vector<QWidget*> page1 = {Edit16, Edit18};
+  page1.insert(page1.end(), CarData.begin(), CarData.end());
+  for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox3, ComboBox2, ComboBox9, ComboBox10,
+                                                     ComboBox11, ComboBox6, ComboBox7, Button22})
+    page1.push_back(w);
+  std::vector<QWidget*> page2;
+  const auto field = [&page2](FileField* f) {
+    page2.push_back(f->Edit());
+    page2.push_back(f->BrowseButton());
+  };
+  for (std::size_t k = 0; k < ColourNames.size(); ++k) {
+    page2.push_back(ColourNames[k]);
+    field(ModelFields[k]);
+    field(TextureFields[k]);
+  }
+  field(Edit15);
+  page2.push_back(Button20);
+  page2.push_back(Button19);
+  std::vector<QWidget*> page3 = {RadioButton1, Edit14->Edit(), Edit14->BrowseButton(), RadioButton2,
+                                       ComboBox4,    RadioButton3,   Edit19->Edit(),         Edit19->BrowseButton(),
+                                       RadioButton4, ComboBox5,      ComboBox8,              CheckBox1,
+                                       Button21,     Button17};
+  for (const std::vector<QWidget*>* page : {&page1, &page2, &page3})
+    for (std::size_t i = 1; i < page->size(); ++i) QWidget::setTabOrder((*page)[i - 1], (*page)[i]);
 }
 
 void AddCarPanel::Edit16Change() {

@@ -89,6 +89,13 @@ class AddCarPanel final : public QGroupBox {
 
  private:
   void ShowPage(int page);
+  void SetTabOrder();
+
+ public:
+  // The first field of the page shown takes the focus.
+  void FocusFirstField();
+
+ private:
   QString DialogTitle() const;
   [[nodiscard]] std::string GameText(const QString& text, const ErrorField& field) const;
 

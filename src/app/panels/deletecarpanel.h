@@ -23,6 +23,8 @@ struct LanguageTexts;
 class DeleteCarPanel final : public QGroupBox {
   Q_OBJECT
  public:
+  // The search field takes the focus, its cursor at the end.
+  void FocusSearchField();
   explicit DeleteCarPanel(QWidget* parent);
 
   // A loaded game: its cars listed, the first one current; input opens unless the core
@@ -56,7 +58,6 @@ class DeleteCarPanel final : public QGroupBox {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FocusSearchField();
 
   TextRowsModel* Cars;  // the car table's rows
   QTableView* StringGrid1;

@@ -26,6 +26,15 @@ AddManufacturerPanel::AddManufacturerPanel(QWidget* parent) : QGroupBox(parent) 
     w->setEnabled(false);
   connect(Edit1, &QLineEdit::textChanged, this, &AddManufacturerPanel::Edit1Change);
   connect(Button1, &QPushButton::clicked, this, &AddManufacturerPanel::Submitted);
+  connect(Edit1, &QLineEdit::returnPressed, this, [this] {
+    if (Button1->isEnabled()) Button1->click();
+  });
+  QWidget::setTabOrder(Edit1, CheckBox3);
+  QWidget::setTabOrder(CheckBox3, Button1);
+}
+
+void AddManufacturerPanel::FocusFirstField() {
+  if (Edit1->isEnabled()) Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 void AddManufacturerPanel::SetGame(const GameData& game, CodePage codePage) {

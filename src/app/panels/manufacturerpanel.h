@@ -30,6 +30,8 @@ class AddManufacturerPanel final : public QGroupBox {
   void SetGame(const GameData& game, CodePage codePage);
   // No game: input closed and emptied.
   void Clear();
+  // The name field takes the focus.
+  void FocusFirstField();
   void ApplyLanguage(const LanguageTexts& texts);
 
   // The name as typed, for messages.
