@@ -282,6 +282,7 @@ void TForm1::RadioGroup1Click() {
   language_ = static_cast<Language>(index);
   dialogs_.SetLanguage(language_);
   ApplyLanguage(TextsFor(language_));
+  ShowReasons();
   languageApplied_ = true;
   Timer1Timer();
 }
@@ -344,9 +345,11 @@ void TForm1::AdvDirectoryEdit1Change() {
     CheckGameFolder(folder_, text.toStdString());
   } catch (...) {
     Button26->setEnabled(folder_.CanLoad);
+    ShowReasons();
     throw;
   }
   Button26->setEnabled(folder_.CanLoad);
+  ShowReasons();
 }
 
 void TForm1::ResetTables() {
@@ -396,6 +399,7 @@ void TForm1::EnterNotLoadedState() {
   GroupBox4->Clear();
   GroupBox5->Clear();
   MM12->setEnabled(false);
+  ShowReasons();
 }
 
 void TForm1::EnterLoadedState() {
@@ -407,6 +411,31 @@ void TForm1::EnterLoadedState() {
   GroupBox4->SetGame(*data_, page);
   for (QToolButton* b : {SpeedButton3, SpeedButton2, SpeedButton1}) b->setEnabled(true);
   MM12->setEnabled(true);
+  ShowReasons();
+}
+
+// Each control the state disables says why, in the interface language.
+void TForm1::ShowReasons() {
+  const auto why = [this](SafetyText t) { return SafetyTextFor(t, language_); };
+  const QString noTables = folder_.CanLoad || AdvDirectoryEdit1->text().isEmpty() ? QString() : why(SafetyText::WhyNoTables);
+  Button26->setToolTip(noTables);
+  AdvDirectoryEdit1->Edit()->setToolTip(noTables.isEmpty() ? AdvDirectoryEdit1->text() : noTables);
+  if (!data_) {
+    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) b->setToolTip(why(SafetyText::WhyNotLoaded));
+    MM12->setToolTip(why(SafetyText::WhyNotLoaded));
+    return;
+  }
+  const auto reason = [this](const std::optional<ErrorInfo>& refusal) {
+    return refusal ? ReasonText(*refusal, language_) : QString();
+  };
+  SpeedButton1->setToolTip({});
+  MM12->setToolTip({});
+  const QString removal = reason(CarRemovalRefusal(*data_));
+  SpeedButton2->setToolTip(removal);
+  GroupBox5->findChild<QPushButton*>(QStringLiteral("Button25"))->setToolTip(removal);
+  const QString addition = reason(ManufacturerAdditionRefusal(*data_));
+  SpeedButton3->setToolTip(addition);
+  GroupBox2->findChild<QPushButton*>(QStringLiteral("Button1"))->setToolTip(addition);
 }
 
 bool TForm1::AgreeToReplace(ChangePlan& plan) {

@@ -121,6 +121,7 @@ class TForm1 final : public QMainWindow {
   void Guarded(const std::function<void()>& handler);
   void ReportError(const QString& text);
   void ResetTables();
+  void ShowReasons();
   void FillFromData(const GameData& loaded);
   [[nodiscard]] QString GameText(const std::string& bytes) const;
   void ApplyLanguage(const LanguageTexts& texts);

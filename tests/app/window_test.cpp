@@ -293,3 +293,36 @@ TEST(Layout, NumbersFileChoicesAndAboutFit) {
 
 }  // namespace
 }  // namespace vehiquo
+
+namespace vehiquo {
+namespace {
+
+// What the state disables says why, in the interface language.
+TEST(Reasons, DisabledControlsSayWhy) {
+  demo::DemoOptions options = testing::SmallGame();
+  options.Cars = 1;
+  options.Vehicles = 1;
+  options.Manufacturers = 32;
+  testing::GameFixture game(options);
+  testing::TempDir empty;
+  Window window;
+  window.Show();
+  EXPECT_EQ(window.form->SpeedButton2->toolTip(), "Load the game's files first.");
+  window.form->ChooseGameFolder(QString::fromStdString(empty.Path().string()));
+  EXPECT_FALSE(window.form->Button26->isEnabled());
+  EXPECT_TRUE(window.form->Button26->toolTip().startsWith("This folder lacks tables of the game"));
+
+  window.form->ChooseGameFolder(QString::fromStdString(game.Folder().string()));
+  EXPECT_TRUE(window.form->Button26->toolTip().isEmpty());
+  window.Find<QPushButton>("Button26")->click();
+  EXPECT_EQ(window.form->SpeedButton2->toolTip(), "The only car of the game cannot be deleted.");
+  EXPECT_TRUE(window.form->SpeedButton3->toolTip().startsWith("The game already has 32 manufacturers"));
+  EXPECT_TRUE(window.form->SpeedButton1->toolTip().isEmpty());
+  window.form->LanguageItems[0]->click();
+  EXPECT_EQ(window.form->SpeedButton2->toolTip(), QString::fromUtf8("Das einzige Auto des Spiels kann nicht gelöscht werden."));
+  EXPECT_EQ(window.Find<QPushButton>("Button17")->toolTip(),
+            QString::fromUtf8("Zuerst die Datei des Explosionsmodells wählen."));
+}
+
+}  // namespace
+}  // namespace vehiquo

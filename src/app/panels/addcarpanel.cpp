@@ -1,4 +1,5 @@
 #include "app/panels/addcarpanel.h"
+#include "app/texts/safety.h"
 
 #include <QToolButton>
 
@@ -396,6 +397,8 @@ NewCar AddCarPanel::Car() const {
 }
 
 void AddCarPanel::ApplyLanguage(const LanguageTexts& texts) {
+  language_ = LanguageForSystemId(texts.LanguageId);
+  ShowAddReason();
   // Translated lists keep their choice by position.
   QComboBox* translated[] = {ComboBox6, ComboBox7, ComboBox9, ComboBox10, ComboBox11};
   int remembered[std::size(translated)];
@@ -538,6 +541,7 @@ void AddCarPanel::RadioButton2Click() {
   Edit14->hide();
   ComboBox4->setEnabled(true);
   Button17->setEnabled(true);
+  ShowAddReason();
 }
 
 void AddCarPanel::RadioButton3Click() {
@@ -557,6 +561,11 @@ void AddCarPanel::RadioButton4Click() {
 
 void AddCarPanel::Edit14Change() {
   if (RadioButton1->isChecked()) Button17->setEnabled(!Edit14->text().isEmpty());
+  ShowAddReason();
+}
+
+void AddCarPanel::ShowAddReason() {
+  Button17->setToolTip(Button17->isEnabled() ? QString() : SafetyTextFor(SafetyText::WhyNoExplosion, language_));
 }
 
 void AddCarPanel::ModelFieldClickBtn(FileField* field) {

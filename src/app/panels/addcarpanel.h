@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <array>
 
+#include "app/texts/languages.h"
 #include "app/widgets.h"
 #include "core/format/codepage.h"
 #include "core/game/loader.h"
@@ -90,6 +91,7 @@ class AddCarPanel final : public QGroupBox {
  private:
   void ShowPage(int page);
   void SetTabOrder();
+  void ShowAddReason();
 
  public:
   // The first field of the page shown takes the focus.
@@ -135,6 +137,7 @@ class AddCarPanel final : public QGroupBox {
 
   Dialogs& dialogs_;
   CodePage codePage_ = CodePage::Windows1252;
+  Language language_ = Language::English;
   QString dialogTitle_;
   QString modelFilter_, textureFilter_, previewFilter_;
 };

@@ -220,6 +220,16 @@ constexpr SafetyRow kSafetyTexts[] = {
      {"Kein Programm konnte die Hilfe öffnen. Sie liegt hier:\n%1",
       "No program could open the help. It is here:\n%1",
       "Aucun programme n'a pu ouvrir l'aide. Elle se trouve ici :\n%1"}},
+    {SafetyText::WhyNotLoaded,
+     {"Zuerst die Dateien des Spiels laden.", "Load the game's files first.",
+      "Chargez d'abord les fichiers du jeu."}},
+    {SafetyText::WhyNoTables,
+     {"In diesem Ordner fehlen Tabellen des Spiels (tables/version.txt und die Tabellen, die sie nennt).",
+      "This folder lacks tables of the game (tables/version.txt and the tables it names).",
+      "Il manque à ce dossier des tables du jeu (tables/version.txt et les tables qu'il nomme)."}},
+    {SafetyText::WhyNoExplosion,
+     {"Zuerst die Datei des Explosionsmodells wählen.", "Choose the explosion model file first.",
+      "Choisissez d'abord le fichier du modèle d'explosion."}},
 };
 
 constexpr qsizetype kListedNames = 10;

@@ -81,9 +81,13 @@ enum class SafetyText {
   // The help file that no program opened.
   HelpNotOpenedTitle,
   HelpNotOpened,  // %1 the file
+  // Why a control is disabled.
+  WhyNotLoaded,
+  WhyNoTables,
+  WhyNoExplosion,
 };
 
-inline constexpr int kSafetyTextCount = static_cast<int>(SafetyText::HelpNotOpened) + 1;
+inline constexpr int kSafetyTextCount = static_cast<int>(SafetyText::WhyNoExplosion) + 1;
 
 [[nodiscard]] QString SafetyTextFor(SafetyText text, Language language);
 
