@@ -10,6 +10,10 @@ std::string Shown(const std::filesystem::path& path, const std::filesystem::path
 
 }  // namespace
 
+std::string RenderNext(const TableChange& table) {
+  return table.Next;
+}
+
 std::vector<std::string> DescribePlan(const ChangePlan& plan) {
   std::vector<std::string> lines;
   for (const TableChange& table : plan.Tables) {

@@ -69,6 +69,9 @@ struct ChangePlan {
   std::vector<PlanNote> Notes;
 };
 
+// The bytes the table holds after the change.
+[[nodiscard]] std::string RenderNext(const TableChange& table);
+
 // One line per planned change, for dry runs and logs.
 [[nodiscard]] std::vector<std::string> DescribePlan(const ChangePlan& plan);
 // The note in English, its file shown relative to the game folder.

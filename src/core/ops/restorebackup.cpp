@@ -46,7 +46,7 @@ void CheckTheyLoad(const GameFolder& folder, const BackupRestore& restore, FileL
   const auto take = [&](fs::path& path, std::string& bytes) {
     for (const TableChange& table : restore.Plan.Tables) {
       if (table.Table != path) continue;
-      bytes = table.Next;
+      bytes = RenderNext(table);
       path = BackupName(path);
       return;
     }

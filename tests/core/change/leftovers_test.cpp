@@ -35,10 +35,10 @@ struct OldCopies {
   }
   void Keep(std::string_view table) {
     const TableChange& change = testing::TableNamed(withoutLastCar, table);
-    WriteFile(UndoCopyName(change.Table), change.Next);
+    WriteFile(UndoCopyName(change.Table), RenderNext(change));
   }
   [[nodiscard]] std::string Old(std::string_view table) const {
-    return testing::TableNamed(withoutLastCar, table).Next;
+    return RenderNext(testing::TableNamed(withoutLastCar, table));
   }
   [[nodiscard]] std::vector<fs::path> Tables() const { return ProtectableTables(game.Check()); }
 };
