@@ -146,8 +146,8 @@ void Info(std::ostream& out, const Loaded& game, bool asJson) {
 
 void List(std::ostream& out, const Loaded& game, const std::string& what, bool asJson) {
   const GameData& d = game.Data;
-  auto text = [&](const std::string& bytes) { return ToUtf8(bytes, game.Page); };
-  auto shown = [&](const std::string& bytes) { return Printable(text(bytes)); };
+  auto text = [&](std::string_view bytes) { return ToUtf8(bytes, game.Page); };
+  auto shown = [&](std::string_view bytes) { return Printable(text(bytes)); };
   Row heading;
   std::vector<Row> rows;
   json items = json::array();
@@ -222,7 +222,10 @@ int Find(std::ostream& out, std::ostream& err, const Loaded& game, const FindSet
     out << *row << "  " << Printable(ToUtf8(d.Cars[static_cast<std::size_t>(*row - 1)], game.Page)) << '\n';
   } else {
     err << "No car " << (find.ByNumber ? "has the number " : "'s name holds ") << Quoted(find.Text)
-        << (find.ByNumber || !find.From ? "" : find.Up ? " before that row" : " after that row") << ".\n";
+        << (find.ByNumber || !find.From ? ""
+            : find.Up                   ? " before that row"
+                                        : " after that row")
+        << ".\n";
   }
   return row ? kExitOk : kExitRefused;
 }
@@ -254,13 +257,16 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   list->add_option("--codepage", codePage, "Code page of the game's texts (1250, 1251, 1252)");
 
   FindSettings findSettings;
-  auto* find = app.add_subcommand("find", "Find a car by part of its name, or by its number, as the window's search does");
+  auto* find = app.add_subcommand(
+      "find", "Find a car by part of its name, or by its number, as the window's search does");
   find->add_option("GAME", game, "The game folder")->required();
-  find->add_option("TEXT", findSettings.Text, "Part of the name (letter case of A to Z ignored), or with --number the number")
+  find->add_option("TEXT", findSettings.Text,
+                   "Part of the name (letter case of A to Z ignored), or with --number the number")
       ->required();
   find->add_flag("--number", findSettings.ByNumber, "TEXT is a car number");
   auto* up = find->add_flag("--up", findSettings.Up, "Search upwards, from the last car or from --from");
-  find->add_option("--from", findSettings.From, "The row to search on from (not included): 0 to the number of cars + 1")
+  find->add_option("--from", findSettings.From,
+                   "The row to search on from (not included): 0 to the number of cars + 1")
       ->check(CLI::NonNegativeNumber);
   up->excludes(find->get_option("--number"));
   find->get_option("--from")->excludes(find->get_option("--number"));
@@ -313,8 +319,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   writeOptions(addCar);
   addCar->add_option("--manifest", manifest, "The car's manifest; its file paths are relative to its folder")
       ->required();
-  addCar->add_flag("--replace-files", write.ReplaceFiles,
-                   "Replace files already in the game folder that hold other content (they may be other cars')");
+  addCar->add_flag(
+      "--replace-files", write.ReplaceFiles,
+      "Replace files already in the game folder that hold other content (they may be other cars')");
 
   int removeNumber = 0;
   std::string removeName;

@@ -244,13 +244,25 @@ std::string FileLayer::ReadWholeFile(const fs::path& file, bool requireWriteAcce
   Step(FileStep::Open, file);
   OpenedFile opened = OpenToRead(file, requireWriteAccess, Reading::Table);
   Step(FileStep::Read, file);
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(opened.Facts.Size, std::size_t{1} << 30)));
-  std::string buffer(std::size_t{1} << 16, '\0');
+  // Straight into a buffer of the size the file has; one that shrinks meanwhile is cut
+  // to what was read, one that grows is read on to its end.
+  std::string bytes(
+      static_cast<std::size_t>(std::min<std::uintmax_t>(opened.Facts.Size, std::size_t{1} << 30)), '\0');
+  std::size_t filled = 0;
   std::error_code ec;
-  while (const std::size_t got = opened.File.Read(buffer.data(), buffer.size(), ec))
-    bytes.append(buffer, 0, got);
-  if (ec) throw FileAccessError(file, FileAction::Read, ec.message());
+  auto read = [&](char* into, std::size_t size) {
+    const std::size_t got = opened.File.Read(into, size, ec);
+    if (ec) throw FileAccessError(file, FileAction::Read, ec.message());
+    return got;
+  };
+  while (filled < bytes.size()) {
+    const std::size_t got = read(bytes.data() + filled, bytes.size() - filled);
+    if (got == 0) break;
+    filled += got;
+  }
+  bytes.resize(filled);
+  char more[4096];
+  while (const std::size_t got = read(more, sizeof more)) bytes.append(more, got);
   return bytes;
 }
 

@@ -1,6 +1,7 @@
 #include "core/format/textdb.h"
 
 #include <bit>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -8,6 +9,21 @@
 #include "core/format/bytetext.h"
 
 namespace vehiquo {
+
+std::string_view TextTable::Keep(std::string text) {
+  Kept.push_back(std::make_shared<const std::string>(std::move(text)));
+  return *Kept.back();
+}
+
+void TextTable::Rebase(const char* from, std::size_t size, const char* to) {
+  if (from == to) return;
+  const std::less_equal<const char*> notAfter;
+  for (TextEntry& entry : Entries) {
+    const char* at = entry.Text.data();
+    if (at == nullptr || !notAfter(from, at) || !notAfter(at + entry.Text.size(), from + size)) continue;
+    entry.Text = std::string_view(to + (at - from), entry.Text.size());
+  }
+}
 
 TextTable LoadTextDb(std::string_view bytes, const std::filesystem::path& file) {
   const ByteReader in(bytes, file);
@@ -20,15 +36,16 @@ TextTable LoadTextDb(std::string_view bytes, const std::filesystem::path& file) 
   table.Entries.resize(static_cast<std::size_t>(count));
   // A lone entry's text starts right after its table row; otherwise the last text
   // starts at the offset given for it and runs to the byte before the file's last.
+  // The entry table lies inside the file (checked above), so its fields are read as is.
   std::int64_t lastStart = 16;
   for (std::int64_t k = 1; k <= count; ++k) {
     TextEntry& entry = table.Entries[static_cast<std::size_t>(k - 1)];
-    entry.Id = in.Int32At(8 * k, "an entry id");
+    entry.Id = ReadInt32(bytes, static_cast<std::size_t>(8 * k));
     std::int64_t start = 0;
     std::int64_t length = 0;
     if (k < count) {
-      start = in.Int32At(8 * k + 4, "a text offset");
-      const std::int64_t next = in.Int32At(8 * k + 12, "a text offset");
+      start = ReadInt32(bytes, static_cast<std::size_t>(8 * k + 4));
+      const std::int64_t next = ReadInt32(bytes, static_cast<std::size_t>(8 * k + 12));
       if (next <= start)
         in.Fail("the text offset of entry " + std::to_string(k + 1) + " (" + std::to_string(next) +
                 ") does not follow that of entry " + std::to_string(k) + " (" + std::to_string(start) + ")");
@@ -40,7 +57,9 @@ TextTable LoadTextDb(std::string_view bytes, const std::filesystem::path& file) 
       if (length < 0)
         in.Fail("the last text offset (" + std::to_string(start) + ") lies beyond the end of the file");
     }
-    entry.Text = std::string(in.BytesAt(start, length, "the text of entry " + std::to_string(k)));
+    // The message is only made for a text that fails.
+    if (!in.Holds(start, length)) in.Require(start, length, "the text of entry " + std::to_string(k));
+    entry.Text = bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
   }
   return table;
 }
@@ -91,22 +110,22 @@ std::string SaveTextDb(const TextTable& table) {
   return bytes;
 }
 
-std::int32_t AppendTextEntry(TextTable& table, std::string text) {
-  auto& entries = table.Entries;
-  if (entries.empty()) throw std::invalid_argument("the text table has no entry to number the new one from");
-  // Ids count on in 32-bit arithmetic, wrapping as the game's id fields do.
-  auto next = [](std::int32_t id) {
-    return std::bit_cast<std::int32_t>(std::bit_cast<std::uint32_t>(id) + 1U);
-  };
+std::int32_t NextTextId(std::int32_t id) {
+  return std::bit_cast<std::int32_t>(std::bit_cast<std::uint32_t>(id) + 1U);
+}
 
-  if (entries.back().Id == kEndEntryId) {
-    const std::int32_t id = entries.size() == 1 ? 1 : next(entries[entries.size() - 2].Id);
-    entries.insert(entries.end() - 1, TextEntry{id, std::move(text)});
-    return id;
-  }
-  const std::int32_t id = next(entries.back().Id);
-  entries.push_back(TextEntry{id, std::move(text)});
-  return id;
+TextAppendPoint FindTextAppendPoint(const std::vector<TextEntry>& entries) {
+  if (entries.empty()) throw std::invalid_argument("the text table has no entry to number the new one from");
+  if (entries.back().Id == kEndEntryId)
+    return {entries.size() == 1 ? 1 : NextTextId(entries[entries.size() - 2].Id), entries.size() - 1};
+  return {NextTextId(entries.back().Id), entries.size()};
+}
+
+std::int32_t AppendTextEntry(TextTable& table, std::string text) {
+  const TextAppendPoint point = FindTextAppendPoint(table.Entries);
+  table.Entries.insert(table.Entries.begin() + static_cast<std::ptrdiff_t>(point.Row),
+                       TextEntry{point.FirstId, table.Keep(std::move(text))});
+  return point.FirstId;
 }
 
 }  // namespace vehiquo

@@ -12,6 +12,7 @@ namespace vehiquo {
 namespace {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 std::string Dword(std::int32_t v) {
   return Int32ToBytes(v);
@@ -38,7 +39,7 @@ TEST(TextDb, RoundTripKeepsEmptyTextsNegativeIdsAndCodePageBytes) {
                          {12, ""},
                          {13,
                           "Gr\xFC\xDF"
-                          "e"s},
+                          "e"sv},
                          {kEndEntryId, "end"}}};
   const std::string bytes = SaveTextDb(table);
   // The empty text occupies only its zero byte.
