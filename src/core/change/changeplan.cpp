@@ -11,7 +11,15 @@ std::string Shown(const std::filesystem::path& path, const std::filesystem::path
 }  // namespace
 
 std::string RenderNext(const TableChange& table) {
-  return table.Next;
+  return ApplyEdits(table.Loaded, table.Edits);
+}
+
+TableChange ReplacedTable(std::filesystem::path table, std::string now, std::string next) {
+  auto owned = std::make_shared<const std::string>(std::move(now));
+  const std::size_t size = owned->size();
+  TableChange change{std::move(table), *owned, {}, owned};
+  change.Edits.push_back({0, size, std::move(next)});
+  return change;
 }
 
 std::vector<std::string> DescribePlan(const ChangePlan& plan) {
@@ -20,7 +28,7 @@ std::vector<std::string> DescribePlan(const ChangePlan& plan) {
     const std::string name = Shown(table.Table, plan.GameFolder);
     if (table.Changes())
       lines.push_back("replace " + name + " (" + std::to_string(table.Loaded.size()) + " -> " +
-                      std::to_string(table.Next.size()) + " bytes)");
+                      std::to_string(table.NextSize()) + " bytes)");
     else
       lines.push_back("protect " + name + " (unchanged)");
   }

@@ -153,9 +153,10 @@ void CheckFreeSpace(const ChangePlan& plan, const FileLayer& files, const Transa
   std::uintmax_t needed = assetBytes;
   std::uintmax_t largest = 0;
   for (const TableChange& table : plan.Tables) {
+    const std::size_t next = table.NextSize();
     needed += table.Loaded.size() * (options.Backups ? 2 : 1);
-    if (table.Next.size() > table.Loaded.size()) needed += table.Next.size() - table.Loaded.size();
-    largest = std::max<std::uintmax_t>(largest, table.Next.size());
+    if (next > table.Loaded.size()) needed += next - table.Loaded.size();
+    largest = std::max<std::uintmax_t>(largest, next);
   }
   needed += largest;
   const fs::path folder = plan.Tables.front().Table.parent_path();
@@ -187,14 +188,13 @@ void Preflight(const ChangePlan& plan, FileLayer& files, const TransactionOption
     if (!others.empty()) throw PreflightError({.Kind = ErrorKind::UndoCopyPresent, .File = *others.begin()});
   }
   for (const TableChange& table : plan.Tables) {
-    std::string bytes;
+    bool unchanged = false;
     try {
-      bytes = files.ReadWholeFile(table.Table, false);
+      unchanged = files.FileHolds(table.Table, table.Loaded, false);
     } catch (const GameFileError& e) {
       throw PreflightError(Concerning(e.Info(), table.Table));
     }
-    if (bytes != table.Loaded)
-      throw PreflightError({.Kind = ErrorKind::ChangedSinceLoad, .File = table.Table});
+    if (!unchanged) throw PreflightError({.Kind = ErrorKind::ChangedSinceLoad, .File = table.Table});
   }
   std::set<fs::path> folders;
   for (const AssetStep& step : plan.Assets) {
@@ -280,7 +280,7 @@ void Apply(const ChangePlan& plan, FileLayer& files, const Journal& journal,
   for (const TableChange& table : plan.Tables) {
     if (!table.Changes()) continue;
     replaced.push_back(table.Table);
-    files.ReplaceFile(table.Table, table.Next);
+    files.ReplaceFile(table.Table, table.NextPieces());
   }
   std::set<fs::path> toReplace;
   for (const JournalEntry& entry : journal.Steps)

@@ -301,11 +301,35 @@ void FileLayer::WriteReplacing(const fs::path& file, const std::function<void(na
 }
 
 void FileLayer::ReplaceFile(const fs::path& file, std::string_view bytes) {
+  ReplaceFile(file, std::vector<std::string_view>{bytes});
+}
+
+void FileLayer::ReplaceFile(const fs::path& file, const std::vector<std::string_view>& pieces) {
   WriteReplacing(file, [&](native::File& out) {
     std::error_code ec;
-    out.WriteAll(bytes, ec);
-    if (ec) throw FileAccessError(file, FileAction::Write, ec.message());
+    for (const std::string_view piece : pieces) {
+      out.WriteAll(piece, ec);
+      if (ec) throw FileAccessError(file, FileAction::Write, ec.message());
+    }
   });
+}
+
+bool FileLayer::FileHolds(const fs::path& file, std::string_view expected, bool requireWriteAccess) {
+  Step(FileStep::Open, file);
+  OpenedFile opened = OpenToRead(file, requireWriteAccess, Reading::Table);
+  Step(FileStep::Read, file);
+  if (opened.Facts.Size != expected.size()) return false;
+  std::vector<char> buffer(std::size_t{1} << 16);
+  std::error_code ec;
+  // One byte more than expected tells a file that grew since it was measured.
+  for (std::size_t pos = 0;;) {
+    const std::size_t got = opened.File.Read(buffer.data(), buffer.size(), ec);
+    if (ec) throw FileAccessError(file, FileAction::Read, ec.message());
+    if (got == 0) return pos == expected.size();
+    if (got > expected.size() - pos || expected.substr(pos, got) != std::string_view(buffer.data(), got))
+      return false;
+    pos += got;
+  }
 }
 
 void FileLayer::CopyFile(const fs::path& from, const fs::path& to, std::uintmax_t limit) {

@@ -52,9 +52,15 @@ class FileLayer {
   // `limit` bytes: SourceMissing, NotARegularFile (a folder, pipe or device, never opened
   // as such), SymbolicLink or FileTooLarge otherwise.
   [[nodiscard]] std::uintmax_t MeasureSource(const std::filesystem::path& file, std::uintmax_t limit);
+  // Whether the file holds exactly `expected`, read as ReadWholeFile reads it (the same
+  // steps and refusals) but compared piece by piece, never held whole.
+  [[nodiscard]] bool FileHolds(const std::filesystem::path& file, std::string_view expected,
+                               bool requireWriteAccess = true);
   // A new temporary file beside the target, flushed, given the target's permissions,
   // then renamed over the target.
   void ReplaceFile(const std::filesystem::path& file, std::string_view bytes);
+  // The same with the new content given as pieces written one after the other.
+  void ReplaceFile(const std::filesystem::path& file, const std::vector<std::string_view>& pieces);
   // Copies through a temporary file as well, so a failed copy leaves the target as it
   // was. The source must be a regular file (checked on the open file, so one swapped
   // for a pipe after a check cannot stall the copy) and is read up to `limit` bytes:

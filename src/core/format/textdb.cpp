@@ -128,4 +128,50 @@ std::int32_t AppendTextEntry(TextTable& table, std::string text) {
   return point.FirstId;
 }
 
+TextDbAppend AppendTextsToTextDb(std::string_view bytes, const TextTable& table,
+                                 const std::vector<std::string>& texts) {
+  const std::vector<TextEntry>& entries = table.Entries;
+  const TextAppendPoint point = FindTextAppendPoint(entries);
+  const std::size_t count = entries.size() + texts.size();
+  TextDbAppend append;
+  std::int32_t id = point.FirstId;
+  std::size_t added = 0;
+  for (const std::string& text : texts) {
+    append.Ids.push_back(id);
+    id = NextTextId(id);
+    added += text.size() + 1;
+  }
+  if (8 * (count + 1) + (bytes.size() - 8 * (entries.size() + 1)) + added >
+      static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    throw std::length_error("the text database would exceed the 2 GiB its offsets can address");
+
+  // The entry table as SaveTextDb numbers it: each text right after the one before.
+  std::string head;
+  head.reserve(8 * (count + 1));
+  head += Int32ToBytes(static_cast<std::int32_t>(count));
+  head.append(4, '\0');
+  std::size_t pos = 8 * (count + 1);
+  auto row = [&](std::int32_t rowId, std::size_t textSize) {
+    head += Int32ToBytes(rowId);
+    head += Int32ToBytes(static_cast<std::int32_t>(pos));
+    pos += textSize + 1;
+  };
+  for (std::size_t k = 0; k < point.Row; ++k) row(entries[k].Id, entries[k].Text.size());
+  for (std::size_t k = 0; k < texts.size(); ++k) row(append.Ids[k], texts[k].size());
+  for (std::size_t k = point.Row; k < entries.size(); ++k) row(entries[k].Id, entries[k].Text.size());
+
+  std::string addedTexts;
+  addedTexts.reserve(added);
+  for (const std::string& text : texts) {
+    addedTexts += text;
+    addedTexts.push_back('\0');
+  }
+  const std::size_t insertAt = point.Row < entries.size()
+                                   ? static_cast<std::size_t>(ReadInt32(bytes, 8 * (point.Row + 1) + 4))
+                                   : bytes.size();
+  append.Edits.push_back({0, 8 * (entries.size() + 1), std::move(head)});
+  append.Edits.push_back({insertAt, 0, std::move(addedTexts)});
+  return append;
+}
+
 }  // namespace vehiquo

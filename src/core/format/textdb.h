@@ -20,6 +20,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/format/byteedits.h"
 #include "core/format/errors.h"
 
 namespace vehiquo {
@@ -89,5 +90,16 @@ struct TextAppendPoint {
 // Adds a text with the id after the last one, keeping the end entry last; returns the
 // new id. The table keeps the text.
 std::int32_t AppendTextEntry(TextTable& table, std::string text);
+
+// Appending texts as edits of the file: the bytes SaveTextDb gives for the table after
+// AppendTextEntry of each text in turn, for a file TextDbDamage finds nothing wrong with
+// (`table` loaded from `bytes`). Every offset moves, so the entry table is rewritten
+// whole; the texts are only added to. Throws std::length_error beyond 2 GiB.
+struct TextDbAppend {
+  ByteEdits Edits;
+  std::vector<std::int32_t> Ids;  // of the texts, in order
+};
+[[nodiscard]] TextDbAppend AppendTextsToTextDb(std::string_view bytes, const TextTable& table,
+                                               const std::vector<std::string>& texts);
 
 }  // namespace vehiquo

@@ -92,7 +92,7 @@ BackupRestore PlanRestoreBackup(const GameFolder& folder, FileLayer& files) {
     const fs::path backup = BackupName(table);
     restore.Tables.push_back({table, backup, FileModified(backup)});
     restore.Plan.Tables.push_back(
-        {table, files.ReadWholeFile(table, false), files.ReadWholeFile(backup, false)});
+        ReplacedTable(table, files.ReadWholeFile(table, false), files.ReadWholeFile(backup, false)));
   }
   CheckTheyLoad(folder, restore, files);
   return restore;

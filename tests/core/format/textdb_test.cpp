@@ -160,5 +160,26 @@ TEST(TextDbDamage, NamesTheFirstPlaceWhereOffsetsAndTextsDisagree) {
     EXPECT_FALSE(TextDbDamage(refused, "t"));
 }
 
+// Appending as edits of the file gives the bytes the table would be saved as after
+// appending: with and without the end entry, and with only the end entry.
+TEST(TextDb, AppendingAsEditsGivesTheBytesOfTheSavedTable) {
+  const std::vector<TextTable> tables = {
+      TextTable{{{3, "a"}, {4, ""}, {9, "Gr\xFC\xDF"}, {kEndEntryId, "end"}}},
+      TextTable{{{3, "a"}, {-2, "bc"}}},
+      TextTable{{{kEndEntryId, ""}}},
+  };
+  for (const TextTable& table : tables) {
+    const std::string bytes = SaveTextDb(table);
+    const TextTable loaded = LoadTextDb(bytes, "t.def");
+    const std::vector<std::string> texts = {"new", "", "second new"};
+    const TextDbAppend append = AppendTextsToTextDb(bytes, loaded, texts);
+    TextTable expected = table;
+    std::vector<std::int32_t> ids;
+    for (const std::string& text : texts) ids.push_back(AppendTextEntry(expected, text));
+    EXPECT_EQ(append.Ids, ids);
+    EXPECT_EQ(ApplyEdits(bytes, append.Edits), SaveTextDb(expected)) << table.Entries.size();
+  }
+}
+
 }  // namespace
 }  // namespace vehiquo
