@@ -282,6 +282,13 @@ void Apply(const ChangePlan& plan, FileLayer& files, const Journal& journal,
     replaced.push_back(table.Table);
     files.ReplaceFile(table.Table, table.NextPieces());
   }
+  // The journal lists every asset step before the first is taken and undoing one checks
+  // how far it got, so their folders need to be on disk only before the commit.
+  files.DeferFolderFlushes();
+  struct FlushAtEnd {
+    FileLayer& Files;
+    ~FlushAtEnd() { Files.FlushDeferredFolders(); }
+  } flushAtEnd{files};
   std::set<fs::path> toReplace;
   for (const JournalEntry& entry : journal.Steps)
     if (entry.Kind == FileStepKind::Install && entry.Replaced) toReplace.insert(entry.Target);

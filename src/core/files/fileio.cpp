@@ -385,8 +385,19 @@ void FileLayer::RenameFile(const fs::path& from, const fs::path& to) {
   native::RenameNoReplace(from, to, ec);
   if (native::IsNameTaken(ec)) throw FileAccessError(to, FileAction::NameTaken, {}, from.filename().string());
   if (ec) throw FileAccessError(from, FileAction::Rename, ec.message(), to.filename().string());
-  native::FlushFolder(to.parent_path());
-  if (from.parent_path() != to.parent_path()) native::FlushFolder(from.parent_path());
+  for (const fs::path& folder : {to.parent_path(), from.parent_path()}) {
+    if (!deferFlushes_)
+      native::FlushFolder(folder);
+    else if (std::find(unflushed_.begin(), unflushed_.end(), folder) == unflushed_.end())
+      unflushed_.push_back(folder);
+    if (from.parent_path() == to.parent_path()) break;
+  }
+}
+
+void FileLayer::FlushDeferredFolders() noexcept {
+  for (const fs::path& folder : unflushed_) native::FlushFolder(folder);
+  unflushed_.clear();
+  deferFlushes_ = false;
 }
 
 void FileLayer::ClearReadOnly(const fs::path& file) {

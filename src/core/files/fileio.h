@@ -80,6 +80,13 @@ class FileLayer {
   // own and removing it.
   void CheckFolderWritable(const std::filesystem::path& folder);
 
+  // From now on RenameFile notes the folders it changed instead of flushing each to disk
+  // at once: thousands of renames in one folder would each wait for the disk. The
+  // caller flushes them together, before anything relies on them being durable.
+  void DeferFolderFlushes() noexcept { deferFlushes_ = true; }
+  // Flushes the noted folders and stops deferring.
+  void FlushDeferredFolders() noexcept;
+
   // Removes the temporary files a run cut short left beside `file`: regular files and
   // links (never what they point to) with its temporary names, nothing else. One step.
   void RemoveTemporariesOf(const std::filesystem::path& file);
@@ -130,6 +137,8 @@ class FileLayer {
   bool failOnward_ = false;
   bool outOfMemory_ = false;
   std::size_t exitAt_ = 0;
+  bool deferFlushes_ = false;
+  std::vector<std::filesystem::path> unflushed_;
 };
 
 }  // namespace vehiquo

@@ -72,7 +72,7 @@ TEST(UndoCopiesWithoutAJournal, AreListedWithWhetherTheyDifferAndNothingChanges)
   fs::remove(left.game / "tables/textdb_en.vqh");
   const FolderSnapshot withOneCopy = testing::Snapshot(left.game.Folder());
   try {
-    RunTransaction(PlanAddManufacturer(left.game.Load(), left.game.Folder(), "Maker"), files, {});
+    RunTransaction(PlanAddManufacturer(left.game.Data(), left.game.Folder(), "Maker"), files, {});
     FAIL() << "ran beside an undo copy of another table";
   } catch (const PreflightError& e) {
     EXPECT_EQ(e.Kind(), ErrorKind::UndoCopyPresent);
