@@ -241,13 +241,17 @@ void Prepare(const ChangePlan& plan, FileLayer& files, const TransactionOptions&
     const std::vector<fs::path> tables = TablePaths(plan);
     ClearReadOnly(files, tables);
     for (const TableChange& table : plan.Tables) (void)files.MeasureFile(table.Table, true);
+    // The copies' folder is flushed once, before the journal says they are there.
+    files.DeferFolderFlushes();
     MakeUndoCopies(files, tables);
     if (options.Backups) MakePendingBackups(files, tables);
+    files.FlushDeferredFolders();
     for (const fs::path& folder : plan.FoldersToCreate) files.CreateFolder(folder);
     journal.Steps = JournalSteps(plan);
     journal.State = JournalState::Active;
     WriteJournal(files, journalPath, journal);
   } catch (...) {
+    files.FlushDeferredFolders();
     const ErrorInfo failure = CurrentFailure();
     try {
       DeleteLeftovers(files, journal, journalPath);
@@ -277,18 +281,19 @@ std::vector<JournalEntry> JournalSteps(const ChangePlan& plan) {
 // `replaced` gets each table before it is replaced, so rollback restores only those.
 void Apply(const ChangePlan& plan, FileLayer& files, const Journal& journal,
            std::vector<fs::path>& replaced) {
-  for (const TableChange& table : plan.Tables) {
-    if (!table.Changes()) continue;
-    replaced.push_back(table.Table);
-    files.ReplaceFile(table.Table, table.NextPieces());
-  }
-  // The journal lists every asset step before the first is taken and undoing one checks
-  // how far it got, so their folders need to be on disk only before the commit.
+  // The journal lists every step before the first is taken, undo copies keep the tables
+  // and undoing an asset step checks how far it got, so the folders need to be on disk
+  // only before the commit.
   files.DeferFolderFlushes();
   struct FlushAtEnd {
     FileLayer& Files;
     ~FlushAtEnd() { Files.FlushDeferredFolders(); }
   } flushAtEnd{files};
+  for (const TableChange& table : plan.Tables) {
+    if (!table.Changes()) continue;
+    replaced.push_back(table.Table);
+    files.ReplaceFile(table.Table, table.NextPieces());
+  }
   std::set<fs::path> toReplace;
   for (const JournalEntry& entry : journal.Steps)
     if (entry.Kind == FileStepKind::Install && entry.Replaced) toReplace.insert(entry.Target);

@@ -297,7 +297,7 @@ void FileLayer::WriteReplacing(const fs::path& file, const std::function<void(na
     Discard(tmp);
     throw;
   }
-  native::FlushFolder(file.parent_path());
+  FlushFolder(file.parent_path());
 }
 
 void FileLayer::ReplaceFile(const fs::path& file, std::string_view bytes) {
@@ -385,13 +385,15 @@ void FileLayer::RenameFile(const fs::path& from, const fs::path& to) {
   native::RenameNoReplace(from, to, ec);
   if (native::IsNameTaken(ec)) throw FileAccessError(to, FileAction::NameTaken, {}, from.filename().string());
   if (ec) throw FileAccessError(from, FileAction::Rename, ec.message(), to.filename().string());
-  for (const fs::path& folder : {to.parent_path(), from.parent_path()}) {
-    if (!deferFlushes_)
-      native::FlushFolder(folder);
-    else if (std::find(unflushed_.begin(), unflushed_.end(), folder) == unflushed_.end())
-      unflushed_.push_back(folder);
-    if (from.parent_path() == to.parent_path()) break;
-  }
+  FlushFolder(to.parent_path());
+  if (from.parent_path() != to.parent_path()) FlushFolder(from.parent_path());
+}
+
+void FileLayer::FlushFolder(const fs::path& folder) {
+  if (!deferFlushes_)
+    native::FlushFolder(folder);
+  else if (std::find(unflushed_.begin(), unflushed_.end(), folder) == unflushed_.end())
+    unflushed_.push_back(folder);
 }
 
 void FileLayer::FlushDeferredFolders() noexcept {

@@ -80,9 +80,10 @@ class FileLayer {
   // own and removing it.
   void CheckFolderWritable(const std::filesystem::path& folder);
 
-  // From now on RenameFile notes the folders it changed instead of flushing each to disk
-  // at once: thousands of renames in one folder would each wait for the disk. The
-  // caller flushes them together, before anything relies on them being durable.
+  // From now on renames, replacements and copies note the folders they changed instead
+  // of flushing each to disk at once: thousands of renames in one folder would each wait
+  // for the disk. The caller flushes them together, before anything relies on them
+  // being durable.
   void DeferFolderFlushes() noexcept { deferFlushes_ = true; }
   // Flushes the noted folders and stops deferring.
   void FlushDeferredFolders() noexcept;
@@ -129,6 +130,8 @@ class FileLayer {
   void Step(FileStep step, const std::filesystem::path& file);
 
  private:
+  // Makes the folder's entries durable now, or notes it while flushes are deferred.
+  void FlushFolder(const std::filesystem::path& folder);
   // Writes `file` anew: `write` fills a fresh temporary file, which then replaces `file`.
   void WriteReplacing(const std::filesystem::path& file, const std::function<void(native::File&)>& write);
 
