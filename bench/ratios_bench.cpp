@@ -200,17 +200,18 @@ void WriteDurably(const fs::path& file, std::string_view bytes) {
 struct Restorer {
   std::vector<std::pair<fs::path, std::string>> Tables;
   std::vector<std::pair<fs::path, std::string>> Removed;
-  ChangePlan Plan;
+  std::vector<AssetStep> Assets;
+  std::vector<fs::path> FoldersToCreate;
 
-  explicit Restorer(ChangePlan plan) : Plan(std::move(plan)) {
-    for (const TableChange& table : Plan.Tables) Tables.emplace_back(table.Table, ReadAll(table.Table));
-    for (const AssetStep& step : Plan.Assets)
+  explicit Restorer(const ChangePlan& plan) : Assets(plan.Assets), FoldersToCreate(plan.FoldersToCreate) {
+    for (const TableChange& table : plan.Tables) Tables.emplace_back(table.Table, ReadAll(table.Table));
+    for (const AssetStep& step : Assets)
       if (step.Kind == FileStepKind::Remove && fs::exists(step.Target))
         Removed.emplace_back(step.Target, ReadAll(step.Target));
   }
 
   void Restore() const {
-    for (auto step = Plan.Assets.rbegin(); step != Plan.Assets.rend(); ++step) {
+    for (auto step = Assets.rbegin(); step != Assets.rend(); ++step) {
       std::error_code ec;
       if (step->Kind == FileStepKind::Rename && fs::exists(step->Target) && !fs::exists(step->Source))
         fs::rename(step->Target, step->Source);
@@ -218,21 +219,21 @@ struct Restorer {
     }
     for (const auto& [file, bytes] : Removed) std::ofstream(file, std::ios::binary) << bytes;
     for (const auto& [file, bytes] : Tables) std::ofstream(file, std::ios::binary) << bytes;
-    for (const fs::path& folder : Plan.FoldersToCreate) {
+    for (const fs::path& folder : FoldersToCreate) {
       std::error_code ec;
       fs::remove(folder, ec);
     }
   }
 };
 
-// The unavoidable work of running `plan` on the folder: reading its tables once, an
+// The unavoidable work of running a plan on the folder: reading its tables once, an
 // undo copy of each protected table, each changed table written once, the asset steps.
-void UnavoidableWork(const ChangePlan& plan, const std::vector<fs::path>& loaded,
+void UnavoidableWork(const Restorer& plan, const std::vector<fs::path>& loaded,
                      const std::vector<std::pair<fs::path, std::string>>& next) {
   benchmark::DoNotOptimize(RawRead(loaded));
-  for (const TableChange& table : plan.Tables) {
-    const fs::path undo = table.Table.string() + ".bench-undo";
-    WriteDurably(undo, ReadAll(table.Table));
+  for (const auto& [table, bytes] : plan.Tables) {
+    const fs::path undo = table.string() + ".bench-undo";
+    WriteDurably(undo, ReadAll(table));
   }
   for (const auto& [file, bytes] : next) WriteDurably(file, bytes);
   for (const fs::path& folder : plan.FoldersToCreate) fs::create_directory(folder);
@@ -249,7 +250,7 @@ void UnavoidableWork(const ChangePlan& plan, const std::vector<fs::path>& loaded
         break;
     }
   }
-  for (const TableChange& table : plan.Tables) fs::remove(table.Table.string() + ".bench-undo");
+  for (const auto& [table, bytes] : plan.Tables) fs::remove(table.string() + ".bench-undo");
 }
 
 using Planner = std::function<ChangePlan(const GameData&, const fs::path&)>;
@@ -261,10 +262,10 @@ void RunOperation(benchmark::State& state, const Planner& planner) {
   std::unique_ptr<Restorer> restorer;
   {
     const GameData data = Load(folder);
-    ChangePlan plan = planner(data, folder);
+    const ChangePlan plan = planner(data, folder);
     for (const TableChange& table : plan.Tables)
       if (table.Changes()) next.emplace_back(table.Table, RenderNext(table));
-    restorer = std::make_unique<Restorer>(std::move(plan));
+    restorer = std::make_unique<Restorer>(plan);
   }
   double command = 0;
   double baseline = 0;
@@ -279,7 +280,7 @@ void RunOperation(benchmark::State& state, const Planner& planner) {
     state.PauseTiming();
     restorer->Restore();
     const double t2 = WallSeconds();
-    UnavoidableWork(restorer->Plan, loaded, next);
+    UnavoidableWork(*restorer, loaded, next);
     const double t3 = WallSeconds();
     restorer->Restore();
     state.ResumeTiming();
@@ -294,15 +295,22 @@ void RunOperation(benchmark::State& state, const Planner& planner) {
 }
 
 void BM_RemoveCar(benchmark::State& state) {
-  RunOperation(state, [](const GameData& data, const fs::path& folder) { return PlanRemoveCar(data, folder, 2); });
+  RunOperation(state,
+               [](const GameData& data, const fs::path& folder) { return PlanRemoveCar(data, folder, 2); });
 }
 BENCHMARK(BM_RemoveCar)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_AddManufacturer(benchmark::State& state) {
-  RunOperation(state,
-               [](const GameData& data, const fs::path& folder) { return PlanAddManufacturer(data, folder, "Bench"); });
+  RunOperation(state, [](const GameData& data, const fs::path& folder) {
+    return PlanAddManufacturer(data, folder, "Bench");
+  });
 }
-BENCHMARK(BM_AddManufacturer)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AddManufacturer)
+    ->Arg(1)
+    ->Arg(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_AddCar(benchmark::State& state) {
   RunOperation(state, [](const GameData& data, const fs::path& folder) {
@@ -343,7 +351,8 @@ double PeakMiBOf(const std::vector<std::string>& arguments) {
   if (waitpid(child, &status, 0) < 0) Fail("wait");
   const std::string output = ReadAll(report);
   fs::remove(report);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("vehiquo-cli failed: " + output);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("vehiquo-cli failed: " + output);
   const std::size_t at = output.rfind("peak memory:");
   if (at == std::string::npos) throw std::runtime_error("vehiquo-cli reported no peak memory");
   return std::stod(output.substr(at + 12)) / 1024.0;  // KiB
@@ -367,7 +376,8 @@ BENCHMARK(BM_PeakMemoryInfo)->Arg(1)->Arg(100)->Iterations(1)->Unit(benchmark::k
 
 void BM_PeakMemoryRemoveCar(benchmark::State& state) {
   const fs::path& folder = TheFolders().Get(static_cast<int>(state.range(0)));
-  const Restorer restorer(PlanRemoveCar(Load(folder), folder, 2));
+  const GameData data = Load(folder);
+  const Restorer restorer(PlanRemoveCar(data, folder, 2));
   double peak = 0;
   for (auto _ : state) {
     peak = std::max(peak, PeakMiBOf({"remove-car", folder.string(), "--number", "2", "--no-backup"}));
