@@ -76,6 +76,7 @@ ManufacturerList LoadManufacturerList(std::string_view menuDefBytes, const TextT
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
   std::vector<std::vector<const TextEntry*>> rows(wanted.size());
   for (const TextEntry& entry : texts.Entries) {
+    if (entry.Id < wanted.front() || entry.Id > wanted.back()) continue;
     const auto at = std::lower_bound(wanted.begin(), wanted.end(), entry.Id);
     if (at != wanted.end() && *at == entry.Id)
       rows[static_cast<std::size_t>(at - wanted.begin())].push_back(&entry);
