@@ -110,37 +110,62 @@ std::string SaveTextDb(const TextTable& table) {
   return bytes;
 }
 
+namespace {
+
+// Ids count on in 32-bit arithmetic, wrapping as the game's id fields do.
 std::int32_t NextTextId(std::int32_t id) {
   return std::bit_cast<std::int32_t>(std::bit_cast<std::uint32_t>(id) + 1U);
 }
 
-TextAppendPoint FindTextAppendPoint(const std::vector<TextEntry>& entries) {
-  if (entries.empty()) throw std::invalid_argument("the text table has no entry to number the new one from");
-  if (entries.back().Id == kEndEntryId)
-    return {entries.size() == 1 ? 1 : NextTextId(entries[entries.size() - 2].Id), entries.size() - 1};
-  return {NextTextId(entries.back().Id), entries.size()};
-}
+}  // namespace
 
 std::int32_t AppendTextEntry(TextTable& table, std::string text) {
-  const TextAppendPoint point = FindTextAppendPoint(table.Entries);
-  table.Entries.insert(table.Entries.begin() + static_cast<std::ptrdiff_t>(point.Row),
-                       TextEntry{point.FirstId, table.Keep(std::move(text))});
-  return point.FirstId;
+  auto& entries = table.Entries;
+  if (entries.empty()) throw std::invalid_argument("the text table has no entry to number the new one from");
+  if (entries.back().Id == kEndEntryId) {
+    const std::int32_t id = entries.size() == 1 ? 1 : NextTextId(entries[entries.size() - 2].Id);
+    entries.insert(entries.end() - 1, TextEntry{id, table.Keep(std::move(text))});
+    return id;
+  }
+  const std::int32_t id = NextTextId(entries.back().Id);
+  entries.push_back(TextEntry{id, table.Keep(std::move(text))});
+  return id;
 }
 
 TextDbAppend AppendTextsToTextDb(std::string_view bytes, const TextTable& table,
                                  const std::vector<std::string>& texts) {
   const std::vector<TextEntry>& entries = table.Entries;
-  const TextAppendPoint point = FindTextAppendPoint(entries);
-  const std::size_t count = entries.size() + texts.size();
+  if (entries.empty()) throw std::invalid_argument("the text table has no entry to number the new one from");
+  // AppendTextEntry text by text, on the rows after `cut` only: it looks at the last two
+  // rows and inserts at the end or before the last, so at most the last old row moves
+  // into the tail (an appended id may become the end entry's).
+  struct Row {
+    std::int32_t Id = 0;
+    std::string_view Text;
+  };
+  std::size_t cut = entries.size();
+  std::vector<Row> tail;
+  auto idAt = [&](std::size_t i) { return i < cut ? entries[i].Id : tail[i - cut].Id; };
   TextDbAppend append;
-  std::int32_t id = point.FirstId;
   std::size_t added = 0;
   for (const std::string& text : texts) {
+    const std::size_t size = cut + tail.size();
+    std::int32_t id = 0;
+    if (idAt(size - 1) == kEndEntryId) {
+      id = size == 1 ? 1 : NextTextId(idAt(size - 2));
+      if (tail.empty()) {
+        --cut;
+        tail.push_back({entries[cut].Id, entries[cut].Text});
+      }
+      tail.insert(tail.end() - 1, Row{id, text});
+    } else {
+      id = NextTextId(idAt(size - 1));
+      tail.push_back({id, text});
+    }
     append.Ids.push_back(id);
-    id = NextTextId(id);
     added += text.size() + 1;
   }
+  const std::size_t count = entries.size() + texts.size();
   if (8 * (count + 1) + (bytes.size() - 8 * (entries.size() + 1)) + added >
       static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     throw std::length_error("the text database would exceed the 2 GiB its offsets can address");
@@ -151,26 +176,24 @@ TextDbAppend AppendTextsToTextDb(std::string_view bytes, const TextTable& table,
   head += Int32ToBytes(static_cast<std::int32_t>(count));
   head.append(4, '\0');
   std::size_t pos = 8 * (count + 1);
-  auto row = [&](std::int32_t rowId, std::size_t textSize) {
-    head += Int32ToBytes(rowId);
+  auto row = [&](std::int32_t id, std::size_t textSize) {
+    head += Int32ToBytes(id);
     head += Int32ToBytes(static_cast<std::int32_t>(pos));
     pos += textSize + 1;
   };
-  for (std::size_t k = 0; k < point.Row; ++k) row(entries[k].Id, entries[k].Text.size());
-  for (std::size_t k = 0; k < texts.size(); ++k) row(append.Ids[k], texts[k].size());
-  for (std::size_t k = point.Row; k < entries.size(); ++k) row(entries[k].Id, entries[k].Text.size());
+  for (std::size_t k = 0; k < cut; ++k) row(entries[k].Id, entries[k].Text.size());
+  for (const Row& r : tail) row(r.Id, r.Text.size());
 
-  std::string addedTexts;
-  addedTexts.reserve(added);
-  for (const std::string& text : texts) {
-    addedTexts += text;
-    addedTexts.push_back('\0');
+  // The texts of the tail replace those of the rows that moved into it.
+  std::string tailTexts;
+  for (const Row& r : tail) {
+    tailTexts += r.Text;
+    tailTexts.push_back('\0');
   }
-  const std::size_t insertAt = point.Row < entries.size()
-                                   ? static_cast<std::size_t>(ReadInt32(bytes, 8 * (point.Row + 1) + 4))
-                                   : bytes.size();
+  const std::size_t tailStart =
+      cut < entries.size() ? static_cast<std::size_t>(ReadInt32(bytes, 8 * (cut + 1) + 4)) : bytes.size();
   append.Edits.push_back({0, 8 * (entries.size() + 1), std::move(head)});
-  append.Edits.push_back({insertAt, 0, std::move(addedTexts)});
+  append.Edits.push_back({tailStart, bytes.size() - tailStart, std::move(tailTexts)});
   return append;
 }
 

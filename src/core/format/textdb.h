@@ -75,20 +75,10 @@ TextTable LoadTextDb(const std::string&& bytes, const std::filesystem::path& fil
 // The file's bytes for the table; a file that followed the layout comes back unchanged.
 [[nodiscard]] std::string SaveTextDb(const TextTable& table);
 
-// The id the next appended text gets, and where its entry goes: before the end entry
-// (id 99999999) when the table ends with it, else at the end. Ids are not searched for
-// a maximum, as the game's own tools do; they count on in 32-bit arithmetic, wrapping as
-// the game's id fields do. Throws std::invalid_argument on an empty table (there is no
+// Adds a text with the id after the last one, keeping the end entry (id 99999999) last;
+// returns the new id. Ids are not searched for a maximum, as the game's own tools do.
+// The table keeps the text. Throws std::invalid_argument on an empty table (there is no
 // id to count from).
-struct TextAppendPoint {
-  std::int32_t FirstId = 0;
-  std::size_t Row = 0;  // 0-based row of the first new entry
-};
-[[nodiscard]] TextAppendPoint FindTextAppendPoint(const std::vector<TextEntry>& entries);
-[[nodiscard]] std::int32_t NextTextId(std::int32_t id);
-
-// Adds a text with the id after the last one, keeping the end entry last; returns the
-// new id. The table keeps the text.
 std::int32_t AppendTextEntry(TextTable& table, std::string text);
 
 // Appending texts as edits of the file: the bytes SaveTextDb gives for the table after

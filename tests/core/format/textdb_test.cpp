@@ -161,12 +161,14 @@ TEST(TextDbDamage, NamesTheFirstPlaceWhereOffsetsAndTextsDisagree) {
 }
 
 // Appending as edits of the file gives the bytes the table would be saved as after
-// appending: with and without the end entry, and with only the end entry.
+// appending text by text: with and without the end entry, with only the end entry, and
+// where an appended id becomes the end entry's.
 TEST(TextDb, AppendingAsEditsGivesTheBytesOfTheSavedTable) {
   const std::vector<TextTable> tables = {
       TextTable{{{3, "a"}, {4, ""}, {9, "Gr\xFC\xDF"}, {kEndEntryId, "end"}}},
       TextTable{{{3, "a"}, {-2, "bc"}}},
       TextTable{{{kEndEntryId, ""}}},
+      TextTable{{{7, "x"}, {kEndEntryId - 1, "y"}}},
   };
   for (const TextTable& table : tables) {
     const std::string bytes = SaveTextDb(table);
