@@ -14,7 +14,8 @@ namespace {
 // Ids 1 to 40 as the seeds' text databases have them, one id twice, and the end entry.
 TextTable SmallTexts() {
   TextTable texts;
-  for (std::int32_t id = 1; id <= 40; ++id) texts.Entries.push_back({id, "Text " + std::to_string(id)});
+  for (std::int32_t id = 1; id <= 40; ++id)
+    texts.Entries.push_back({id, texts.Keep("Text " + std::to_string(id))});
   texts.Entries.push_back({7, "Twice"});
   texts.Entries.push_back({kEndEntryId, ""});
   return texts;

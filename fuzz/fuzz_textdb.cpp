@@ -1,8 +1,11 @@
 // Text database: any input either fails to load with a typed error, or loads to a table
 // that saves to a file loading back to the same table and saving to the same bytes. A
-// file without damage saves to itself (but for the four bytes without meaning).
+// file without damage saves to itself (but for the four bytes without meaning), and
+// texts appended to it as edits give the bytes of the table appended to and saved.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/format/textdb.h"
 #include "fuzz_check.h"
@@ -20,8 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TextTable again = LoadTextDb(saved, "saved");  // a saved table must load
   fuzz::Check(again == table, "load(save(load(x))) == load(x)");
   fuzz::Check(SaveTextDb(again) == saved, "save is stable");
-  if (!damage)
+  if (!damage) {
     fuzz::Check(saved.substr(0, 4) == bytes.substr(0, 4) && saved.substr(8) == bytes.substr(8),
                 "an undamaged file saves to itself");
+    const std::vector<std::string> added = {"new", ""};
+    TextTable appended = table;
+    for (const std::string& text : added) (void)AppendTextEntry(appended, text);
+    fuzz::Check(ApplyEdits(bytes, AppendTextsToTextDb(bytes, table, added).Edits) == SaveTextDb(appended),
+                "appending as edits gives the bytes of appending and saving");
+  }
   return 0;
 }

@@ -383,12 +383,13 @@ void TForm1::Button26Click() {
 }
 
 void TForm1::FillFromData(const GameData& loaded) {
-  QVector<QStringList> texts;
-  texts.reserve(static_cast<qsizetype>(loaded.Texts.Entries.size()));
-  for (std::size_t k = 0; k < loaded.Texts.Entries.size(); ++k)
-    texts.append({QString::number(k + 1), QString::number(loaded.Texts.Entries[k].Id),
-                  GameText(loaded.Texts.Entries[k].Text)});
-  TextRows->SetRows(std::move(texts));
+  // Rows are made as they are shown: the table may hold half a million texts.
+  const std::vector<TextEntry>& entries = loaded.Texts.Entries;
+  TextRows->SetRowSource(static_cast<int>(entries.size()), [this, &entries](int row) {
+    const TextEntry& entry = entries[static_cast<std::size_t>(row)];
+    return QStringList{QString::number(row + 1), QString::number(entry.Id),
+                       GameText(std::string(entry.Text))};
+  });
   SetupGrid(StringGrid2, 55);
 }
 

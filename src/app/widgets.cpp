@@ -43,7 +43,8 @@ void FileField::setText(const QString& text) {
 }
 
 int TextRowsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  if (parent.isValid()) return 0;
+  return source_ ? sourceCount_ : static_cast<int>(rows_.size());
 }
 
 int TextRowsModel::columnCount(const QModelIndex& parent) const {
@@ -51,9 +52,9 @@ int TextRowsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TextRowsModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rows_.size() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+  if (!index.isValid() || index.row() >= rowCount() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
     return {};
-  const QStringList& row = rows_[index.row()];
+  const QStringList row = source_ ? source_(index.row()) : rows_[index.row()];
   return index.column() < row.size() ? QVariant(row[index.column()]) : QVariant();
 }
 
@@ -66,6 +67,16 @@ QVariant TextRowsModel::headerData(int section, Qt::Orientation orientation, int
 void TextRowsModel::SetRows(QVector<QStringList> rows) {
   beginResetModel();
   rows_ = std::move(rows);
+  source_ = nullptr;
+  sourceCount_ = 0;
+  endResetModel();
+}
+
+void TextRowsModel::SetRowSource(int count, std::function<QStringList(int)> row) {
+  beginResetModel();
+  rows_.clear();
+  source_ = std::move(row);
+  sourceCount_ = source_ ? count : 0;
   endResetModel();
 }
 

@@ -10,6 +10,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
 class QRadioButton;
 class QTableView;
 class QToolButton;
@@ -41,7 +43,8 @@ class FileField final : public QWidget {
 };
 
 // Rows of texts under three headings; the grids' data rows (the heading row is the
-// view's header).
+// view's header). Short tables are handed over whole; a long one as a count and a
+// function that makes a row when the view shows it, so that filling costs nothing.
 class TextRowsModel final : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -52,12 +55,17 @@ class TextRowsModel final : public QAbstractTableModel {
   [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   void SetRows(QVector<QStringList> rows);
+  // `row` must stay valid until the next SetRows, SetRowSource or Clear.
+  void SetRowSource(int count, std::function<QStringList(int)> row);
   void Clear() { SetRows({}); }
   void SetHeadings(const QStringList& headings);
+  // The rows handed over whole; empty for a row source.
   [[nodiscard]] const QVector<QStringList>& Rows() const { return rows_; }
 
  private:
   QVector<QStringList> rows_;
+  int sourceCount_ = 0;
+  std::function<QStringList(int)> source_;
   QStringList headings_{QString(), QString(), QString()};
 };
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -82,11 +83,23 @@ std::size_t Width(const std::string& utf8) {
 
 using Row = std::vector<std::string>;
 
-void PrintTable(std::ostream& out, const Row& heading, const std::vector<Row>& rows) {
-  std::vector<std::size_t> widths(heading.size());
-  for (std::size_t c = 0; c < heading.size(); ++c) widths[c] = Width(heading[c]);
-  for (const Row& row : rows)
+// A list made row by row as it is printed, so that half a million texts are never all
+// held as printed text at once.
+struct Listing {
+  Row Heading;
+  std::size_t Count = 0;
+  std::function<Row(std::size_t)> Cells;  // row k's printable cells
+  std::function<json(std::size_t)> Item;  // row k for --json
+};
+
+// Columns as wide as their widest cell: one pass to measure, one to print.
+void PrintTable(std::ostream& out, const Listing& list) {
+  std::vector<std::size_t> widths(list.Heading.size());
+  for (std::size_t c = 0; c < list.Heading.size(); ++c) widths[c] = Width(list.Heading[c]);
+  for (std::size_t k = 0; k < list.Count; ++k) {
+    const Row row = list.Cells(k);
     for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Width(row[c]));
+  }
   auto print = [&](const Row& row) {
     std::string line;
     for (std::size_t c = 0; c < row.size(); ++c) {
@@ -96,8 +109,27 @@ void PrintTable(std::ostream& out, const Row& heading, const std::vector<Row>& r
     }
     out << line << '\n';
   };
-  print(heading);
-  for (const Row& row : rows) print(row);
+  print(list.Heading);
+  for (std::size_t k = 0; k < list.Count; ++k) print(list.Cells(k));
+}
+
+// The same text as json::array of all items dumped with an indent of 2, one item at a time.
+void PrintJsonArray(std::ostream& out, const Listing& list) {
+  if (list.Count == 0) {
+    out << "[]\n";
+    return;
+  }
+  out << "[\n";
+  for (std::size_t k = 0; k < list.Count; ++k) {
+    const std::string item = list.Item(k).dump(2);
+    out << "  ";
+    for (const char c : item) {
+      out << c;
+      if (c == '\n') out << "  ";
+    }
+    out << (k + 1 < list.Count ? ",\n" : "\n");
+  }
+  out << "]\n";
 }
 
 void Info(std::ostream& out, const Loaded& game, bool asJson) {
@@ -146,47 +178,60 @@ void Info(std::ostream& out, const Loaded& game, bool asJson) {
 
 void List(std::ostream& out, const Loaded& game, const std::string& what, bool asJson) {
   const GameData& d = game.Data;
-  auto text = [&](const std::string& bytes) { return ToUtf8(bytes, game.Page); };
-  auto shown = [&](const std::string& bytes) { return Printable(text(bytes)); };
-  Row heading;
-  std::vector<Row> rows;
-  json items = json::array();
+  auto text = [&](std::string_view bytes) { return ToUtf8(bytes, game.Page); };
+  auto shown = [&](std::string_view bytes) { return Printable(text(bytes)); };
+  Listing list;
   if (what == "cars") {
-    heading = {"No.", "Car"};
-    for (std::size_t k = 0; k < d.Cars.size(); ++k) {
-      rows.push_back({std::to_string(k + 1), shown(d.Cars[k])});
-      items.push_back({{"number", k + 1}, {"name", text(d.Cars[k])}});
-    }
+    list = {{"No.", "Car"},
+            d.Cars.size(),
+            [&](std::size_t k) {
+              return Row{std::to_string(k + 1), shown(d.Cars[k])};
+            },
+            [&](std::size_t k) {
+              return json{{"number", k + 1}, {"name", text(d.Cars[k])}};
+            }};
   } else if (what == "vehicles") {
-    heading = {"No.", "Vehicle", "Model"};
-    for (std::size_t j = 0; j < d.Vehicles.size(); ++j) {
-      rows.push_back({std::to_string(j + 1), shown(d.VehicleNames[j]), shown(d.Vehicles[j].ModelName)});
-      items.push_back(
-          {{"position", j + 1}, {"name", text(d.VehicleNames[j])}, {"model", text(d.Vehicles[j].ModelName)}});
-    }
+    list = {{"No.", "Vehicle", "Model"},
+            d.Vehicles.size(),
+            [&](std::size_t j) {
+              return Row{std::to_string(j + 1), shown(d.VehicleNames[j]), shown(d.Vehicles[j].ModelName)};
+            },
+            [&](std::size_t j) {
+              return json{{"position", j + 1},
+                          {"name", text(d.VehicleNames[j])},
+                          {"model", text(d.Vehicles[j].ModelName)}};
+            }};
   } else if (what == "manufacturers") {
     // The number is the one a manifest and the window's list use; the menu item can
     // differ from it when an item has no text or two.
-    heading = {"No.", "Menu item", "Text id", "Manufacturer"};
-    for (std::size_t k = 0; k < d.Manufacturers.Entries.size(); ++k) {
-      const ManufacturerEntry& m = d.Manufacturers.Entries[k];
-      rows.push_back(
-          {std::to_string(k + 1), std::to_string(m.Position), std::to_string(m.TextId), shown(m.Name)});
-      items.push_back(
-          {{"number", k + 1}, {"position", m.Position}, {"text_id", m.TextId}, {"name", text(m.Name)}});
-    }
+    const std::vector<ManufacturerEntry>& makers = d.Manufacturers.Entries;
+    list = {{"No.", "Menu item", "Text id", "Manufacturer"},
+            makers.size(),
+            [&](std::size_t k) {
+              const ManufacturerEntry& m = makers[k];
+              return Row{std::to_string(k + 1), std::to_string(m.Position), std::to_string(m.TextId),
+                         shown(m.Name)};
+            },
+            [&](std::size_t k) {
+              const ManufacturerEntry& m = makers[k];
+              return json{
+                  {"number", k + 1}, {"position", m.Position}, {"text_id", m.TextId}, {"name", text(m.Name)}};
+            }};
   } else {
-    heading = {"Row", "Id", "Text"};
-    for (std::size_t k = 0; k < d.Texts.Entries.size(); ++k) {
-      const TextEntry& t = d.Texts.Entries[k];
-      rows.push_back({std::to_string(k + 1), std::to_string(t.Id), shown(t.Text)});
-      items.push_back({{"row", k + 1}, {"id", t.Id}, {"text", text(t.Text)}});
-    }
+    const std::vector<TextEntry>& texts = d.Texts.Entries;
+    list = {{"Row", "Id", "Text"},
+            texts.size(),
+            [&](std::size_t k) {
+              return Row{std::to_string(k + 1), std::to_string(texts[k].Id), shown(texts[k].Text)};
+            },
+            [&](std::size_t k) {
+              return json{{"row", k + 1}, {"id", texts[k].Id}, {"text", text(texts[k].Text)}};
+            }};
   }
   if (asJson)
-    out << items.dump(2) << '\n';
+    PrintJsonArray(out, list);
   else
-    PrintTable(out, heading, rows);
+    PrintTable(out, list);
 }
 
 struct FindSettings {
@@ -222,7 +267,10 @@ int Find(std::ostream& out, std::ostream& err, const Loaded& game, const FindSet
     out << *row << "  " << Printable(ToUtf8(d.Cars[static_cast<std::size_t>(*row - 1)], game.Page)) << '\n';
   } else {
     err << "No car " << (find.ByNumber ? "has the number " : "'s name holds ") << Quoted(find.Text)
-        << (find.ByNumber || !find.From ? "" : find.Up ? " before that row" : " after that row") << ".\n";
+        << (find.ByNumber || !find.From ? ""
+            : find.Up                   ? " before that row"
+                                        : " after that row")
+        << ".\n";
   }
   return row ? kExitOk : kExitRefused;
 }
@@ -254,13 +302,16 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   list->add_option("--codepage", codePage, "Code page of the game's texts (1250, 1251, 1252)");
 
   FindSettings findSettings;
-  auto* find = app.add_subcommand("find", "Find a car by part of its name, or by its number, as the window's search does");
+  auto* find = app.add_subcommand(
+      "find", "Find a car by part of its name, or by its number, as the window's search does");
   find->add_option("GAME", game, "The game folder")->required();
-  find->add_option("TEXT", findSettings.Text, "Part of the name (letter case of A to Z ignored), or with --number the number")
+  find->add_option("TEXT", findSettings.Text,
+                   "Part of the name (letter case of A to Z ignored), or with --number the number")
       ->required();
   find->add_flag("--number", findSettings.ByNumber, "TEXT is a car number");
   auto* up = find->add_flag("--up", findSettings.Up, "Search upwards, from the last car or from --from");
-  find->add_option("--from", findSettings.From, "The row to search on from (not included): 0 to the number of cars + 1")
+  find->add_option("--from", findSettings.From,
+                   "The row to search on from (not included): 0 to the number of cars + 1")
       ->check(CLI::NonNegativeNumber);
   up->excludes(find->get_option("--number"));
   find->get_option("--from")->excludes(find->get_option("--number"));
@@ -313,8 +364,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   writeOptions(addCar);
   addCar->add_option("--manifest", manifest, "The car's manifest; its file paths are relative to its folder")
       ->required();
-  addCar->add_flag("--replace-files", write.ReplaceFiles,
-                   "Replace files already in the game folder that hold other content (they may be other cars')");
+  addCar->add_flag(
+      "--replace-files", write.ReplaceFiles,
+      "Replace files already in the game folder that hold other content (they may be other cars')");
 
   int removeNumber = 0;
   std::string removeName;

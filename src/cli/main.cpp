@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,7 +12,23 @@
 #include <shellapi.h>
 #endif
 
+namespace {
+
+// For the benchmarks: the process's own high-water mark, which unlike its rusage does
+// not count what the parent that started it held before the exec.
+void ReportPeakMemory() {
+#ifdef __linux__
+  if (std::getenv("VEHIQUO_REPORT_PEAK_MEMORY") == nullptr) return;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) std::cerr << "peak memory:" << line.substr(6) << '\n';
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  std::atexit(ReportPeakMemory);
 #ifdef _WIN32
   // The arguments as the user typed them, in UTF-8 like everything else the tool reads;
   // the narrow argv holds them in the ANSI code page, which cannot hold every name.

@@ -437,7 +437,7 @@ DemoGame DescribeGame(const DemoOptions& options) {
   SplitMix64 textRng = Stream(seed, Purpose::Text);
   std::int32_t nextId = 1;
   auto add = [&](std::string text) {
-    game.Texts.Entries.push_back(TextEntry{nextId, std::move(text)});
+    game.Texts.Entries.push_back(TextEntry{nextId, game.Texts.Keep(std::move(text))});
     nextId += 1 + (textRng.Below(10) == 0 ? textRng.Below(20) : 0);
     return game.Texts.Entries.back().Id;
   };

@@ -160,7 +160,7 @@ TEST_F(ModesTest, AddingACarWritesWhatTheCoreWritesAndReturnsToPageOne) {
   car.CarData = {"1", "2", "", "", "", ""};
   {
     FileLayer files;
-    RunTransaction(PlanAddCar(reference.Load(), reference.Folder(), car), files, {.Backups = true});
+    RunTransaction(PlanAddCar(reference.Data(), reference.Folder(), car), files, {.Backups = true});
   }
 
   window_.form->LanguageItems[0]->click();

@@ -27,7 +27,7 @@ struct InterruptedGame {
     window.Show();
     window.form->ChooseGameFolder(QString::fromStdString(game.Folder().string()));
     before = testing::Snapshot(game.Folder());
-    plan = PlanAddManufacturer(game.Load(), game.Folder(), "Maker");
+    plan = PlanAddManufacturer(game.Data(), game.Folder(), "Maker");
     FileLayer files;
     RunTransaction(plan, files, {});
     after = testing::Snapshot(game.Folder());

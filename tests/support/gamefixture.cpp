@@ -64,6 +64,10 @@ GameData GameFixture::Load() const {
   return LoadGameData(Check(), files);
 }
 
+const GameData& GameFixture::Data() const {
+  return loaded_.emplace_back(Load());
+}
+
 const TableChange& TableNamed(const ChangePlan& plan, std::string_view fileName) {
   for (const TableChange& table : plan.Tables)
     if (table.Table.filename() == fileName) return table;

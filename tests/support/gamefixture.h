@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -44,11 +45,14 @@ class GameFixture {
 
   // Checks the folder and loads it anew.
   [[nodiscard]] GameData Load() const;
+  // The same, kept by the fixture: a plan views the data it was made from.
+  [[nodiscard]] const GameData& Data() const;
   [[nodiscard]] GameFolder Check() const;
 
  private:
   TempDir dir_;
   demo::DemoGame game_;
+  mutable std::deque<GameData> loaded_;
 };
 
 }  // namespace vehiquo::testing

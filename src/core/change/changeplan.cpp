@@ -10,13 +10,25 @@ std::string Shown(const std::filesystem::path& path, const std::filesystem::path
 
 }  // namespace
 
+std::string RenderNext(const TableChange& table) {
+  return ApplyEdits(table.Loaded, table.Edits);
+}
+
+TableChange ReplacedTable(std::filesystem::path table, std::string now, std::string next) {
+  auto owned = std::make_shared<const std::string>(std::move(now));
+  const std::size_t size = owned->size();
+  TableChange change{std::move(table), *owned, {}, owned};
+  change.Edits.push_back({0, size, std::move(next)});
+  return change;
+}
+
 std::vector<std::string> DescribePlan(const ChangePlan& plan) {
   std::vector<std::string> lines;
   for (const TableChange& table : plan.Tables) {
     const std::string name = Shown(table.Table, plan.GameFolder);
     if (table.Changes())
       lines.push_back("replace " + name + " (" + std::to_string(table.Loaded.size()) + " -> " +
-                      std::to_string(table.Next.size()) + " bytes)");
+                      std::to_string(table.NextSize()) + " bytes)");
     else
       lines.push_back("protect " + name + " (unchanged)");
   }

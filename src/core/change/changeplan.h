@@ -2,7 +2,7 @@
 
 // Every change to a game folder is first planned, then run as one transaction:
 //
-//   plan      the new bytes of each table and the file steps, computed from the loaded
+//   plan      what changes in each table and the file steps, computed from the loaded
 //             data without touching the disk (a dry run prints this)
 //   pre-flight  every table opens for writing and still holds what was loaded; every
 //             source file is readable; nothing has been written yet
@@ -16,17 +16,32 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/format/byteedits.h"
 
 namespace vehiquo {
 
+// A table's change is kept as what changes, over the bytes as loaded; the new bytes are
+// written straight from those pieces.
 struct TableChange {
   std::filesystem::path Table;
-  std::string Loaded;  // what the table held when it was loaded
-  std::string Next;    // what it shall hold
-  [[nodiscard]] bool Changes() const { return Loaded != Next; }
+  // What the table held when it was loaded: a view of the loaded data, which must
+  // outlive the plan, or of Owned.
+  std::string_view Loaded;
+  ByteEdits Edits;                           // what it shall hold instead
+  std::shared_ptr<const std::string> Owned;  // bytes the plan read itself
+
+  [[nodiscard]] bool Changes() const { return EditsChange(Loaded, Edits); }
+  [[nodiscard]] std::size_t NextSize() const { return EditedSize(Loaded.size(), Edits); }
+  [[nodiscard]] std::vector<std::string_view> NextPieces() const { return EditedPieces(Loaded, Edits); }
 };
+
+// A table the plan read itself (`now`) that shall hold `next`.
+[[nodiscard]] TableChange ReplacedTable(std::filesystem::path table, std::string now, std::string next);
 
 enum class FileStepKind {
   Install,  // copy Source to Target, replacing a file there
@@ -62,12 +77,15 @@ struct PlanNote {
 struct ChangePlan {
   std::filesystem::path GameFolder;
   // Every table the operation protects, in order; a table that is protected but not
-  // changed (the text database when a car is removed) has Loaded == Next.
+  // changed (the text database when a car is removed) has no edits.
   std::vector<TableChange> Tables;
   std::vector<AssetStep> Assets;
   std::vector<std::filesystem::path> FoldersToCreate;  // before anything is installed
   std::vector<PlanNote> Notes;
 };
+
+// The bytes the table holds after the change.
+[[nodiscard]] std::string RenderNext(const TableChange& table);
 
 // One line per planned change, for dry runs and logs.
 [[nodiscard]] std::vector<std::string> DescribePlan(const ChangePlan& plan);

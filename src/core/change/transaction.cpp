@@ -152,9 +152,10 @@ void CheckFreeSpace(const ChangePlan& plan, const FileLayer& files, const Transa
   std::uintmax_t needed = assetBytes;
   std::uintmax_t largest = 0;
   for (const TableChange& table : plan.Tables) {
+    const std::size_t next = table.NextSize();
     needed += table.Loaded.size() * (options.Backups ? 2 : 1);
-    if (table.Next.size() > table.Loaded.size()) needed += table.Next.size() - table.Loaded.size();
-    largest = std::max<std::uintmax_t>(largest, table.Next.size());
+    if (next > table.Loaded.size()) needed += next - table.Loaded.size();
+    largest = std::max<std::uintmax_t>(largest, next);
   }
   needed += largest;
   const fs::path folder = plan.Tables.front().Table.parent_path();
@@ -185,14 +186,13 @@ void Preflight(const ChangePlan& plan, FileLayer& files, const TransactionOption
     }
   }
   for (const TableChange& table : plan.Tables) {
-    std::string bytes;
+    bool unchanged = false;
     try {
-      bytes = files.ReadWholeFile(table.Table, false);
+      unchanged = files.FileHolds(table.Table, table.Loaded, false);
     } catch (const GameFileError& e) {
       throw PreflightError(Concerning(e.Info(), table.Table));
     }
-    if (bytes != table.Loaded)
-      throw PreflightError({.Kind = ErrorKind::ChangedSinceLoad, .File = table.Table});
+    if (!unchanged) throw PreflightError({.Kind = ErrorKind::ChangedSinceLoad, .File = table.Table});
   }
   std::set<fs::path> folders;
   for (const AssetStep& step : plan.Assets) {
@@ -239,13 +239,17 @@ void Prepare(const ChangePlan& plan, FileLayer& files, const TransactionOptions&
     const std::vector<fs::path> tables = TablePaths(plan);
     ClearReadOnly(files, tables);
     for (const TableChange& table : plan.Tables) (void)files.MeasureFile(table.Table, true);
+    // The copies' folder is flushed once, before the journal says they are there.
+    files.DeferFolderFlushes();
     MakeUndoCopies(files, tables);
     if (options.Backups) MakePendingBackups(files, tables);
+    files.FlushDeferredFolders();
     for (const fs::path& folder : plan.FoldersToCreate) files.CreateFolder(folder);
     journal.Steps = JournalSteps(plan);
     journal.State = JournalState::Active;
     WriteJournal(files, journalPath, journal);
   } catch (...) {
+    files.FlushDeferredFolders();
     const ErrorInfo failure = CurrentFailure();
     try {
       DeleteLeftovers(files, journal, journalPath);
@@ -275,10 +279,18 @@ std::vector<JournalEntry> JournalSteps(const ChangePlan& plan) {
 // `replaced` gets each table before it is replaced, so rollback restores only those.
 void Apply(const ChangePlan& plan, FileLayer& files, const Journal& journal,
            std::vector<fs::path>& replaced) {
+  // The journal lists every step before the first is taken, undo copies keep the tables
+  // and undoing an asset step checks how far it got, so the folders need to be on disk
+  // only before the commit.
+  files.DeferFolderFlushes();
+  struct FlushAtEnd {
+    FileLayer& Files;
+    ~FlushAtEnd() { Files.FlushDeferredFolders(); }
+  } flushAtEnd{files};
   for (const TableChange& table : plan.Tables) {
     if (!table.Changes()) continue;
     replaced.push_back(table.Table);
-    files.ReplaceFile(table.Table, table.Next);
+    files.ReplaceFile(table.Table, table.NextPieces());
   }
   std::set<fs::path> toReplace;
   for (const JournalEntry& entry : journal.Steps)

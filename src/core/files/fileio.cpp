@@ -244,13 +244,25 @@ std::string FileLayer::ReadWholeFile(const fs::path& file, bool requireWriteAcce
   Step(FileStep::Open, file);
   OpenedFile opened = OpenToRead(file, requireWriteAccess, Reading::Table);
   Step(FileStep::Read, file);
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(opened.Facts.Size, std::size_t{1} << 30)));
-  std::string buffer(std::size_t{1} << 16, '\0');
+  // Straight into a buffer of the size the file has; one that shrinks meanwhile is cut
+  // to what was read, one that grows is read on to its end.
+  std::string bytes(
+      static_cast<std::size_t>(std::min<std::uintmax_t>(opened.Facts.Size, std::size_t{1} << 30)), '\0');
+  std::size_t filled = 0;
   std::error_code ec;
-  while (const std::size_t got = opened.File.Read(buffer.data(), buffer.size(), ec))
-    bytes.append(buffer, 0, got);
-  if (ec) throw FileAccessError(file, FileAction::Read, ec.message());
+  auto read = [&](char* into, std::size_t size) {
+    const std::size_t got = opened.File.Read(into, size, ec);
+    if (ec) throw FileAccessError(file, FileAction::Read, ec.message());
+    return got;
+  };
+  while (filled < bytes.size()) {
+    const std::size_t got = read(bytes.data() + filled, bytes.size() - filled);
+    if (got == 0) break;
+    filled += got;
+  }
+  bytes.resize(filled);
+  char more[4096];
+  while (const std::size_t got = read(more, sizeof more)) bytes.append(more, got);
   return bytes;
 }
 
@@ -285,15 +297,39 @@ void FileLayer::WriteReplacing(const fs::path& file, const std::function<void(na
     Discard(tmp);
     throw;
   }
-  native::FlushFolder(file.parent_path());
+  FlushFolder(file.parent_path());
 }
 
 void FileLayer::ReplaceFile(const fs::path& file, std::string_view bytes) {
+  ReplaceFile(file, std::vector<std::string_view>{bytes});
+}
+
+void FileLayer::ReplaceFile(const fs::path& file, const std::vector<std::string_view>& pieces) {
   WriteReplacing(file, [&](native::File& out) {
     std::error_code ec;
-    out.WriteAll(bytes, ec);
-    if (ec) throw FileAccessError(file, FileAction::Write, ec.message());
+    for (const std::string_view piece : pieces) {
+      out.WriteAll(piece, ec);
+      if (ec) throw FileAccessError(file, FileAction::Write, ec.message());
+    }
   });
+}
+
+bool FileLayer::FileHolds(const fs::path& file, std::string_view expected, bool requireWriteAccess) {
+  Step(FileStep::Open, file);
+  OpenedFile opened = OpenToRead(file, requireWriteAccess, Reading::Table);
+  Step(FileStep::Read, file);
+  if (opened.Facts.Size != expected.size()) return false;
+  std::vector<char> buffer(std::size_t{1} << 16);
+  std::error_code ec;
+  // One byte more than expected tells a file that grew since it was measured.
+  for (std::size_t pos = 0;;) {
+    const std::size_t got = opened.File.Read(buffer.data(), buffer.size(), ec);
+    if (ec) throw FileAccessError(file, FileAction::Read, ec.message());
+    if (got == 0) return pos == expected.size();
+    if (got > expected.size() - pos || expected.substr(pos, got) != std::string_view(buffer.data(), got))
+      return false;
+    pos += got;
+  }
 }
 
 void FileLayer::CopyFile(const fs::path& from, const fs::path& to, std::uintmax_t limit) {
@@ -349,8 +385,21 @@ void FileLayer::RenameFile(const fs::path& from, const fs::path& to) {
   native::RenameNoReplace(from, to, ec);
   if (native::IsNameTaken(ec)) throw FileAccessError(to, FileAction::NameTaken, {}, from.filename().string());
   if (ec) throw FileAccessError(from, FileAction::Rename, ec.message(), to.filename().string());
-  native::FlushFolder(to.parent_path());
-  if (from.parent_path() != to.parent_path()) native::FlushFolder(from.parent_path());
+  FlushFolder(to.parent_path());
+  if (from.parent_path() != to.parent_path()) FlushFolder(from.parent_path());
+}
+
+void FileLayer::FlushFolder(const fs::path& folder) {
+  if (!deferFlushes_)
+    native::FlushFolder(folder);
+  else if (std::find(unflushed_.begin(), unflushed_.end(), folder) == unflushed_.end())
+    unflushed_.push_back(folder);
+}
+
+void FileLayer::FlushDeferredFolders() noexcept {
+  for (const fs::path& folder : unflushed_) native::FlushFolder(folder);
+  unflushed_.clear();
+  deferFlushes_ = false;
 }
 
 void FileLayer::ClearReadOnly(const fs::path& file) {

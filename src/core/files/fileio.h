@@ -52,9 +52,15 @@ class FileLayer {
   // `limit` bytes: SourceMissing, NotARegularFile (a folder, pipe or device, never opened
   // as such), SymbolicLink or FileTooLarge otherwise.
   [[nodiscard]] std::uintmax_t MeasureSource(const std::filesystem::path& file, std::uintmax_t limit);
+  // Whether the file holds exactly `expected`, read as ReadWholeFile reads it (the same
+  // steps and refusals) but compared piece by piece, never held whole.
+  [[nodiscard]] bool FileHolds(const std::filesystem::path& file, std::string_view expected,
+                               bool requireWriteAccess = true);
   // A new temporary file beside the target, flushed, given the target's permissions,
   // then renamed over the target.
   void ReplaceFile(const std::filesystem::path& file, std::string_view bytes);
+  // The same with the new content given as pieces written one after the other.
+  void ReplaceFile(const std::filesystem::path& file, const std::vector<std::string_view>& pieces);
   // Copies through a temporary file as well, so a failed copy leaves the target as it
   // was. The source must be a regular file (checked on the open file, so one swapped
   // for a pipe after a check cannot stall the copy) and is read up to `limit` bytes:
@@ -73,6 +79,14 @@ class FileLayer {
   // Checks that a new file can be created in the folder, by creating a new one of its
   // own and removing it.
   void CheckFolderWritable(const std::filesystem::path& folder);
+
+  // From now on renames, replacements and copies note the folders they changed instead
+  // of flushing each to disk at once: thousands of renames in one folder would each wait
+  // for the disk. The caller flushes them together, before anything relies on them
+  // being durable.
+  void DeferFolderFlushes() noexcept { deferFlushes_ = true; }
+  // Flushes the noted folders and stops deferring.
+  void FlushDeferredFolders() noexcept;
 
   // Removes the temporary files a run cut short left beside `file`: regular files and
   // links (never what they point to) with its temporary names, nothing else. One step.
@@ -116,6 +130,8 @@ class FileLayer {
   void Step(FileStep step, const std::filesystem::path& file);
 
  private:
+  // Makes the folder's entries durable now, or notes it while flushes are deferred.
+  void FlushFolder(const std::filesystem::path& folder);
   // Writes `file` anew: `write` fills a fresh temporary file, which then replaces `file`.
   void WriteReplacing(const std::filesystem::path& file, const std::function<void(native::File&)>& write);
 
@@ -124,6 +140,8 @@ class FileLayer {
   bool failOnward_ = false;
   bool outOfMemory_ = false;
   std::size_t exitAt_ = 0;
+  bool deferFlushes_ = false;
+  std::vector<std::filesystem::path> unflushed_;
 };
 
 }  // namespace vehiquo

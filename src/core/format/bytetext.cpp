@@ -19,17 +19,6 @@ std::string FloatToBytes(float value) {
   return UInt32ToBytes(std::bit_cast<std::uint32_t>(value));
 }
 
-std::uint32_t ReadUInt32(std::string_view bytes, std::size_t offset) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i)
-    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
-  return value;
-}
-
-std::int32_t ReadInt32(std::string_view bytes, std::size_t offset) {
-  return std::bit_cast<std::int32_t>(ReadUInt32(bytes, offset));
-}
-
 float ReadFloat(std::string_view bytes, std::size_t offset) {
   return std::bit_cast<float>(ReadUInt32(bytes, offset));
 }

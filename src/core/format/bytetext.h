@@ -15,8 +15,16 @@ namespace vehiquo {
 [[nodiscard]] std::string FloatToBytes(float value);
 
 // Readers of a field at an offset; the caller has checked that 4 bytes are there.
-[[nodiscard]] std::int32_t ReadInt32(std::string_view bytes, std::size_t offset);
-[[nodiscard]] std::uint32_t ReadUInt32(std::string_view bytes, std::size_t offset);
+// Inline: loading reads one per text row.
+[[nodiscard]] inline std::uint32_t ReadUInt32(std::string_view bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
+  return value;
+}
+[[nodiscard]] inline std::int32_t ReadInt32(std::string_view bytes, std::size_t offset) {
+  return static_cast<std::int32_t>(ReadUInt32(bytes, offset));
+}
 [[nodiscard]] float ReadFloat(std::string_view bytes, std::size_t offset);
 
 // Writers that overwrite 4 bytes in place; the caller has made room.

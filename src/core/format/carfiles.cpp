@@ -49,8 +49,8 @@ CarFile LoadCarFile(CarFileKind kind, std::string_view bytes, const std::filesys
   car.CarNames.reserve(static_cast<std::size_t>(count));
   for (std::int64_t k = 1; k <= count; ++k) {
     const std::int64_t at = k * car.RecordSize + static_cast<std::int64_t>(kCarNameOffset);
-    car.CarNames.push_back(
-        TrimTrailingZeros(in.BytesAt(at, kNameFieldSize, "the name of car " + std::to_string(k))));
+    if (!in.Holds(at, kNameFieldSize)) in.Require(at, kNameFieldSize, "the name of car " + std::to_string(k));
+    car.CarNames.push_back(TrimTrailingZeros(bytes.substr(static_cast<std::size_t>(at), kNameFieldSize)));
   }
   return car;
 }

@@ -1,8 +1,8 @@
 #include "core/format/menus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "core/format/bytereader.h"
 #include "core/format/bytetext.h"
@@ -62,19 +62,30 @@ ManufacturerList LoadManufacturerList(std::string_view menuDefBytes, const TextT
     in.Fail("the manufacturer section holds no manufacturer item (" +
             std::to_string(section.P31 - section.P30) + " bytes between its markers)");
 
-  std::unordered_map<std::int32_t, std::vector<const TextEntry*>> byId;
-  for (const TextEntry& entry : texts.Entries) byId[entry.Id].push_back(&entry);
-
   const auto firstTextId =
       static_cast<std::int64_t>(section.P30 + kMenuDefFirstManufacturerOffset + kTextIdOffset);
   constexpr auto kStride = static_cast<std::int64_t>(kMenuDefItemSize);
+  std::vector<std::int32_t> itemTextIds;
+  for (int i = 1; i <= list.ItemCount; ++i)
+    itemTextIds.push_back(
+        in.Int32At(firstTextId + kStride * (i - 1), "the text id of manufacturer item " + std::to_string(i)));
+
+  // One pass over the texts for all items (a few dozen), by sorted id.
+  std::vector<std::int32_t> wanted = itemTextIds;
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  std::vector<std::vector<const TextEntry*>> rows(wanted.size());
+  for (const TextEntry& entry : texts.Entries) {
+    if (entry.Id < wanted.front() || entry.Id > wanted.back()) continue;
+    const auto at = std::lower_bound(wanted.begin(), wanted.end(), entry.Id);
+    if (at != wanted.end() && *at == entry.Id)
+      rows[static_cast<std::size_t>(at - wanted.begin())].push_back(&entry);
+  }
   for (int i = 1; i <= list.ItemCount; ++i) {
-    const std::int32_t textId =
-        in.Int32At(firstTextId + kStride * (i - 1), "the text id of manufacturer item " + std::to_string(i));
-    const auto rows = byId.find(textId);
-    if (rows == byId.end()) continue;
-    for (const TextEntry* entry : rows->second)
-      list.Entries.push_back(ManufacturerEntry{i, textId, entry->Text});
+    const std::int32_t textId = itemTextIds[static_cast<std::size_t>(i - 1)];
+    const auto at = std::lower_bound(wanted.begin(), wanted.end(), textId);
+    for (const TextEntry* entry : rows[static_cast<std::size_t>(at - wanted.begin())])
+      list.Entries.push_back(ManufacturerEntry{i, textId, std::string(entry->Text)});
   }
   return list;
 }

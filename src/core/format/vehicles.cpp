@@ -1,5 +1,6 @@
 #include "core/format/vehicles.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "core/format/bytereader.h"
@@ -28,15 +29,18 @@ std::vector<VehicleRecord> LoadVehicleNames(std::string_view bytes, const std::f
 
   std::int64_t pos = kFirstVehicleOffset;
   for (std::int64_t j = 1; j <= count; ++j) {
-    const std::string what = "vehicle record " + std::to_string(j);
+    // The name of the record is only made for one that fails.
+    auto what = [j] { return "vehicle record " + std::to_string(j); };
     VehicleRecord record;
     record.Offset = static_cast<std::size_t>(pos);
-    record.BodyLength = in.Int32At(pos, what);
+    if (!in.Holds(pos, 4)) (void)in.Int32At(pos, what());
+    record.BodyLength = ReadInt32(bytes, record.Offset);
     if (record.BodyLength < kMinVehicleBodyLength)
-      in.Fail("the BodyLength of " + what + " is " + std::to_string(record.BodyLength) +
+      in.Fail("the BodyLength of " + what() + " is " + std::to_string(record.BodyLength) +
               ", too short for its model name");
-    in.Require(pos, 4 + static_cast<std::int64_t>(record.BodyLength), what);
-    record.ModelName = UpToFirstZero(in.BytesAt(pos + 4, kNameFieldSize, what));
+    if (!in.Holds(pos, 4 + static_cast<std::int64_t>(record.BodyLength)))
+      in.Require(pos, 4 + static_cast<std::int64_t>(record.BodyLength), what());
+    record.ModelName = UpToFirstZero(bytes.substr(record.Offset + 4, kNameFieldSize));
     pos += 4 + static_cast<std::int64_t>(record.BodyLength);
     vehicles.push_back(std::move(record));
   }
@@ -75,6 +79,7 @@ std::vector<std::string> ResolveVehicleNames(const std::vector<VehicleRecord>& v
 
   // One pass over the cars instead of one per vehicle; later cars overwrite earlier ones.
   std::unordered_map<std::string, std::size_t> carByModel;
+  carByModel.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (std::size_t k = 1; count > 0 && k <= static_cast<std::size_t>(count); ++k) {
     const std::size_t at = k * r + kModelNameOffset;
     if (at > carIndexBytes.size()) break;

@@ -41,8 +41,8 @@ class LoadError final : public GameFileError {
   std::string stepFileName_;
 };
 
-// Everything one load produced; a later load replaces it whole.
-struct GameData {
+// What one load produced (see GameData).
+struct GameDataFields {
   GameFilePaths Paths;
   std::string TextDbSuffix;
   bool HasManufacturerMenu = false;
@@ -60,7 +60,7 @@ struct GameData {
   int CarIndexRecordSize = 0;
 
   std::vector<std::string> Cars;  // car k is Cars[k - 1], names from the car index
-  TextTable Texts;
+  TextTable Texts;                // views into TextDbBytes
   std::vector<VehicleRecord> Vehicles;
   std::vector<std::string> VehicleNames;  // as the vehicle list shows them
   ManufacturerList Manufacturers;
@@ -68,6 +68,34 @@ struct GameData {
   // What loaded but disagrees with itself or its twin, in loading order; an operation
   // refuses to write a table named here (RefuseDamagedTables).
   std::vector<ErrorInfo> Damage;
+};
+
+// Everything one load produced; a later load replaces it whole. A copy's texts view its
+// own bytes.
+struct GameData : GameDataFields {
+  GameData() = default;
+  GameData(const GameData& other) : GameDataFields(other) { RebaseTexts(other.TextDbBytes.data()); }
+  GameData(GameData&& other) noexcept : GameData(std::move(other), other.TextDbBytes.data()) {}
+  GameData& operator=(const GameData& other) {
+    if (this != &other) {
+      GameDataFields::operator=(other);
+      RebaseTexts(other.TextDbBytes.data());
+    }
+    return *this;
+  }
+  GameData& operator=(GameData&& other) noexcept {
+    const char* from = other.TextDbBytes.data();
+    GameDataFields::operator=(std::move(other));
+    RebaseTexts(from);
+    return *this;
+  }
+  ~GameData() = default;
+
+ private:
+  GameData(GameData&& other, const char* from) noexcept : GameDataFields(std::move(other)) {
+    RebaseTexts(from);
+  }
+  void RebaseTexts(const char* from) { Texts.Rebase(from, TextDbBytes.size(), TextDbBytes.data()); }
 };
 
 // The name a load message gives the step's file.

@@ -45,20 +45,25 @@ ChangePlan PlanAddManufacturer(const GameData& data, const std::filesystem::path
   RefuseDamagedTables(data, WriteOperation::AddManufacturer);
   if (const auto problem = ManufacturerNameProblem(data, name)) throw InvalidInputError(*problem);
   if (const auto refusal = ManufacturerAdditionRefusal(data)) throw InvalidInputError(*refusal);
-  TextTable texts = data.Texts;
-  const std::int32_t textId = AppendTextEntry(texts, name);
+  TextDbAppend texts = AppendTextsToTextDb(data.TextDbBytes, data.Texts, {name});
+  const std::int32_t textId = texts.Ids.front();
+  // The menu files are a few KiB: their new bytes are kept whole.
+  auto whole = [](std::string_view loaded, std::string next) {
+    return ByteEdits{{0, loaded.size(), std::move(next)}};
+  };
 
   ChangePlan plan;
   plan.GameFolder = gameFolder;
   plan.Tables = {
-      {data.Paths.TextDbPath, data.TextDbBytes, SaveTextDb(texts)},
+      {data.Paths.TextDbPath, data.TextDbBytes, std::move(texts.Edits)},
       {data.Paths.MenuDefPath, data.MenuDefBytes,
-       AddManufacturerToMenuDef(data.MenuDefBytes, textId, data.Paths.MenuDefPath)},
+       whole(data.MenuDefBytes, AddManufacturerToMenuDef(data.MenuDefBytes, textId, data.Paths.MenuDefPath))},
   };
   if (data.HasManufacturerMenu)
     plan.Tables.push_back({data.Paths.ManufacturerMenuPath, data.ManufacturerMenuBytes,
-                           AddManufacturerToManufacturerMenu(data.ManufacturerMenuBytes, textId,
-                                                             data.Paths.ManufacturerMenuPath)});
+                           whole(data.ManufacturerMenuBytes,
+                                 AddManufacturerToManufacturerMenu(data.ManufacturerMenuBytes, textId,
+                                                                   data.Paths.ManufacturerMenuPath))});
   return plan;
 }
 

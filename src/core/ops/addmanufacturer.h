@@ -25,5 +25,8 @@ namespace vehiquo {
 // FormatError for a menu file that cannot take another item. The name is code page bytes.
 [[nodiscard]] ChangePlan PlanAddManufacturer(const GameData& data, const std::filesystem::path& gameFolder,
                                              const std::string& name);
+// The plan views the loaded data, which must outlive it.
+ChangePlan PlanAddManufacturer(const GameData&& data, const std::filesystem::path& gameFolder,
+                               const std::string& name) = delete;
 
 }  // namespace vehiquo

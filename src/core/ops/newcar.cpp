@@ -165,41 +165,45 @@ void CheckNewCar(const GameData& data, const NewCar& car) {
 
 // The car-data text first, then one per colour.
 struct NewTexts {
-  TextTable Table;
+  ByteEdits Edits;
   std::int32_t CarDataId = 0;
   std::array<std::int32_t, kColourCount> ColourIds{};
 };
 
 NewTexts AddCarTexts(const GameData& data, const NewCar& car) {
-  NewTexts texts{data.Texts};
   std::string carData;
   for (std::size_t i = 0; i < kCarDataLines; ++i) carData += (i == 0 ? "" : "~") + car.CarData[i];
-  texts.CarDataId = AppendTextEntry(texts.Table, carData);
-  for (std::size_t i = 0; i < car.Colours.size(); ++i)
-    texts.ColourIds[i] = AppendTextEntry(texts.Table, car.Colours[i].Name);
+  std::vector<std::string> added = {std::move(carData)};
+  for (const NewColour& colour : car.Colours) added.push_back(colour.Name);
+  TextDbAppend append = AppendTextsToTextDb(data.TextDbBytes, data.Texts, added);
+  NewTexts texts;
+  texts.Edits = std::move(append.Edits);
+  texts.CarDataId = append.Ids[0];
+  for (std::size_t i = 0; i < car.Colours.size(); ++i) texts.ColourIds[i] = append.Ids[i + 1];
   return texts;
 }
 
-// The template record appended, renamed and given the driving bytes.
-std::string AddVehicleRecord(const GameData& data, const NewCar& car) {
+// The template vehicle's record, patched, at the end; the count one more.
+ByteEdits AddVehicleRecord(const GameData& data, const NewCar& car) {
   const VehicleRecord& vehicle = data.Vehicles[static_cast<std::size_t>(car.TemplateVehicle)];
-  std::string vehicles = data.VehiclesBytes;
-  WriteInt32(vehicles, kVehicleCountOffset, ReadInt32(vehicles, kVehicleCountOffset) + 1);
-  const std::size_t at = data.VehiclesBytes.size();
-  vehicles += data.VehiclesBytes.substr(vehicle.Offset, vehicle.Size());
-  vehicles.replace(at + 4, kNameFieldSize, PadName32(car.ModelName));
+  std::string record = data.VehiclesBytes.substr(vehicle.Offset, vehicle.Size());
+  record.replace(4, kNameFieldSize, PadName32(car.ModelName));
   const AxlePair drive = DriveBytes(car.DriveWheels);
   const AxlePair steering = SteeringBytes(car.SteeringWheels);
   const AxlePair handbrake = HandbrakeBytes(car.HandbrakeWheels);
-  vehicles[at + kVehicleConvertibleOffset] = car.Convertible ? '\x00' : '\x01';
-  vehicles[at + kVehicleExhaustOffset] = ExhaustByte(car.ExhaustFumes);
-  vehicles[at + kVehicleFrontDrivenOffset] = drive.Front;
-  vehicles[at + kVehicleFrontSteeredOffset] = steering.Front;
-  vehicles[at + kVehicleFrontHandbrakeOffset] = handbrake.Front;
-  vehicles[at + kVehicleRearDrivenOffset] = drive.Rear;
-  vehicles[at + kVehicleRearSteeredOffset] = steering.Rear;
-  vehicles[at + kVehicleRearHandbrakeOffset] = handbrake.Rear;
-  return vehicles;
+  record[kVehicleConvertibleOffset] = car.Convertible ? '\x00' : '\x01';
+  record[kVehicleExhaustOffset] = ExhaustByte(car.ExhaustFumes);
+  record[kVehicleFrontDrivenOffset] = drive.Front;
+  record[kVehicleFrontSteeredOffset] = steering.Front;
+  record[kVehicleFrontHandbrakeOffset] = handbrake.Front;
+  record[kVehicleRearDrivenOffset] = drive.Rear;
+  record[kVehicleRearSteeredOffset] = steering.Rear;
+  record[kVehicleRearHandbrakeOffset] = handbrake.Rear;
+  ByteEdits edits;
+  edits.push_back(
+      Overwrite(kVehicleCountOffset, Int32ToBytes(ReadInt32(data.VehiclesBytes, kVehicleCountOffset) + 1)));
+  edits.push_back({data.VehiclesBytes.size(), 0, std::move(record)});
+  return edits;
 }
 
 // The template car's encyclopedia record, patched. Fields copied from other cars come
@@ -304,23 +308,25 @@ void CheckModelName(std::string_view modelName) {
 ChangePlan PlanAddCar(const GameData& data, const fs::path& gameFolder, const NewCar& car) {
   RefuseDamagedTables(data, WriteOperation::AddCar);
   CheckNewCar(data, car);
-  const NewTexts texts = AddCarTexts(data, car);
+  NewTexts texts = AddCarTexts(data, car);
   const std::string record = BuildCarRecord(data, car, texts).Serialize();
 
   // The new record goes over the old end block, and a new end block follows.
   const auto rc = static_cast<std::size_t>(data.CyclopediaRecordSize);
   const auto ri = static_cast<std::size_t>(data.CarIndexRecordSize);
-  const std::string& cyclopedia = data.CarCyclopediaBytes;
-  std::string newCyclopedia = cyclopedia.substr(0, cyclopedia.size() - rc) + record + std::string(rc, '\0');
-  std::string newIndex = data.CarIndexBytes.substr(0, data.CarIndexBytes.size() - ri) + record.substr(0, ri) +
-                         std::string(ri, '\0');
+  const std::size_t cyclopediaEnd = data.CarCyclopediaBytes.size() - rc;
+  const std::size_t indexEnd = data.CarIndexBytes.size() - ri;
 
   ChangePlan plan;
   plan.GameFolder = gameFolder;
   plan.Tables = {
-      {data.Paths.CarCyclopediaPath, data.CarCyclopediaBytes, std::move(newCyclopedia)},
-      {data.Paths.CarIndexPath, data.CarIndexBytes, std::move(newIndex)},
-      {data.Paths.TextDbPath, data.TextDbBytes, SaveTextDb(texts.Table)},
+      {data.Paths.CarCyclopediaPath,
+       data.CarCyclopediaBytes,
+       {{cyclopediaEnd, rc, record + std::string(rc, '\0')}}},
+      {data.Paths.CarIndexPath,
+       data.CarIndexBytes,
+       {{indexEnd, ri, record.substr(0, ri) + std::string(ri, '\0')}}},
+      {data.Paths.TextDbPath, data.TextDbBytes, std::move(texts.Edits)},
       {data.Paths.VehiclesPath, data.VehiclesBytes, AddVehicleRecord(data, car)},
   };
   PlanCarFiles(data, gameFolder, car, plan);

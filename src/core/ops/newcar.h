@@ -84,5 +84,8 @@ void CheckModelName(std::string_view modelName);
 // the existence of source files. Throws InvalidInputError.
 [[nodiscard]] ChangePlan PlanAddCar(const GameData& data, const std::filesystem::path& gameFolder,
                                     const NewCar& car);
+// The plan views the loaded data, which must outlive it.
+ChangePlan PlanAddCar(const GameData&& data, const std::filesystem::path& gameFolder,
+                      const NewCar& car) = delete;
 
 }  // namespace vehiquo

@@ -19,10 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string CutBlock(const std::string& bytes, std::size_t at, std::size_t size) {
-  return bytes.substr(0, at) + bytes.substr(at + size);
-}
-
 // Files by the number after "car" in their names, so that the files a "car" + number +
 // "*.*" mask selects are found at once: the number must be followed by something other
 // than a digit, so the pictures of car 10 never take car 100's along.
@@ -100,8 +96,6 @@ ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int c
   if ((k + 1) * rc > data.CarCyclopediaBytes.size())
     throw InvalidInputError({.Kind = ErrorKind::NoEncyclopediaRecord, .Number = carNumber});
 
-  const std::string newCyclopedia = CutBlock(data.CarCyclopediaBytes, k * rc, rc);
-  const std::string newIndex = CutBlock(data.CarIndexBytes, k * ri, ri);
   const std::string modelField = data.CarIndexBytes.substr(k * ri + kModelNameOffset, kNameFieldSize);
   const std::string explosionField =
       AsciiLower(data.CarIndexBytes.substr(k * ri + kExplosionModelNameOffset, kNameFieldSize));
@@ -126,35 +120,40 @@ ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int c
     const std::size_t after = j < k ? j : j - 1;
     usedBy.try_emplace(model.substr(0, model.find('\0')), after);
     usedBy.try_emplace(WithoutExtension(explosion), after);
-    usedBy.try_emplace(WithoutExtension(AsciiLower(record.substr(kShadowModelNameOffset, kNameFieldSize))), after);
+    usedBy.try_emplace(WithoutExtension(AsciiLower(record.substr(kShadowModelNameOffset, kNameFieldSize))),
+                       after);
   }
-  // The end block's explosion field counts as another car's, as it always has.
-  if (const std::size_t at = static_cast<std::size_t>(count) * ri + kExplosionModelNameOffset;
-      at + kNameFieldSize <= newIndex.size())
-    sharedExplosion = sharedExplosion || AsciiLower(newIndex.substr(at, kNameFieldSize)) == explosionField;
+  // The end block's explosion field counts as another car's, as it always has: the field
+  // at record `count` once car k is cut, one record further on now.
+  if (const std::size_t at = static_cast<std::size_t>(count + 1) * ri + kExplosionModelNameOffset;
+      at + kNameFieldSize <= data.CarIndexBytes.size())
+    sharedExplosion =
+        sharedExplosion || AsciiLower(data.CarIndexBytes.substr(at, kNameFieldSize)) == explosionField;
 
   // The vehicle record with the car's model name, matched at record boundaries only; cut
   // only when it is certainly this car's, and the count goes down only when a record goes.
-  std::string newVehicles = data.VehiclesBytes;
+  ByteEdits vehicleEdits;
   std::vector<const VehicleRecord*> vehicles;
   for (const VehicleRecord& v : data.Vehicles)
-    if (AsciiLower(data.VehiclesBytes.substr(v.Offset + 4, kNameFieldSize)) == wantedModel) vehicles.push_back(&v);
+    if (AsciiLower(data.VehiclesBytes.substr(v.Offset + 4, kNameFieldSize)) == wantedModel)
+      vehicles.push_back(&v);
   if (vehicles.size() > 1)
     throw InvalidInputError({.Kind = ErrorKind::VehicleRecordsAmbiguous,
                              .Number = carNumber,
                              .Count = static_cast<std::int64_t>(vehicles.size())});
   if (vehicles.size() == 1) {
-    newVehicles = CutBlock(data.VehiclesBytes, vehicles.front()->Offset, vehicles.front()->Size());
-    WriteInt32(newVehicles, kVehicleCountOffset, ReadInt32(newVehicles, kVehicleCountOffset) - 1);
+    vehicleEdits.push_back(
+        Overwrite(kVehicleCountOffset, Int32ToBytes(ReadInt32(data.VehiclesBytes, kVehicleCountOffset) - 1)));
+    vehicleEdits.push_back({vehicles.front()->Offset, vehicles.front()->Size(), {}});
   }
 
   ChangePlan plan;
   plan.GameFolder = gameFolder;
   plan.Tables = {
-      {data.Paths.CarCyclopediaPath, data.CarCyclopediaBytes, newCyclopedia},
-      {data.Paths.CarIndexPath, data.CarIndexBytes, newIndex},
-      {data.Paths.TextDbPath, data.TextDbBytes, data.TextDbBytes},
-      {data.Paths.VehiclesPath, data.VehiclesBytes, newVehicles},
+      {data.Paths.CarCyclopediaPath, data.CarCyclopediaBytes, {{k * rc, rc, {}}}},
+      {data.Paths.CarIndexPath, data.CarIndexBytes, {{k * ri, ri, {}}}},
+      {data.Paths.TextDbPath, data.TextDbBytes, {}},
+      {data.Paths.VehiclesPath, data.VehiclesBytes, std::move(vehicleEdits)},
   };
 
   auto remove = [&](const fs::path& target) { plan.Assets.push_back({FileStepKind::Remove, {}, target}); };
@@ -173,7 +172,8 @@ ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int c
       const auto user = usedBy.find(AsciiLower(stem + suffix));
       if (user != usedBy.end()) {
         const std::size_t original = user->second < k ? user->second : user->second + 1;
-        plan.Notes.push_back({PlanNoteKind::FileKept, file, static_cast<int>(user->second), carName(original)});
+        plan.Notes.push_back(
+            {PlanNoteKind::FileKept, file, static_cast<int>(user->second), carName(original)});
       } else if (!shared) {
         remove(file);
       }

@@ -22,5 +22,8 @@ namespace vehiquo {
 // Throws InvalidInputError for a number outside 1..N or when the car is the only one.
 [[nodiscard]] ChangePlan PlanRemoveCar(const GameData& data, const std::filesystem::path& gameFolder,
                                        int carNumber);
+// The plan views the loaded data, which must outlive it.
+ChangePlan PlanRemoveCar(const GameData&& data, const std::filesystem::path& gameFolder,
+                         int carNumber) = delete;
 
 }  // namespace vehiquo

@@ -37,19 +37,18 @@ void RequireWhole(const std::vector<fs::path>& group, const std::vector<fs::path
                             .Name = BackupName(*reference).filename().string()});
 }
 
-// The tables as they will be, parsed as a load parses them; an error names the backup.
-void CheckTheyLoad(const GameFolder& folder, const BackupRestore& restore, FileLayer& files) {
+// The tables as they will be, read once (each backup, the other tables as they are) and
+// parsed as a load parses them; an error names the backup. The bytes of the backups
+// are handed on to the plan rather than read again.
+GameData CheckTheyLoad(const GameFolder& folder, const BackupRestore& restore, FileLayer& files) {
   GameData data;
   data.Paths = folder.Paths;
   data.TextDbSuffix = folder.TextDbSuffix;
   data.HasManufacturerMenu = folder.HasManufacturerMenu;
   const auto take = [&](fs::path& path, std::string& bytes) {
-    for (const TableChange& table : restore.Plan.Tables) {
-      if (table.Table != path) continue;
-      bytes = table.Next;
-      path = BackupName(path);
-      return;
-    }
+    const bool backedUp = std::any_of(restore.Tables.begin(), restore.Tables.end(),
+                                      [&](const TableBackup& t) { return t.Table == path; });
+    if (backedUp) path = BackupName(path);
     bytes = files.ReadWholeFile(path, false);
   };
   take(data.Paths.CarCyclopediaPath, data.CarCyclopediaBytes);
@@ -65,6 +64,17 @@ void CheckTheyLoad(const GameFolder& folder, const BackupRestore& restore, FileL
     if (!ofABackup) throw PreflightError(e.Info());
     throw PreflightError({.Kind = ErrorKind::BackupDoesNotParse, .File = e.File(), .Text = e.Reason()});
   }
+  return data;
+}
+
+// The bytes CheckTheyLoad read for `table`, if any.
+std::string* CheckedBytes(GameData& data, const GameFilePaths& paths, const fs::path& table) {
+  if (table == paths.CarCyclopediaPath) return &data.CarCyclopediaBytes;
+  if (table == paths.CarIndexPath) return &data.CarIndexBytes;
+  if (table == paths.TextDbPath) return &data.TextDbBytes;
+  if (table == paths.VehiclesPath) return &data.VehiclesBytes;
+  if (table == paths.MenuDefPath) return &data.MenuDefBytes;
+  return nullptr;
 }
 
 }  // namespace
@@ -91,10 +101,19 @@ BackupRestore PlanRestoreBackup(const GameFolder& folder, FileLayer& files) {
   for (const fs::path& table : backedUp) {
     const fs::path backup = BackupName(table);
     restore.Tables.push_back({table, backup, FileModified(backup)});
-    restore.Plan.Tables.push_back(
-        {table, files.ReadWholeFile(table, false), files.ReadWholeFile(backup, false)});
   }
-  CheckTheyLoad(folder, restore, files);
+  std::vector<std::string> backups;
+  {
+    // What the check parsed goes before the tables as they are now are read.
+    GameData checked = CheckTheyLoad(folder, restore, files);
+    for (const fs::path& table : backedUp) {
+      std::string* read = CheckedBytes(checked, paths, table);
+      backups.push_back(read != nullptr ? std::move(*read) : files.ReadWholeFile(BackupName(table), false));
+    }
+  }
+  for (std::size_t k = 0; k < backedUp.size(); ++k)
+    restore.Plan.Tables.push_back(
+        ReplacedTable(backedUp[k], files.ReadWholeFile(backedUp[k], false), std::move(backups[k])));
   return restore;
 }
 

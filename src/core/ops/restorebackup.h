@@ -23,7 +23,7 @@ struct TableBackup {
 };
 
 struct BackupRestore {
-  ChangePlan Plan;                  // Loaded: the table now; Next: its backup
+  ChangePlan Plan;                  // Loaded: the table now; its edit: the backup
   std::vector<TableBackup> Tables;  // in the plan's order
 };
 

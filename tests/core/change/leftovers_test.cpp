@@ -35,10 +35,10 @@ struct OldCopies {
   }
   void Keep(std::string_view table) {
     const TableChange& change = testing::TableNamed(withoutLastCar, table);
-    WriteFile(UndoCopyName(change.Table), change.Next);
+    WriteFile(UndoCopyName(change.Table), RenderNext(change));
   }
   [[nodiscard]] std::string Old(std::string_view table) const {
-    return testing::TableNamed(withoutLastCar, table).Next;
+    return RenderNext(testing::TableNamed(withoutLastCar, table));
   }
   [[nodiscard]] std::vector<fs::path> Tables() const { return ProtectableTables(game.Check()); }
 };
@@ -72,7 +72,7 @@ TEST(UndoCopiesWithoutAJournal, AreListedWithWhetherTheyDifferAndNothingChanges)
   fs::remove(left.game / "tables/textdb_en.vqh");
   const FolderSnapshot withOneCopy = testing::Snapshot(left.game.Folder());
   try {
-    RunTransaction(PlanAddManufacturer(left.game.Load(), left.game.Folder(), "Maker"), files, {});
+    RunTransaction(PlanAddManufacturer(left.game.Data(), left.game.Folder(), "Maker"), files, {});
     FAIL() << "ran beside an undo copy of another table";
   } catch (const PreflightError& e) {
     EXPECT_EQ(e.Kind(), ErrorKind::UndoCopyPresent);

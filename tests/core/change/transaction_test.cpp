@@ -114,7 +114,7 @@ ChangePlan AddCarPlan(const GameFixture& game) {
   car.PreviewFile = Sources() / "preview.bmp";
   // The preview replaces a picture that is already there, which must come back on failure.
   WriteFile(game / "maps/car13.bmp", "an old picture");
-  return PlanAddCar(game.Load(), game.Folder(), car);
+  return PlanAddCar(game.Data(), game.Folder(), car);
 }
 
 // A texture already there with the same bytes is left alone; one with other bytes is
@@ -128,7 +128,7 @@ ChangePlan AddCarOverFilesPlan(const GameFixture& game) {
   car.ModelName = "vq_spirit";
   car.Colours = {{"Red", Sources() / "body.4ds", {Sources() / "paint.tga", Sources() / "tyre.tga"}}};
   car.ExplosionFile = Sources() / "body.4ds";
-  ChangePlan plan = PlanAddCar(game.Load(), game.Folder(), car);
+  ChangePlan plan = PlanAddCar(game.Data(), game.Folder(), car);
   EXPECT_EQ(ReviewInstalls(plan), std::vector<fs::path>{game / "maps/tyre.tga"});
   return plan;
 }
@@ -143,11 +143,10 @@ ChangePlan RestoreBackupPlan(const GameFixture& game) {
 INSTANTIATE_TEST_SUITE_P(
     Operations, FaultInjection,
     ::testing::Values(
-        Operation{"add car", AddCarPlan},
-        Operation{"add car over files", AddCarOverFilesPlan},
-        Operation{"remove car", [](const GameFixture& g) { return PlanRemoveCar(g.Load(), g.Folder(), 4); }},
+        Operation{"add car", AddCarPlan}, Operation{"add car over files", AddCarOverFilesPlan},
+        Operation{"remove car", [](const GameFixture& g) { return PlanRemoveCar(g.Data(), g.Folder(), 4); }},
         Operation{"add manufacturer",
-                  [](const GameFixture& g) { return PlanAddManufacturer(g.Load(), g.Folder(), "Maker"); }},
+                  [](const GameFixture& g) { return PlanAddManufacturer(g.Data(), g.Folder(), "Maker"); }},
         Operation{"restore backup", RestoreBackupPlan}),
     [](const auto& testInfo) {
       std::string name = testInfo.param.name;
@@ -249,17 +248,17 @@ TEST(Transaction, TooLittleFreeSpaceIsRefusedBeforeAnythingIsWritten) {
 TEST(Transaction, AFailedRunKeepsTheBackupsOfTheLastGoodOne) {
   GameFixture game;
   FileLayer files;
-  RunTransaction(PlanAddManufacturer(game.Load(), game.Folder(), "One"), files, {.Backups = true});
+  RunTransaction(PlanAddManufacturer(game.Data(), game.Folder(), "One"), files, {.Backups = true});
   const FolderSnapshot before = testing::Snapshot(game.Folder());
   std::size_t steps = 0;
   {
     GameFixture counting;
     FileLayer all;
-    RunTransaction(PlanAddManufacturer(counting.Load(), counting.Folder(), "Two"), all, {.Backups = true});
+    RunTransaction(PlanAddManufacturer(counting.Data(), counting.Folder(), "Two"), all, {.Backups = true});
     steps = all.StepsTaken();
   }
   for (std::size_t n = 1; n <= steps; ++n) {
-    const ChangePlan plan = PlanAddManufacturer(game.Load(), game.Folder(), "Two");
+    const ChangePlan plan = PlanAddManufacturer(game.Data(), game.Folder(), "Two");
     FileLayer failing;
     failing.FailAtStep(n);
     try {
@@ -281,7 +280,7 @@ TEST(Recovery, IsBoundToTheFolderTheOperationChanged) {
   for (std::size_t n = 1; !interrupted && n < 200; ++n) {
     auto game = std::make_unique<GameFixture>();
     before = testing::Snapshot(game->Folder());
-    const ChangePlan plan = PlanAddManufacturer(game->Load(), game->Folder(), "Maker");
+    const ChangePlan plan = PlanAddManufacturer(game->Data(), game->Folder(), "Maker");
     FileLayer failing;
     failing.FailFromStep(n);
     try {
@@ -324,7 +323,7 @@ TEST(Recovery, IsBoundToTheFolderTheOperationChanged) {
 
 TEST(Transaction, TableChangedSinceLoadingIsRefused) {
   GameFixture game;
-  const ChangePlan plan = PlanAddManufacturer(game.Load(), game.Folder(), "Maker");
+  const ChangePlan plan = PlanAddManufacturer(game.Data(), game.Folder(), "Maker");
   std::string menu = ReadFile(game / "tables/menu.def");
   menu.back() ^= 1;
   WriteFile(game / "tables/menu.def", menu);
@@ -343,12 +342,12 @@ TEST(Transaction, BackupsHoldTheStateBeforeAndAreReplacedByTheNextRun) {
   GameFixture game;
   const std::string first = ReadFile(game / "tables/textdb_en.def");
   FileLayer files;
-  RunTransaction(PlanAddManufacturer(game.Load(), game.Folder(), "One"), files, {.Backups = true});
+  RunTransaction(PlanAddManufacturer(game.Data(), game.Folder(), "One"), files, {.Backups = true});
   EXPECT_EQ(ReadFile(game / "tables/textdb_en.bak"), first);
   const std::string second = ReadFile(game / "tables/textdb_en.def");
-  RunTransaction(PlanAddManufacturer(game.Load(), game.Folder(), "Two"), files, {.Backups = true});
+  RunTransaction(PlanAddManufacturer(game.Data(), game.Folder(), "Two"), files, {.Backups = true});
   EXPECT_EQ(ReadFile(game / "tables/textdb_en.bak"), second);
-  RunTransaction(PlanAddManufacturer(game.Load(), game.Folder(), "Three"), files, {.Backups = false});
+  RunTransaction(PlanAddManufacturer(game.Data(), game.Folder(), "Three"), files, {.Backups = false});
   EXPECT_EQ(ReadFile(game / "tables/textdb_en.bak"), second);
   EXPECT_FALSE(fs::exists(game / "tables/textdb_en.vqh"));
 }
@@ -356,7 +355,7 @@ TEST(Transaction, BackupsHoldTheStateBeforeAndAreReplacedByTheNextRun) {
 #ifndef _WIN32
 TEST(Transaction, ReadOnlyTableIsMadeWritable) {
   GameFixture game;
-  const ChangePlan plan = PlanAddManufacturer(game.Load(), game.Folder(), "Maker");
+  const ChangePlan plan = PlanAddManufacturer(game.Data(), game.Folder(), "Maker");
   fs::permissions(game / "tables/menu.def",
                   fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);

@@ -52,6 +52,31 @@ TEST(FileLayer, ReplaceFileWritesAllBytesAndLeavesNoTemporaryFile) {
   EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"table.def"});
 }
 
+TEST(FileLayer, ReplaceFileFromPiecesWritesThemInOrder) {
+  TempDir dir;
+  const auto file = dir / "table.def";
+  WriteFile(file, "old");
+  FileLayer files;
+  files.ReplaceFile(file, std::vector<std::string_view>{"ab", "", std::string_view("c\0d", 3)});
+  EXPECT_EQ(ReadFile(file), std::string("abc\0d", 5));
+}
+
+// The comparison before a transaction: any other byte, or one byte more or less, differs.
+TEST(FileLayer, FileHoldsOnlyExactlyTheExpectedBytes) {
+  TempDir dir;
+  const auto file = dir / "table.def";
+  const std::string big(200000, 'x');
+  WriteFile(file, big);
+  FileLayer files;
+  EXPECT_TRUE(files.FileHolds(file, big));
+  std::string other = big;
+  other[150000] = 'y';
+  EXPECT_FALSE(files.FileHolds(file, other));
+  EXPECT_FALSE(files.FileHolds(file, big.substr(1)));
+  EXPECT_FALSE(files.FileHolds(file, big + "x"));
+  EXPECT_THROW((void)files.FileHolds(dir / "missing.def", big), FileAccessError);
+}
+
 // Whichever step fails, the target keeps its old bytes and no temporary file stays.
 TEST(FileLayer, AFailingStepOfAReplaceOrCopyLeavesTheTargetAsItWas) {
   TempDir dir;

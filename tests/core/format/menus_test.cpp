@@ -49,7 +49,8 @@ std::string ManufacturerMenu(int count) {
 
 TextTable Names(int count) {
   TextTable texts;
-  for (int i = 1; i <= count; ++i) texts.Entries.push_back({500 + i, "Maker " + std::to_string(i)});
+  for (int i = 1; i <= count; ++i)
+    texts.Entries.push_back({500 + i, texts.Keep("Maker " + std::to_string(i))});
   texts.Entries.push_back({kEndEntryId, ""});
   return texts;
 }

@@ -12,6 +12,7 @@ namespace vehiquo {
 namespace {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 std::string Dword(std::int32_t v) {
   return Int32ToBytes(v);
@@ -38,7 +39,7 @@ TEST(TextDb, RoundTripKeepsEmptyTextsNegativeIdsAndCodePageBytes) {
                          {12, ""},
                          {13,
                           "Gr\xFC\xDF"
-                          "e"s},
+                          "e"sv},
                          {kEndEntryId, "end"}}};
   const std::string bytes = SaveTextDb(table);
   // The empty text occupies only its zero byte.
@@ -157,6 +158,29 @@ TEST(TextDbDamage, NamesTheFirstPlaceWhereOffsetsAndTextsDisagree) {
   // What the loader refuses is its own to name; nothing is thrown here.
   for (const std::string& refused : {""s, "\0\0\0\0\0\0\0\0"s, Dword(1000) + Dword(0)})
     EXPECT_FALSE(TextDbDamage(refused, "t"));
+}
+
+// Appending as edits of the file gives the bytes the table would be saved as after
+// appending text by text: with and without the end entry, with only the end entry, and
+// where an appended id becomes the end entry's.
+TEST(TextDb, AppendingAsEditsGivesTheBytesOfTheSavedTable) {
+  const std::vector<TextTable> tables = {
+      TextTable{{{3, "a"}, {4, ""}, {9, "Gr\xFC\xDF"}, {kEndEntryId, "end"}}},
+      TextTable{{{3, "a"}, {-2, "bc"}}},
+      TextTable{{{kEndEntryId, ""}}},
+      TextTable{{{7, "x"}, {kEndEntryId - 1, "y"}}},
+  };
+  for (const TextTable& table : tables) {
+    const std::string bytes = SaveTextDb(table);
+    const TextTable loaded = LoadTextDb(bytes, "t.def");
+    const std::vector<std::string> texts = {"new", "", "second new"};
+    const TextDbAppend append = AppendTextsToTextDb(bytes, loaded, texts);
+    TextTable expected = table;
+    std::vector<std::int32_t> ids;
+    for (const std::string& text : texts) ids.push_back(AppendTextEntry(expected, text));
+    EXPECT_EQ(append.Ids, ids);
+    EXPECT_EQ(ApplyEdits(bytes, append.Edits), SaveTextDb(expected)) << table.Entries.size();
+  }
 }
 
 }  // namespace

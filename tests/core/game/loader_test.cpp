@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "core/files/fileio.h"
 #include "core/format/bytetext.h"
@@ -105,6 +106,24 @@ TEST_F(LoaderTest, LoadingTwiceGivesTheSameData) {
   EXPECT_EQ(first.Texts, second.Texts);
   EXPECT_EQ(first.VehicleNames, second.VehicleNames);
   EXPECT_EQ(first.Manufacturers.Entries, second.Manufacturers.Entries);
+}
+
+// The texts view the loaded bytes: a copy or a moved game must view its own, which
+// outlive the original.
+TEST_F(LoaderTest, CopiedAndMovedGameDataKeepTheirTexts) {
+  const GameData reference = Load();
+  auto original = std::make_unique<GameData>(Load());
+  GameData copied = *original;
+  GameData assigned;
+  assigned = *original;
+  GameData moved = std::move(*original);
+  original.reset();
+  for (const GameData* data : {&copied, &assigned, &moved}) {
+    EXPECT_EQ(data->Texts, reference.Texts);
+    const char* bytes = data->TextDbBytes.data();
+    for (const TextEntry& entry : data->Texts.Entries)
+      ASSERT_TRUE(entry.Text.data() >= bytes && entry.Text.data() <= bytes + data->TextDbBytes.size());
+  }
 }
 
 TEST_F(LoaderTest, WithoutTheManufacturerMenuLoadingSucceeds) {

@@ -52,7 +52,7 @@ class AddCarTest : public ::testing::Test {
 
   void Add(const NewCar& car) {
     FileLayer files;
-    RunTransaction(PlanAddCar(game_.Load(), game_.Folder(), car), files, {});
+    RunTransaction(PlanAddCar(game_.Data(), game_.Folder(), car), files, {});
   }
 
   TempDir sources_;
@@ -149,7 +149,7 @@ TEST_F(AddCarTest, DrivingChoicesWriteTheirBytes) {
     car.Convertible = c.convertible;
     car.ExhaustFumes = c.exhaust;
     const ChangePlan plan = PlanAddCar(data, game_.Folder(), car);
-    const std::string& vehicles = TableNamed(plan, "vehicles.bin").Next;
+    const std::string vehicles = RenderNext(TableNamed(plan, "vehicles.bin"));
     const std::size_t at = data.VehiclesBytes.size();
     const std::size_t offsets[] = {428, 429, 430, 547, 548, 549, 1570, 1571};
     for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(vehicles[at + offsets[i]], c.bytes[i]) << offsets[i];
@@ -180,7 +180,7 @@ TEST_F(AddCarTest, ManufacturerMaskUsesTheMenuItemPosition) {
     NewCar car = Car();
     car.Manufacturer = position;
     const ChangePlan plan = PlanAddCar(data, game_.Folder(), car);
-    const std::string& cyclopedia = TableNamed(plan, "carcyclopedia.def").Next;
+    const std::string cyclopedia = RenderNext(TableNamed(plan, "carcyclopedia.def"));
     const std::size_t p =
         data.CarCyclopediaBytes.size() - static_cast<std::size_t>(data.CyclopediaRecordSize);
     EXPECT_EQ(ReadUInt32(cyclopedia, p + 128), 1U << position);
@@ -200,7 +200,8 @@ TEST_F(AddCarTest, ManufacturerMaskFollowsTheMenuItemPastAnItemWithoutText) {
            std::tuple{"carindex.def", &data.CarIndexBytes, data.CarIndexRecordSize},
        }) {
     const std::size_t record = bytes->size() - static_cast<std::size_t>(recordSize);  // the new car's
-    EXPECT_EQ(ReadUInt32(TableNamed(plan, table).Next, record + kManufacturerMaskOffset), 1U << 3) << table;
+    EXPECT_EQ(ReadUInt32(RenderNext(TableNamed(plan, table)), record + kManufacturerMaskOffset), 1U << 3)
+        << table;
   }
 }
 
@@ -255,7 +256,7 @@ TEST_F(AddCarTest, ATextureNamedLikeAFolderOfMapsIsRefusedWithNothingChanged) {
   const auto before = testing::Snapshot(game_.Folder());
   FileLayer files;
   try {
-    RunTransaction(PlanAddCar(game_.Load(), game_.Folder(), car), files, {});
+    RunTransaction(PlanAddCar(game_.Data(), game_.Folder(), car), files, {});
     FAIL() << "a folder was taken for a texture";
   } catch (const PreflightError& e) {
     EXPECT_EQ(e.Kind(), ErrorKind::DirectoryInTheWay);
@@ -319,7 +320,7 @@ TEST_F(AddCarTest, MissingSourceFileIsRefusedWithNothingWritten) {
   car.Colours[1].ModelFile = sources_ / "missing.4ds";
   const auto before = testing::Snapshot(game_.Folder());
   FileLayer files;
-  EXPECT_THROW(RunTransaction(PlanAddCar(game_.Load(), game_.Folder(), car), files, {}), PreflightError);
+  EXPECT_THROW(RunTransaction(PlanAddCar(game_.Data(), game_.Folder(), car), files, {}), PreflightError);
   EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");
 }
 

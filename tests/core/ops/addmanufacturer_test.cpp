@@ -46,7 +46,7 @@ TEST(AddManufacturer, The19thOpensTheSecondColumnInBothMenus) {
 
 TEST(AddManufacturer, WithoutTheMenuFileOnlyTwoTablesAreProtected) {
   GameFixture game(WithManufacturers(5, false));
-  const ChangePlan plan = PlanAddManufacturer(game.Load(), game.Folder(), "  Nova ");
+  const ChangePlan plan = PlanAddManufacturer(game.Data(), game.Folder(), "  Nova ");
   ASSERT_EQ(plan.Tables.size(), 2U);
   FileLayer files;
   RunTransaction(plan, files, {.Backups = true});
@@ -57,9 +57,9 @@ TEST(AddManufacturer, WithoutTheMenuFileOnlyTwoTablesAreProtected) {
 
 TEST(AddManufacturer, FullListIsRefused) {
   GameFixture full(WithManufacturers(32));
-  EXPECT_THROW((void)PlanAddManufacturer(full.Load(), full.Folder(), "One more"), InvalidInputError);
+  EXPECT_THROW((void)PlanAddManufacturer(full.Data(), full.Folder(), "One more"), InvalidInputError);
   GameFixture game(WithManufacturers(31));
-  EXPECT_NO_THROW((void)PlanAddManufacturer(game.Load(), game.Folder(), "The 32nd"));
+  EXPECT_NO_THROW((void)PlanAddManufacturer(game.Data(), game.Folder(), "The 32nd"));
 }
 
 // Players read names without letter case or outer spaces: two such names in the menu
@@ -105,7 +105,7 @@ TEST(AddManufacturer, NamesMustBeNewAndVisible) {
 TEST(AddManufacturer, CountsMenuItemsNotNamedEntries) {
   GameFixture gapped(testing::WithUntitledMenuItem(WithManufacturers(6), 2));
   FileLayer files;
-  RunTransaction(PlanAddManufacturer(gapped.Load(), gapped.Folder(), "Newmaker"), files, {});
+  RunTransaction(PlanAddManufacturer(gapped.Data(), gapped.Folder(), "Newmaker"), files, {});
   const GameData after = gapped.Load();
   EXPECT_EQ(after.Manufacturers.ItemCount, 7);
   EXPECT_EQ(after.Manufacturers.Entries.size(), 6U);
@@ -114,7 +114,7 @@ TEST(AddManufacturer, CountsMenuItemsNotNamedEntries) {
 
   GameFixture full(testing::WithUntitledMenuItem(WithManufacturers(32), 5));
   ASSERT_EQ(full.Load().Manufacturers.Entries.size(), 31U);
-  EXPECT_THROW((void)PlanAddManufacturer(full.Load(), full.Folder(), "One more"), InvalidInputError);
+  EXPECT_THROW((void)PlanAddManufacturer(full.Data(), full.Folder(), "One more"), InvalidInputError);
 }
 
 TEST(AddManufacturer, BrokenManufacturerMenuIsRefusedBeforeWriting) {

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "core/change/installs.h"
-#include "core/format/bytetext.h"
 #include "core/change/transaction.h"
+#include "core/format/bytetext.h"
 #include "core/ops/newcar.h"
 #include "core/ops/removecar.h"
 #include "support/gamefixture.h"
@@ -100,7 +100,7 @@ TEST_F(AddCarAssets, FilesAlreadyThereAreCopiedOnlyWhenTheyDifferAndOnlyWithAgre
     WriteFile(game / "maps/stock_tyre.bmp", "stock tyre");
     NewCar car = Car();
     car.Colours[0].Textures = {c.Texture == stock ? game / "maps/stock_tyre.bmp" : c.Texture};
-    ChangePlan plan = PlanAddCar(game.Load(), game.Folder(), car);
+    ChangePlan plan = PlanAddCar(game.Data(), game.Folder(), car);
     const std::vector<fs::path> replaced = ReviewInstalls(plan);
     const fs::path target = ResolveGameEntry(game / "maps", c.Texture.filename());
     EXPECT_EQ(std::count_if(plan.Assets.begin(), plan.Assets.end(),
@@ -131,7 +131,8 @@ TEST_F(AddCarAssets, AnExistingPreviewThatIsNoLooseFileAddsTheCarWithoutOne) {
   FileLayer files;
   RunTransaction(plan, files, {});
   EXPECT_EQ(game_.Load().Cars.size(), data.Cars.size() + 1);
-  EXPECT_FALSE(fs::exists(game_ / ("maps/car" + PreviewNumber(static_cast<int>(data.Cars.size()) + 1) + ".bmp")));
+  EXPECT_FALSE(
+      fs::exists(game_ / ("maps/car" + PreviewNumber(static_cast<int>(data.Cars.size()) + 1) + ".bmp")));
 }
 
 // Records changed behind the generator's back may name one file twice: such folders are
@@ -160,7 +161,7 @@ TEST_P(RemoveCarAssets, RefusesWhenRecordsCannotBeToldApart) {
   GameFixture game(described);
   const testing::FolderSnapshot before = testing::Snapshot(game.Folder());
   try {
-    const ChangePlan plan = PlanRemoveCar(game.Load(), game.Folder(), c.Remove);
+    const ChangePlan plan = PlanRemoveCar(game.Data(), game.Folder(), c.Remove);
     ASSERT_FALSE(c.Refusal) << "accepted";
   } catch (const InvalidInputError& e) {
     ASSERT_TRUE(c.Refusal) << e.what();
@@ -172,21 +173,21 @@ TEST_P(RemoveCarAssets, RefusesWhenRecordsCannotBeToldApart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RemoveCarAssets,
-    ::testing::Values(
-        RemovalCase{"twin added after car 1",
-                    [](demo::DemoGame& g) { g.Cars[2].ModelName = g.Cars[0].ModelName; }, 3,
-                    ErrorKind::ModelNameShared, 1},
-        RemovalCase{"car 1 of a twin pair",
-                    [](demo::DemoGame& g) { g.Cars[2].ModelName = g.Cars[0].ModelName; }, 1,
-                    ErrorKind::ModelNameShared, 3},
-        RemovalCase{"two vehicle records of one model",
-                    [](demo::DemoGame& g) {
-                      for (demo::DemoVehicle& v : g.Vehicles)
-                        if (v.Car == 0) v.ModelName = g.Cars[1].ModelName;
-                    },
-                    2, ErrorKind::VehicleRecordsAmbiguous, 2},
-        RemovalCase{"another car's twin elsewhere", [](demo::DemoGame& g) { g.Cars[2].ModelName = g.Cars[0].ModelName; },
-                    2, std::nullopt}),
+    ::testing::Values(RemovalCase{"twin added after car 1",
+                                  [](demo::DemoGame& g) { g.Cars[2].ModelName = g.Cars[0].ModelName; }, 3,
+                                  ErrorKind::ModelNameShared, 1},
+                      RemovalCase{"car 1 of a twin pair",
+                                  [](demo::DemoGame& g) { g.Cars[2].ModelName = g.Cars[0].ModelName; }, 1,
+                                  ErrorKind::ModelNameShared, 3},
+                      RemovalCase{"two vehicle records of one model",
+                                  [](demo::DemoGame& g) {
+                                    for (demo::DemoVehicle& v : g.Vehicles)
+                                      if (v.Car == 0) v.ModelName = g.Cars[1].ModelName;
+                                  },
+                                  2, ErrorKind::VehicleRecordsAmbiguous, 2},
+                      RemovalCase{"another car's twin elsewhere",
+                                  [](demo::DemoGame& g) { g.Cars[2].ModelName = g.Cars[0].ModelName; }, 2,
+                                  std::nullopt}),
     [](const auto& testInfo) {
       std::string name = testInfo.param.Name;
       std::replace(name.begin(), name.end(), ' ', '_');
@@ -204,7 +205,7 @@ TEST(RemoveCarFiles, AFileAnotherCarUsesIsKeptAndNamed) {
   WriteFile(game / ("models/" + model + ".4ds"), "explosion");
   WriteFile(game / ("models/" + model + "00.4ds"), "colour 1");
   WriteFile(game / ("models/" + model + "10.4ds"), "colour 1");
-  const ChangePlan plan = PlanRemoveCar(game.Load(), game.Folder(), 2);
+  const ChangePlan plan = PlanRemoveCar(game.Data(), game.Folder(), 2);
   ASSERT_EQ(plan.Notes.size(), 2U);
   for (const PlanNote& note : plan.Notes) EXPECT_EQ(note.Kind, PlanNoteKind::FileKept);
   EXPECT_EQ(plan.Notes[0].File.filename(), model + ".4ds");

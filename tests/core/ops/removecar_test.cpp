@@ -19,7 +19,7 @@ using testing::WriteFile;
 
 void Remove(const GameFixture& game, int number) {
   FileLayer files;
-  RunTransaction(PlanRemoveCar(game.Load(), game.Folder(), number), files, {});
+  RunTransaction(PlanRemoveCar(game.Data(), game.Folder(), number), files, {});
 }
 
 TEST(RemoveCar, CutsTheRecordsOfFirstMiddleAndLastCar) {
@@ -121,10 +121,10 @@ TEST(RemoveCar, OnlyExistingCarsAndNeverTheLastOneLeft) {
   demo::DemoOptions options = testing::SmallGame();
   options.Cars = 1;
   GameFixture single(options);
-  EXPECT_THROW((void)PlanRemoveCar(single.Load(), single.Folder(), 1), InvalidInputError);
+  EXPECT_THROW((void)PlanRemoveCar(single.Data(), single.Folder(), 1), InvalidInputError);
   GameFixture game;
-  EXPECT_THROW((void)PlanRemoveCar(game.Load(), game.Folder(), 0), InvalidInputError);
-  EXPECT_THROW((void)PlanRemoveCar(game.Load(), game.Folder(), 13), InvalidInputError);
+  EXPECT_THROW((void)PlanRemoveCar(game.Data(), game.Folder(), 0), InvalidInputError);
+  EXPECT_THROW((void)PlanRemoveCar(game.Data(), game.Folder(), 13), InvalidInputError);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(RestoreBackup, PutsBackEveryTableThatHasABackupAndBacksUpWhatItReplaces) {
   ASSERT_EQ(restore.Tables.size(), 3U);
   EXPECT_EQ(restore.Tables[0].Backup.filename(), "textdb_en.bak");
   EXPECT_EQ(testing::TableNamed(restore.Plan, "menu.def").Loaded, after.MenuDefBytes);
-  EXPECT_EQ(testing::TableNamed(restore.Plan, "menu.def").Next, before.MenuDefBytes);
+  EXPECT_EQ(RenderNext(testing::TableNamed(restore.Plan, "menu.def")), before.MenuDefBytes);
   RunTransaction(restore.Plan, files, {.Backups = true});
   EXPECT_EQ(ReadFile(before.Paths.TextDbPath), before.TextDbBytes);
   EXPECT_EQ(ReadFile(before.Paths.ManufacturerMenuPath), before.ManufacturerMenuBytes);

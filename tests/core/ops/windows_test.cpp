@@ -39,7 +39,7 @@ TEST(WindowsOperations, ReadOnlyTablesAndBackupsAreReplaced) {
                                BackupName(data.Paths.MenuDefPath), BackupName(data.Paths.TextDbPath)})
     Guard(file);
 
-  RunTransaction(PlanAddManufacturer(game.Load(), game.Folder(), "Second"), files, {.Backups = true});
+  RunTransaction(PlanAddManufacturer(game.Data(), game.Folder(), "Second"), files, {.Backups = true});
   EXPECT_EQ(game.Load().Manufacturers.Entries.back().Name, "Second");
   EXPECT_EQ(ReadFile(BackupName(data.Paths.MenuDefPath)), menuBefore);
   EXPECT_FALSE(fs::exists(UndoCopyName(data.Paths.MenuDefPath)));
@@ -66,7 +66,7 @@ TEST(WindowsOperations, RemovingACarTakesGuardedFilesAlongOrPutsThemBack) {
   const testing::FolderSnapshot before = testing::Snapshot(game.Folder());
   const std::string model = game.Game().Cars[2].ModelName;
   FileLayer counting;
-  RunTransaction(PlanRemoveCar(game.Load(), game.Folder(), 3), counting, {});
+  RunTransaction(PlanRemoveCar(game.Data(), game.Folder(), 3), counting, {});
   EXPECT_FALSE(fs::exists(game / ("models/" + model + "00.4ds")));
   EXPECT_FALSE(fs::exists(game / "maps/car03_extra.tga"));
   EXPECT_FALSE(fs::exists(AssetUndoName(game / "maps/car03_extra.tga")));  // read-only, yet deleted
@@ -79,7 +79,7 @@ TEST(WindowsOperations, RemovingACarTakesGuardedFilesAlongOrPutsThemBack) {
     SCOPED_TRACE("failing step " + std::to_string(step));
     GameFixture failing;
     GuardCarFiles(failing);
-    const ChangePlan plan = PlanRemoveCar(failing.Load(), failing.Folder(), 3);
+    const ChangePlan plan = PlanRemoveCar(failing.Data(), failing.Folder(), 3);
     FileLayer files;
     files.FailAtStep(step);
     bool undone = false;

@@ -1,0 +1,396 @@
+// Each command beside the raw work of the same kind, timed in the same iterations, so
+// the ratio holds on any machine and under any load:
+//
+//   load        LoadGameData, CPU time     reading every table once into a buffer of its size
+//   operations  load, plan, transaction    reading the tables once, one undo copy of each
+//               (no backups), wall time    protected table, each changed table written once
+//                                          (temporary file, fsync, rename), the asset steps
+//   peak memory vehiquo-cli as a child     the bytes of the tables
+//
+// Counters: `*_ms` per iteration, `ratio` = command / baseline (the targets are 2).
+// After each timed run the folder is put back as it was, untimed.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/change/changeplan.h"
+#include "core/change/transaction.h"
+#include "core/files/fileio.h"
+#include "core/game/gamefolder.h"
+#include "core/game/loader.h"
+#include "core/ops/addmanufacturer.h"
+#include "core/ops/newcar.h"
+#include "core/ops/removecar.h"
+#include "demo/gamegen.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+namespace vehiquo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A real game's size: the tables of the game as shipped, in counts.
+demo::DemoOptions RealGame(int factor) {
+  demo::DemoOptions options;
+  options.Cars = 111 * factor;
+  options.Vehicles = 115 * factor;
+  options.Texts = 5462 * factor;
+  return options;
+}
+
+class Folders {
+ public:
+  ~Folders() {
+    std::error_code ignored;
+    for (const auto& [factor, folder] : folders_) fs::remove_all(folder, ignored);
+  }
+  const fs::path& Get(int factor) {
+    fs::path& folder = folders_[factor];
+    if (folder.empty()) {
+      folder = fs::temp_directory_path() / ("vehiquo-ratios-" + std::to_string(std::random_device{}()));
+      demo::WriteGameFolder(folder, demo::GenerateGameFiles(RealGame(factor)));
+    }
+    return folder;
+  }
+
+ private:
+  std::map<int, fs::path> folders_;
+};
+
+Folders& TheFolders() {
+  static Folders folders;
+  return folders;
+}
+
+GameFolder Check(const fs::path& folder) {
+  GameFolder game;
+  CheckGameFolder(game, folder.string());
+  return game;
+}
+
+GameData Load(const fs::path& folder) {
+  FileLayer files;
+  return LoadGameData(Check(folder), files);
+}
+
+std::vector<fs::path> LoadedTables(const GameFolder& game) {
+  const GameFilePaths& p = game.Paths;
+  std::vector<fs::path> tables = {p.CarCyclopediaPath, p.CarIndexPath, p.TextDbPath, p.VehiclesPath,
+                                  p.MenuDefPath};
+  if (game.HasManufacturerMenu) tables.push_back(p.ManufacturerMenuPath);
+  return tables;
+}
+
+double CpuSeconds() {
+  return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The least a load can do: each table read once into a buffer of its size.
+std::size_t RawRead(const std::vector<fs::path>& tables) {
+  std::size_t total = 0;
+  for (const fs::path& table : tables) {
+    const auto size = static_cast<std::size_t>(fs::file_size(table));
+    std::unique_ptr<char[]> buffer(new char[size]);
+    std::FILE* in = std::fopen(table.string().c_str(), "rb");
+    total += std::fread(buffer.get(), 1, size, in);
+    std::fclose(in);
+    benchmark::DoNotOptimize(buffer.get());
+  }
+  return total;
+}
+
+// What `cat` does: the bytes pass through one small buffer and stay nowhere.
+std::size_t CatRead(const std::vector<fs::path>& tables) {
+  std::size_t total = 0;
+  std::vector<char> buffer(std::size_t{128} << 10);
+  for (const fs::path& table : tables) {
+    std::FILE* in = std::fopen(table.string().c_str(), "rb");
+    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in)) total += got;
+    std::fclose(in);
+  }
+  return total;
+}
+
+void BM_Load(benchmark::State& state) {
+  const fs::path& folder = TheFolders().Get(static_cast<int>(state.range(0)));
+  const std::vector<fs::path> tables = LoadedTables(Check(folder));
+  double load = 0;
+  double raw = 0;
+  double cat = 0;
+  for (auto _ : state) {
+    const double tc = CpuSeconds();
+    benchmark::DoNotOptimize(CatRead(tables));
+    const double t0 = CpuSeconds();
+    cat += t0 - tc;
+    benchmark::DoNotOptimize(RawRead(tables));
+    const double t1 = CpuSeconds();
+    benchmark::DoNotOptimize(Load(folder));
+    const double t2 = CpuSeconds();
+    raw += t1 - t0;
+    load += t2 - t1;
+    state.SetIterationTime(t2 - t1);
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["load_ms"] = 1e3 * load / n;
+  state.counters["raw_read_ms"] = 1e3 * raw / n;
+  state.counters["cat_ms"] = 1e3 * cat / n;
+  state.counters["ratio"] = raw > 0 ? load / raw : 0;
+}
+BENCHMARK(BM_Load)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+#ifndef _WIN32
+
+void Fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// A new file written, flushed to disk and renamed over `file`, as a safe write must be.
+void WriteDurably(const fs::path& file, const std::vector<std::string_view>& pieces) {
+  const fs::path tmp = file.string() + ".bench-tmp";
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) Fail("open " + tmp.string());
+  for (std::string_view piece : pieces) {
+    while (!piece.empty()) {
+      const ssize_t written = ::write(fd, piece.data(), piece.size());
+      if (written < 0) Fail("write " + tmp.string());
+      piece.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+  if (::fsync(fd) != 0) Fail("fsync " + tmp.string());
+  ::close(fd);
+  fs::rename(tmp, file);
+}
+
+void WriteDurably(const fs::path& file, std::string_view bytes) {
+  WriteDurably(file, std::vector<std::string_view>{bytes});
+}
+
+// What a plan changes, kept to put the folder back after a run.
+struct Restorer {
+  std::vector<std::pair<fs::path, std::string>> Tables;
+  std::vector<std::pair<fs::path, std::string>> Removed;
+  std::vector<AssetStep> Assets;
+  std::vector<fs::path> FoldersToCreate;
+
+  explicit Restorer(const ChangePlan& plan) : Assets(plan.Assets), FoldersToCreate(plan.FoldersToCreate) {
+    for (const TableChange& table : plan.Tables) Tables.emplace_back(table.Table, ReadAll(table.Table));
+    for (const AssetStep& step : Assets)
+      if (step.Kind == FileStepKind::Remove && fs::exists(step.Target))
+        Removed.emplace_back(step.Target, ReadAll(step.Target));
+  }
+
+  void Restore() const {
+    for (auto step = Assets.rbegin(); step != Assets.rend(); ++step) {
+      std::error_code ec;
+      if (step->Kind == FileStepKind::Rename && fs::exists(step->Target) && !fs::exists(step->Source))
+        fs::rename(step->Target, step->Source);
+      if (step->Kind == FileStepKind::Install) fs::remove(step->Target, ec);
+    }
+    for (const auto& [file, bytes] : Removed) std::ofstream(file, std::ios::binary) << bytes;
+    for (const auto& [file, bytes] : Tables) std::ofstream(file, std::ios::binary) << bytes;
+    for (const fs::path& folder : FoldersToCreate) {
+      std::error_code ec;
+      fs::remove(folder, ec);
+    }
+  }
+};
+
+// The unavoidable work of running a plan on the folder: reading its tables once, an
+// undo copy of each protected table, each changed table written once, the asset steps.
+void UnavoidableWork(const Restorer& plan, const std::vector<fs::path>& loaded,
+                     const std::vector<std::pair<fs::path, std::string>>& next) {
+  benchmark::DoNotOptimize(RawRead(loaded));
+  for (const auto& [table, bytes] : plan.Tables) {
+    const fs::path undo = table.string() + ".bench-undo";
+    WriteDurably(undo, ReadAll(table));
+  }
+  for (const auto& [file, bytes] : next) WriteDurably(file, bytes);
+  for (const fs::path& folder : plan.FoldersToCreate) fs::create_directory(folder);
+  for (const AssetStep& step : plan.Assets) {
+    switch (step.Kind) {
+      case FileStepKind::Install:
+        WriteDurably(step.Target, ReadAll(step.Source));
+        break;
+      case FileStepKind::Remove:
+        fs::remove(step.Target);
+        break;
+      case FileStepKind::Rename:
+        if (fs::exists(step.Source)) fs::rename(step.Source, step.Target);
+        break;
+    }
+  }
+  for (const auto& [table, bytes] : plan.Tables) fs::remove(table.string() + ".bench-undo");
+}
+
+using Planner = std::function<ChangePlan(const GameData&, const fs::path&)>;
+
+void RunOperation(benchmark::State& state, const Planner& planner) {
+  const fs::path& folder = TheFolders().Get(static_cast<int>(state.range(0)));
+  const std::vector<fs::path> loaded = LoadedTables(Check(folder));
+  std::vector<std::pair<fs::path, std::string>> next;
+  std::unique_ptr<Restorer> restorer;
+  {
+    const GameData data = Load(folder);
+    const ChangePlan plan = planner(data, folder);
+    for (const TableChange& table : plan.Tables)
+      if (table.Changes()) next.emplace_back(table.Table, RenderNext(table));
+    restorer = std::make_unique<Restorer>(plan);
+  }
+  double command = 0;
+  double baseline = 0;
+  for (auto _ : state) {
+    const double t0 = WallSeconds();
+    {
+      const GameData data = Load(folder);
+      FileLayer files;
+      RunTransaction(planner(data, folder), files, {.Backups = false});
+    }
+    const double t1 = WallSeconds();
+    state.PauseTiming();
+    restorer->Restore();
+    const double t2 = WallSeconds();
+    UnavoidableWork(*restorer, loaded, next);
+    const double t3 = WallSeconds();
+    restorer->Restore();
+    state.ResumeTiming();
+    command += t1 - t0;
+    baseline += t3 - t2;
+    state.SetIterationTime(t1 - t0);
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["command_ms"] = 1e3 * command / n;
+  state.counters["unavoidable_ms"] = 1e3 * baseline / n;
+  state.counters["ratio"] = baseline > 0 ? command / baseline : 0;
+}
+
+void BM_RemoveCar(benchmark::State& state) {
+  RunOperation(state,
+               [](const GameData& data, const fs::path& folder) { return PlanRemoveCar(data, folder, 2); });
+}
+BENCHMARK(BM_RemoveCar)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AddManufacturer(benchmark::State& state) {
+  RunOperation(state, [](const GameData& data, const fs::path& folder) {
+    return PlanAddManufacturer(data, folder, "Bench");
+  });
+}
+BENCHMARK(BM_AddManufacturer)
+    ->Arg(1)
+    ->Arg(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_AddCar(benchmark::State& state) {
+  RunOperation(state, [](const GameData& data, const fs::path& folder) {
+    NewCar car;
+    car.CarName = "Benchmark";
+    car.ModelName = "vq_bench";
+    car.Colours = {{"Red", folder / "tables" / "version.txt", {}}};
+    car.Explosion = ExplosionChoice::Template;
+    return PlanAddCar(data, folder, car);
+  });
+}
+BENCHMARK(BM_AddCar)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Peak memory of the command line program, in a process of its own, as it reports it.
+#ifdef VEHIQUO_CLI_PATH
+double PeakMiBOf(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  std::string program = VEHIQUO_CLI_PATH;
+  argv.push_back(program.data());
+  std::vector<std::string> copies = arguments;
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+  environment.emplace_back("VEHIQUO_REPORT_PEAK_MEMORY=1");
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const fs::path report = fs::temp_directory_path() / ("vehiquo-peak-" + std::to_string(::getpid()));
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t child = 0;
+  if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) Fail("spawn");
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (waitpid(child, &status, 0) < 0) Fail("wait");
+  const std::string output = ReadAll(report);
+  fs::remove(report);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("vehiquo-cli failed: " + output);
+  const std::size_t at = output.rfind("peak memory:");
+  if (at == std::string::npos) throw std::runtime_error("vehiquo-cli reported no peak memory");
+  return std::stod(output.substr(at + 12)) / 1024.0;  // KiB
+}
+
+void ReportPeak(benchmark::State& state, double peak, const std::vector<fs::path>& tables) {
+  double bytes = 0;
+  for (const fs::path& table : tables) bytes += static_cast<double>(fs::file_size(table));
+  state.counters["peak_mib"] = peak;
+  state.counters["tables_mib"] = bytes / (1024.0 * 1024.0);
+  state.counters["ratio"] = peak / (bytes / (1024.0 * 1024.0));
+}
+
+void BM_PeakMemoryInfo(benchmark::State& state) {
+  const fs::path& folder = TheFolders().Get(static_cast<int>(state.range(0)));
+  double peak = 0;
+  for (auto _ : state) peak = std::max(peak, PeakMiBOf({"info", folder.string()}));
+  ReportPeak(state, peak, LoadedTables(Check(folder)));
+}
+BENCHMARK(BM_PeakMemoryInfo)->Arg(1)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PeakMemoryRemoveCar(benchmark::State& state) {
+  const fs::path& folder = TheFolders().Get(static_cast<int>(state.range(0)));
+  const GameData data = Load(folder);
+  const Restorer restorer(PlanRemoveCar(data, folder, 2));
+  double peak = 0;
+  for (auto _ : state) {
+    peak = std::max(peak, PeakMiBOf({"remove-car", folder.string(), "--number", "2", "--no-backup"}));
+    state.PauseTiming();
+    restorer.Restore();
+    state.ResumeTiming();
+  }
+  ReportPeak(state, peak, LoadedTables(Check(folder)));
+}
+BENCHMARK(BM_PeakMemoryRemoveCar)->Arg(1)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+#endif  // VEHIQUO_CLI_PATH
+
+#endif  // _WIN32
+
+}  // namespace
+}  // namespace vehiquo

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds Release and runs the benchmarks; arguments go to Google Benchmark, e.g.
+#   scripts/bench.sh --benchmark_filter='BM_(Load|RemoveCar|PeakMemory.*)/100'
+# The build goes to build/bench. Each ratio compares a command with the raw work of the
+# same kind, measured in the same iterations (see bench/ratios_bench.cpp).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEHIQUO_BUILD_BENCH=ON \
+  -DVEHIQUO_BUILD_GUI=OFF -DVEHIQUO_BUILD_TESTS=OFF >/dev/null
+cmake --build build/bench --target vehiquo_bench -j"${JOBS:-2}"
+exec build/bench/bench/vehiquo_bench "$@"
