@@ -282,7 +282,7 @@ TEST(HostileTextTest, ControlCharactersInNamesAreEscapedInTextOutputAndKeptInJso
   demo::DemoGame game = demo::DescribeGame(SmallGame());
   game.Cars[0].CarName = "Evil\x1B[2J";
   for (TextEntry& text : game.Texts.Entries)
-    if (text.Id == game.ManufacturerTextIds[1]) text.Text = std::string("Maker\x9D") + "0;pwned\x07";
+    if (text.Id == game.ManufacturerTextIds[1]) text.Text = game.Texts.Keep(std::string("Maker\x9D") + "0;pwned\x07");
   TempDir dir;
   TempDir kit;
   demo::WriteGameFolder(dir.Path(), demo::GenerateGameFiles(game));
