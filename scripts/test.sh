@@ -12,19 +12,10 @@ scripts/deps.sh
 phase "build (sanitizers)"
 cmake --preset ci
 cmake --build --preset ci -j"$(nproc)"
-# The Windows build compiles on one core while the tests below mostly wait on the disk;
-# scripts/windows-test.sh then finds it built.
-mkdir -p build
-(cmake --preset mingw && cmake --build --preset mingw -j1) >build/mingw-build.log 2>&1 &
-mingw_build=$!
 phase "tests"
 ctest --preset ci -j"$(nproc)"
 phase "fuzz regression"
 scripts/fuzz.sh regress
 phase "Windows build under Wine"
-if ! wait "$mingw_build"; then
-  cat build/mingw-build.log
-  exit 1
-fi
 scripts/windows-test.sh
 phase "done"
