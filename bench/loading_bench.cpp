@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "folders.h"
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,30 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One generated folder per scale, written once and removed at exit.
-class Folders {
- public:
-  ~Folders() {
-    std::error_code ignored;
-    for (const auto& [factor, folder] : folders_) fs::remove_all(folder, ignored);
-  }
-  const fs::path& Get(int factor) {
-    auto& folder = folders_[factor];
-    if (folder.empty()) {
-      folder = fs::temp_directory_path() / ("vehiquo-bench-" + std::to_string(std::random_device{}()));
-      demo::WriteGameFolder(folder, demo::GenerateGameFiles(demo::DemoOptions{}.Scaled(factor)));
-    }
-    return folder;
-  }
-
- private:
-  std::map<int, fs::path> folders_;
-};
-
-Folders& TheFolders() {
-  static Folders folders;
-  return folders;
-}
+using bench::TheFolders;
 
 GameData Load(const fs::path& folder) {
   GameFolder game;

@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "folders.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -52,37 +54,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A real game's size: the tables of the game as shipped, in counts.
-demo::DemoOptions RealGame(int factor) {
-  demo::DemoOptions options;
-  options.Cars = 111 * factor;
-  options.Vehicles = 115 * factor;
-  options.Texts = 5462 * factor;
-  return options;
-}
-
-class Folders {
- public:
-  ~Folders() {
-    std::error_code ignored;
-    for (const auto& [factor, folder] : folders_) fs::remove_all(folder, ignored);
-  }
-  const fs::path& Get(int factor) {
-    fs::path& folder = folders_[factor];
-    if (folder.empty()) {
-      folder = fs::temp_directory_path() / ("vehiquo-ratios-" + std::to_string(std::random_device{}()));
-      demo::WriteGameFolder(folder, demo::GenerateGameFiles(RealGame(factor)));
-    }
-    return folder;
-  }
-
- private:
-  std::map<int, fs::path> folders_;
-};
-
-Folders& TheFolders() {
-  static Folders folders;
-  return folders;
-}
+using bench::RealGame;
+using bench::TheFolders;
 
 GameFolder Check(const fs::path& folder) {
   GameFolder game;
