@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/loadgame.h"
-#include "cli/manifest.h"
+#include "manifest/manifest.h"
 #include "core/ops/newcar.h"
 #include "fuzz_check.h"
 #include "fuzz_inputs.h"
@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const GameData& game = setting.Game.Data;
   NewCar car;
   try {
-    car = cli::ParseCarManifestText(fuzz::AsBytes(data, size), setting.Kit(), game, setting.Game.Page);
-  } catch (const cli::ManifestError&) {
+    car = manifest::ParseCarManifestText(fuzz::AsBytes(data, size), setting.Kit(), game, setting.Game.Page);
+  } catch (const manifest::ManifestError&) {
     return 0;
   } catch (const Error&) {
     return 0;

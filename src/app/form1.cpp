@@ -1,13 +1,16 @@
 #include "app/form1.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -31,6 +34,7 @@
 #include "core/ops/newcar.h"
 #include "core/ops/removecar.h"
 #include "core/ops/restorebackup.h"
+#include "manifest/manifest.h"
 
 namespace vehiquo::app {
 namespace fs = std::filesystem;
@@ -61,6 +65,9 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
   MM10 = menuBar()->addMenu(QStringLiteral("Datei"));
   MM10->setObjectName(QStringLiteral("MM10"));
   // Commands on the game folder come first, each enabled while one is loaded; Exit stays last.
+  MM14 = MM10->addAction(QStringLiteral("Auto öffnen…"));
+  MM14->setObjectName(QStringLiteral("MM14"));
+  MM14->setEnabled(false);
   MM12 = MM10->addAction(QStringLiteral("Backups zurückspielen…"));
   MM12->setObjectName(QStringLiteral("MM12"));
   MM12->setEnabled(false);
@@ -78,6 +85,8 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
   connect(MM11, &QAction::triggered, this, &TForm1::MM11Click);
   connect(MM12, &QAction::triggered, this, [this] { Guarded([this] { MM12Click(); }); });
   connect(MM13, &QAction::triggered, this, [this] { Guarded([this] { MM13Click(); }); });
+  connect(MM14, &QAction::triggered, this, [this] { Guarded([this] { MM14Click(); }); });
+  setAcceptDrops(true);
   connect(MM21, &QAction::triggered, this, [this] { Guarded([this] { MM21Click(); }); });
   connect(MM22, &QAction::triggered, this, [this] { Guarded([this] { MM22Click(); }); });
 
@@ -272,8 +281,9 @@ void TForm1::MM22Click() {
     return;
   }
   if (!dialogs_.OpenWithShell(QUrl::fromLocalFile(path)))
-    dialogs_.ShowMessage(this, MessageIcon::Warning, SafetyTextFor(SafetyText::HelpNotOpenedTitle, language_),
-                         SafetyTextFor(SafetyText::HelpNotOpened, language_).arg(QDir::toNativeSeparators(path)));
+    dialogs_.ShowMessage(
+        this, MessageIcon::Warning, SafetyTextFor(SafetyText::HelpNotOpenedTitle, language_),
+        SafetyTextFor(SafetyText::HelpNotOpened, language_).arg(QDir::toNativeSeparators(path)));
 }
 
 void TForm1::RadioGroup1Click() {
@@ -294,7 +304,8 @@ void TForm1::ApplyLanguage(const LanguageTexts& texts) {
   qtTexts_.reset();
   if (language_ != Language::English) {
     auto translator = std::make_unique<QTranslator>();
-    const QString name = language_ == Language::German ? QStringLiteral("qtbase_de") : QStringLiteral("qtbase_fr");
+    const QString name =
+        language_ == Language::German ? QStringLiteral("qtbase_de") : QStringLiteral("qtbase_fr");
     if (translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
       QCoreApplication::installTranslator(translator.get());
       qtTexts_ = std::move(translator);
@@ -400,6 +411,7 @@ void TForm1::EnterNotLoadedState() {
   GroupBox4->Clear();
   GroupBox5->Clear();
   MM12->setEnabled(false);
+  MM14->setEnabled(false);
   ShowReasons();
 }
 
@@ -412,18 +424,22 @@ void TForm1::EnterLoadedState() {
   GroupBox4->SetGame(*data_, page);
   for (QToolButton* b : {SpeedButton3, SpeedButton2, SpeedButton1}) b->setEnabled(true);
   MM12->setEnabled(true);
+  MM14->setEnabled(true);
   ShowReasons();
 }
 
 // Each control the state disables says why, in the interface language.
 void TForm1::ShowReasons() {
   const auto why = [this](SafetyText t) { return SafetyTextFor(t, language_); };
-  const QString noTables = folder_.CanLoad || AdvDirectoryEdit1->text().isEmpty() ? QString() : why(SafetyText::WhyNoTables);
+  const QString noTables =
+      folder_.CanLoad || AdvDirectoryEdit1->text().isEmpty() ? QString() : why(SafetyText::WhyNoTables);
   Button26->setToolTip(noTables);
   AdvDirectoryEdit1->Edit()->setToolTip(noTables.isEmpty() ? AdvDirectoryEdit1->text() : noTables);
   if (!data_) {
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) b->setToolTip(why(SafetyText::WhyNotLoaded));
+    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3})
+      b->setToolTip(why(SafetyText::WhyNotLoaded));
     MM12->setToolTip(why(SafetyText::WhyNotLoaded));
+    MM14->setToolTip(why(SafetyText::WhyNotLoaded));
     return;
   }
   const auto reason = [this](const std::optional<ErrorInfo>& refusal) {
@@ -431,6 +447,7 @@ void TForm1::ShowReasons() {
   };
   SpeedButton1->setToolTip({});
   MM12->setToolTip({});
+  MM14->setToolTip({});
   const QString removal = reason(CarRemovalRefusal(*data_));
   SpeedButton2->setToolTip(removal);
   GroupBox5->findChild<QPushButton*>(QStringLiteral("Button25"))->setToolTip(removal);
@@ -479,6 +496,68 @@ bool TForm1::RunOperation(const Operation& operation) {
   busy_ = false;
   Button26Click();
   return failure.isEmpty();
+}
+
+void TForm1::MM14Click() {
+  const QStringList files = dialogs_.ChooseFiles(this, SafetyTextFor(SafetyText::OpenCarTitle, language_),
+                                                 SafetyTextFor(SafetyText::OpenCarFilter, language_), false);
+  if (!files.isEmpty()) OpenCar(files.front());
+}
+
+void TForm1::OpenCar(const QString& path) {
+  const QString title = SafetyTextFor(SafetyText::OpenCarTitle, language_);
+  if (!data_) {
+    dialogs_.ShowMessage(this, MessageIcon::Error, title, SafetyTextFor(SafetyText::WhyNotLoaded, language_));
+    return;
+  }
+  fs::path file(path.toStdU16String());
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) file /= "car.json";
+  NewCar car;
+  try {
+    car = manifest::ReadCarManifest(file, *data_, CodePageForSuffix(data_->TextDbSuffix));
+  } catch (const manifest::ManifestError& e) {
+    dialogs_.ShowMessage(this, MessageIcon::Error, title, ManifestErrorText(e, file, language_));
+    return;
+  }
+  SpeedButton1Click();
+  GroupBox1->SetCar(car);
+  // Checked as "Add car" will check it, so the field to correct is named now.
+  try {
+    (void)PlanAddCar(*data_, Utf8Path(folder_.Folder), car);
+  } catch (const Error& e) {
+    dialogs_.ShowMessage(this, MessageIcon::Warning, title,
+                         SafetyTextFor(SafetyText::OpenedCarToCorrect, language_)
+                             .arg(FileNameText(file), ReasonText(e.Info(), language_)));
+  }
+}
+
+namespace {
+
+// The manifest file or folder that a drag brings, if it brings one.
+QString DroppedCar(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().front();
+  if (!url.isLocalFile()) return {};
+  const QString path = url.toLocalFile();
+  const QFileInfo info(path);
+  if (info.isDir() ? QFileInfo(QDir(path).filePath(QStringLiteral("car.json"))).isFile()
+                   : info.isFile() && path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive))
+    return path;
+  return {};
+}
+
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedCar(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString path = DroppedCar(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  Guarded([this, path] { OpenCar(path); });
 }
 
 void TForm1::Button17Click() {

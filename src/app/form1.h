@@ -70,6 +70,11 @@ class TForm1 final : public QMainWindow {
   // Puts the tables back from their backups, as one operation.
   void MM12Click();
   void MM13Click();
+  // Opens a car's manifest into the wizard.
+  void MM14Click();
+  // Fills the wizard from a manifest file, or from the car.json of a folder, for the
+  // player to review and add; says why when the manifest does not fit the loaded game.
+  void OpenCar(const QString& path);
   void MM21Click();
   void MM22Click();
   void RadioGroup1Click();
@@ -93,7 +98,7 @@ class TForm1 final : public QMainWindow {
 
   // Controls, by their names.
   QMenu *MM10, *MM20;
-  QAction *MM12, *MM13, *MM11, *MM22, *MM21;
+  QAction *MM12, *MM13, *MM14, *MM11, *MM22, *MM21;
   QGroupBox* RadioGroup1;
   std::array<QRadioButton*, 3> LanguageItems;
   QButtonGroup* LanguageGroup;
@@ -115,6 +120,8 @@ class TForm1 final : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Runs a handler; an error it does not handle itself goes to the general error report.

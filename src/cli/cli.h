@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "manifest/printable.h"
+
 namespace vehiquo::cli {
 
 // Exit codes: 0 done, 1 the game data refused the command, 2 usage.
@@ -15,16 +17,8 @@ inline constexpr int kExitUsage = 2;
 // tests can run it in-process.
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
-// UTF-8 text as the terminal may show it. Game files and manifests are made by others:
-// a name with an escape sequence in it could recolour the terminal, move the cursor or
-// rewrite what was printed before. Control characters (C0, DEL, C1) become "\x1B" or
-// "\u0085", bytes that are no UTF-8 "\xNN"; everything else stays. Escaping twice changes
-// nothing, so a message may be escaped as a whole when parts of it already were.
-[[nodiscard]] std::string Printable(std::string_view utf8);
-
-// A name or value as messages show it: in double quotes, printable.
-[[nodiscard]] inline std::string Quoted(std::string_view text) {
-  return "\"" + Printable(text) + "\"";
-}
+// Terminal-safe texts, shared with the manifest reader.
+using manifest::Printable;
+using manifest::Quoted;
 
 }  // namespace vehiquo::cli

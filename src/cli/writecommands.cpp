@@ -15,7 +15,6 @@
 
 #include "cli/cli.h"
 #include "cli/loadgame.h"
-#include "cli/manifest.h"
 #include "core/change/changeplan.h"
 #include "core/change/installs.h"
 #include "core/change/leftovers.h"
@@ -27,11 +26,15 @@
 #include "core/ops/newcar.h"
 #include "core/ops/removecar.h"
 #include "core/ops/restorebackup.h"
+#include "manifest/manifest.h"
 
 namespace vehiquo::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using manifest::CarsNamed;
+using manifest::JoinNumbers;
+using manifest::ReadCarManifest;
 
 // Test-only hooks for the crash and rollback tests of the command line: the file step at
 // which the process ends as if it were killed (VEHIQUO_TEST_EXIT_AT_STEP=n) or at which
@@ -205,7 +208,8 @@ int AddCarCommand(const WriteSettings& settings, const fs::path& manifest, std::
                             << (replaced.size() == 1 ? " file is" : " files are")
                             << " already in the game folder with other content"
                             << (settings.ReplaceFiles ? " and will be replaced" : "") << ":\n";
-      for (const fs::path& file : replaced) (refused ? err : out) << "  " << Shown(file, plan.GameFolder) << '\n';
+      for (const fs::path& file : replaced)
+        (refused ? err : out) << "  " << Shown(file, plan.GameFolder) << '\n';
       if (refused) {
         err << "They may belong to other cars. Nothing was changed; add --replace-files to replace them.\n";
         return kExitRefused;

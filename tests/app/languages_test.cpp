@@ -19,18 +19,19 @@ QString Q(const char* utf8) {
 
 // Every translated control of the main window; the window looks its caption up by this name.
 const QStringList kControls = {
-    "MM10",         "MM12",      "MM13",      "MM11",         "MM20",         "MM22",         "MM21",
-    "RadioGroup1",  "GroupBox3", "Label32",      "Button26",     "SpeedButton1", "SpeedButton2",
-    "SpeedButton3", "GroupBox5", "RadioButton5", "RadioButton6", "RadioButton7", "RadioButton8",
-    "Button28",     "CheckBox2", "Button24",     "Button25",     "GroupBox2",    "Label39",
-    "CheckBox3",    "Button4",   "Button1",      "GroupBox4",    "CheckBox4",    "Button3",
-    "Button2",      "GroupBox1", "Button17",     "Button22",     "Button19",     "Button23",
-    "Button20",     "Button21",  "Label8",       "Label13",      "Label35",      "Label1",
-    "Label7",       "Label2",    "Label33",      "Label36",      "Label37",      "Label26",
-    "Label28",      "Label16",   "Label27",      "Label15",      "Label17",      "Label18",
-    "Label19",      "Label20",   "Label21",      "Label6",       "Label5",       "RadioButton1",
-    "RadioButton2", "Label14",   "RadioButton3", "RadioButton4", "Label31",      "CheckBox1",
-    "Label29",      "Label34",   "Label30",      "Label38",      "Label9",       "Label10"};
+    "MM10",         "MM12",         "MM13",         "MM14",      "MM11",         "MM20",
+    "MM22",         "MM21",         "RadioGroup1",  "GroupBox3", "Label32",      "Button26",
+    "SpeedButton1", "SpeedButton2", "SpeedButton3", "GroupBox5", "RadioButton5", "RadioButton6",
+    "RadioButton7", "RadioButton8", "Button28",     "CheckBox2", "Button24",     "Button25",
+    "GroupBox2",    "Label39",      "CheckBox3",    "Button4",   "Button1",      "GroupBox4",
+    "CheckBox4",    "Button3",      "Button2",      "GroupBox1", "Button17",     "Button22",
+    "Button19",     "Button23",     "Button20",     "Button21",  "Label8",       "Label13",
+    "Label35",      "Label1",       "Label7",       "Label2",    "Label33",      "Label36",
+    "Label37",      "Label26",      "Label28",      "Label16",   "Label27",      "Label15",
+    "Label17",      "Label18",      "Label19",      "Label20",   "Label21",      "Label6",
+    "Label5",       "RadioButton1", "RadioButton2", "Label14",   "RadioButton3", "RadioButton4",
+    "Label31",      "CheckBox1",    "Label29",      "Label34",   "Label30",      "Label38",
+    "Label9",       "Label10"};
 
 TEST(LanguagesTest, EveryLanguageCaptionsExactlyTheTranslatedControlsWithNonEmptyTexts) {
   const QSet<QString> expected(kControls.begin(), kControls.end());

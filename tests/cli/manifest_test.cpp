@@ -1,4 +1,4 @@
-#include "cli/manifest.h"
+#include "manifest/manifest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,8 +12,8 @@
 namespace vehiquo {
 namespace {
 
-using cli::ManifestError;
-using cli::ParseCarManifest;
+using manifest::ManifestError;
+using manifest::ParseCarManifest;
 using nlohmann::json;
 using testing::TempDir;
 using testing::WriteFile;
@@ -308,23 +308,23 @@ TEST_F(ManifestTest, RefusalsNameTheField) {
 
 TEST_F(ManifestTest, ReadingAFileResolvesPathsAgainstItsFolderAndRefusesBrokenJson) {
   WriteFile(kit_ / "car.json", Full().dump());
-  const NewCar car = cli::ReadCarManifest(kit_ / "car.json", data_, CodePage::Windows1252);
+  const NewCar car = manifest::ReadCarManifest(kit_ / "car.json", data_, CodePage::Windows1252);
   EXPECT_EQ(car.Colours[0].Textures[1], kit_ / "sub/tyre.bmp");
 
   WriteFile(kit_ / "broken.json", R"({"name": "Kit Car",})");
-  EXPECT_THROW((void)cli::ReadCarManifest(kit_ / "broken.json", data_, CodePage::Windows1252), ManifestError);
+  EXPECT_THROW((void)manifest::ReadCarManifest(kit_ / "broken.json", data_, CodePage::Windows1252), ManifestError);
   WriteFile(kit_ / "overflow.json", R"({"name": 1e400})");
-  EXPECT_THROW((void)cli::ReadCarManifest(kit_ / "overflow.json", data_, CodePage::Windows1252),
+  EXPECT_THROW((void)manifest::ReadCarManifest(kit_ / "overflow.json", data_, CodePage::Windows1252),
                ManifestError);
-  EXPECT_THROW((void)cli::ReadCarManifest(kit_ / "absent.json", data_, CodePage::Windows1252), ManifestError);
+  EXPECT_THROW((void)manifest::ReadCarManifest(kit_ / "absent.json", data_, CodePage::Windows1252), ManifestError);
 
   // Valid JSON either way; the size is read before the text is parsed.
   const std::string full = Full().dump();
-  WriteFile(kit_ / "padded.json", full + std::string(cli::kMaxManifestBytes - full.size(), ' '));
-  EXPECT_EQ(cli::ReadCarManifest(kit_ / "padded.json", data_, CodePage::Windows1252).CarName, "Kit Car");
-  WriteFile(kit_ / "huge.json", full + std::string(cli::kMaxManifestBytes - full.size() + 1, ' '));
+  WriteFile(kit_ / "padded.json", full + std::string(manifest::kMaxManifestBytes - full.size(), ' '));
+  EXPECT_EQ(manifest::ReadCarManifest(kit_ / "padded.json", data_, CodePage::Windows1252).CarName, "Kit Car");
+  WriteFile(kit_ / "huge.json", full + std::string(manifest::kMaxManifestBytes - full.size() + 1, ' '));
   try {
-    (void)cli::ReadCarManifest(kit_ / "huge.json", data_, CodePage::Windows1252);
+    (void)manifest::ReadCarManifest(kit_ / "huge.json", data_, CodePage::Windows1252);
     ADD_FAILURE() << "a manifest over the size limit accepted";
   } catch (const ManifestError& e) {
     EXPECT_NE(std::string(e.what()).find("larger than 1 MiB"), std::string::npos) << e.what();

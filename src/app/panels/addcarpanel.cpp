@@ -193,9 +193,11 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
       if (forward->isVisible() && forward->isEnabled()) forward->click();
     };
   };
-  for (QLineEdit* field : {Edit16, Edit18}) connect(field, &QLineEdit::returnPressed, this, pressWhenReady(Button22));
+  for (QLineEdit* field : {Edit16, Edit18})
+    connect(field, &QLineEdit::returnPressed, this, pressWhenReady(Button22));
   for (QLineEdit* field : CarData) connect(field, &QLineEdit::returnPressed, this, pressWhenReady(Button22));
-  for (QLineEdit* field : ColourNames) connect(field, &QLineEdit::returnPressed, this, pressWhenReady(Button19));
+  for (QLineEdit* field : ColourNames)
+    connect(field, &QLineEdit::returnPressed, this, pressWhenReady(Button19));
   SetTabOrder();
   connect(Edit18, &QLineEdit::textChanged, this, &AddCarPanel::Edit18Change);
   connect(Button22, &QPushButton::clicked, this, &AddCarPanel::Button22Click);
@@ -332,11 +334,13 @@ void AddCarPanel::RestoreEntries(const Entries& entries) {
   };
   for (QLineEdit* field : {Edit16, Edit18}) field->setText(text());
   for (QLineEdit* field : CarData) field->setText(text());
-  for (QComboBox* list : {ComboBox1, ComboBox3, ComboBox2, ComboBox9, ComboBox10, ComboBox11, ComboBox6, ComboBox7})
+  for (QComboBox* list :
+       {ComboBox1, ComboBox3, ComboBox2, ComboBox9, ComboBox10, ComboBox11, ComboBox6, ComboBox7})
     choose(list);
   if (entries.Page == 1) return;
   Button22Click();
-  for (std::size_t k = 0; k < TextureLists.size() && k < static_cast<std::size_t>(entries.Textures.size()); ++k) {
+  for (std::size_t k = 0; k < TextureLists.size() && k < static_cast<std::size_t>(entries.Textures.size());
+       ++k) {
     TextureLists[k]->clear();
     TextureLists[k]->addItems(entries.Textures[static_cast<qsizetype>(k)]);
   }
@@ -352,6 +356,60 @@ void AddCarPanel::RestoreEntries(const Entries& entries) {
   Edit19->setText(text());
   for (QComboBox* list : {ComboBox4, ComboBox5, ComboBox8}) choose(list);
   CheckBox1->setChecked(entries.Backups);
+}
+
+void AddCarPanel::SetCar(const NewCar& car) {
+  const auto shown = [this](const std::string& bytes) {
+    return QString::fromStdString(ToUtf8(bytes, codePage_));
+  };
+  const auto files = [](const std::vector<std::filesystem::path>& paths) {
+    QStringList list;
+    for (const std::filesystem::path& path : paths) list.append(QString::fromStdU16String(path.u16string()));
+    return list;
+  };
+  const auto file = [&files](const std::filesystem::path& path) { return files({path}).front(); };
+  // Page by page through the pages' own handlers, as RestoreEntries does.
+  ShowPage(1);
+  Edit16->setText(shown(car.CarName));
+  Edit18->setText(shown(car.ModelName));
+  for (std::size_t i = 0; i < kCarDataLines; ++i) CarData[i]->setText(shown(car.CarData[i]));
+  ComboBox1->setCurrentIndex(car.Manufacturer);
+  ComboBox3->setCurrentIndex(car.TemplateVehicle);
+  ComboBox2->setCurrentIndex(static_cast<int>(car.Colours.size()) - 1);
+  ComboBox9->setCurrentIndex(static_cast<int>(car.DriveWheels));
+  ComboBox10->setCurrentIndex(static_cast<int>(car.SteeringWheels));
+  ComboBox11->setCurrentIndex(static_cast<int>(car.HandbrakeWheels));
+  ComboBox6->setCurrentIndex(car.Convertible ? 0 : 1);
+  ComboBox7->setCurrentIndex(static_cast<int>(car.ExhaustFumes));
+  Button22Click();
+  const auto chooseTextures = [&](int row, const std::vector<std::filesystem::path>& textures) {
+    TextureLists[static_cast<std::size_t>(row)]->clear();
+    TextureLists[static_cast<std::size_t>(row)]->addItems(files(textures));
+    (row < 5 ? TextureFields[static_cast<std::size_t>(row)] : Edit15)->setText(CommaText(files(textures)));
+  };
+  for (std::size_t k = 0; k < car.Colours.size() && k < ColourNames.size(); ++k) {
+    ColourNames[k]->setText(shown(car.Colours[k].Name));
+    ModelFields[k]->setText(file(car.Colours[k].ModelFile));
+    chooseTextures(static_cast<int>(k), car.Colours[k].Textures);
+  }
+  chooseTextures(5, car.CommonTextures);
+  Button19Click();
+  if (car.Explosion == ExplosionChoice::ExistingCar) {
+    RadioButton2->setChecked(true);
+    ComboBox4->setCurrentIndex(car.ExplosionCar - 1);
+  } else {
+    RadioButton1->setChecked(true);
+    Edit14->setText(file(car.ExplosionFile));
+  }
+  if (car.Preview == PreviewChoice::ExistingCar) {
+    RadioButton4->setChecked(true);
+    ComboBox5->setCurrentIndex(car.PreviewCar - 1);
+  } else {
+    RadioButton3->setChecked(true);
+    Edit19->setText(car.Preview == PreviewChoice::OwnFile ? file(car.PreviewFile) : QString());
+  }
+  ComboBox8->setCurrentIndex(car.ShadowCar - 1);
+  FocusFirstField();
 }
 
 std::string AddCarPanel::GameText(const QString& text, const ErrorField& field) const {
@@ -436,9 +494,10 @@ void AddCarPanel::FocusFirstField() {
   // Otherwise the focus falls back to the window's first control, the language choice,
   // where one arrow key switches the whole interface.
   if (!isVisible()) return;
-  QWidget* first = Panel1->isVisible()   ? static_cast<QWidget*>(Edit16)
-                   : Panel2->isVisible() ? static_cast<QWidget*>(ColourNames[0])
-                                         : static_cast<QWidget*>(RadioButton1->isChecked() ? RadioButton1 : RadioButton2);
+  QWidget* first = Panel1->isVisible() ? static_cast<QWidget*>(Edit16)
+                   : Panel2->isVisible()
+                       ? static_cast<QWidget*>(ColourNames[0])
+                       : static_cast<QWidget*>(RadioButton1->isChecked() ? RadioButton1 : RadioButton2);
   if (first->isEnabled()) first->setFocus(Qt::OtherFocusReason);
 }
 
@@ -447,7 +506,7 @@ void AddCarPanel::SetTabOrder() {
   std::vector<QWidget*> page1 = {Edit16, Edit18};
   page1.insert(page1.end(), CarData.begin(), CarData.end());
   for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox3, ComboBox2, ComboBox9, ComboBox10,
-                                                     ComboBox11, ComboBox6, ComboBox7, Button22})
+                                                    ComboBox11, ComboBox6, ComboBox7, Button22})
     page1.push_back(w);
   std::vector<QWidget*> page2;
   const auto field = [&page2](FileField* f) {
@@ -462,10 +521,20 @@ void AddCarPanel::SetTabOrder() {
   field(Edit15);
   page2.push_back(Button20);
   page2.push_back(Button19);
-  std::vector<QWidget*> page3 = {RadioButton1, Edit14->Edit(), Edit14->BrowseButton(), RadioButton2,
-                                       ComboBox4,    RadioButton3,   Edit19->Edit(),         Edit19->BrowseButton(),
-                                       RadioButton4, ComboBox5,      ComboBox8,              CheckBox1,
-                                       Button21,     Button17};
+  std::vector<QWidget*> page3 = {RadioButton1,
+                                 Edit14->Edit(),
+                                 Edit14->BrowseButton(),
+                                 RadioButton2,
+                                 ComboBox4,
+                                 RadioButton3,
+                                 Edit19->Edit(),
+                                 Edit19->BrowseButton(),
+                                 RadioButton4,
+                                 ComboBox5,
+                                 ComboBox8,
+                                 CheckBox1,
+                                 Button21,
+                                 Button17};
   for (const std::vector<QWidget*>* page : {&page1, &page2, &page3})
     for (std::size_t i = 1; i < page->size(); ++i) QWidget::setTabOrder((*page)[i - 1], (*page)[i]);
 }
@@ -565,7 +634,8 @@ void AddCarPanel::Edit14Change() {
 }
 
 void AddCarPanel::ShowAddReason() {
-  Button17->setToolTip(Button17->isEnabled() ? QString() : SafetyTextFor(SafetyText::WhyNoExplosion, language_));
+  Button17->setToolTip(Button17->isEnabled() ? QString()
+                                             : SafetyTextFor(SafetyText::WhyNoExplosion, language_));
 }
 
 void AddCarPanel::ModelFieldClickBtn(FileField* field) {

@@ -60,6 +60,9 @@ class AddCarPanel final : public QGroupBox {
   [[nodiscard]] Entries SavedEntries() const;
   // Expects the same game loaded as when the entries were saved.
   void RestoreEntries(const Entries& entries);
+  // Fills the three pages from a car of the loaded game (a manifest's) and shows page 3,
+  // for the player to review and add.
+  void SetCar(const NewCar& car);
   // The number of colours chosen on page 1 (0 without a selection).
   [[nodiscard]] int ColourCount() const { return ComboBox2->currentIndex() + 1; }
 

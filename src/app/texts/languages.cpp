@@ -27,6 +27,7 @@ constexpr CaptionRow kCaptions[] = {
     {"MM10", {"Datei", "File", "Fichier"}},
     {"MM12", {"Backups zurückspielen…", "Restore backups…", "Restaurer les sauvegardes…"}},
     {"MM13", {"Spielordner prüfen…", "Check game folder…", "Vérifier le dossier du jeu…"}},
+    {"MM14", {"Auto öffnen…", "Open car…", "Ouvrir une voiture…"}},
     {"MM11", {"Beenden", "Exit", "Quitter"}},
     {"MM20", {"Hilfe", "Help", "Aide"}},
     {"MM22", {"Anleitung", "Instructions", "Instructions"}},

@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <array>
+#include <utility>
 
 namespace vehiquo::app {
 namespace {
@@ -214,12 +215,71 @@ constexpr SafetyRow kSafetyTexts[] = {
       "These tables are damaged. They are shown as far as they can be read, but no operation writes them:",
       "Ces tables sont endommagées. Elles sont affichées dans la mesure où elles sont lisibles, mais aucune "
       "opération ne les écrit :"}},
-    {SafetyText::HelpNotOpenedTitle,
-     {"Hilfe nicht geöffnet", "Help not opened", "Aide non ouverte"}},
+    {SafetyText::HelpNotOpenedTitle, {"Hilfe nicht geöffnet", "Help not opened", "Aide non ouverte"}},
     {SafetyText::HelpNotOpened,
      {"Kein Programm konnte die Hilfe öffnen. Sie liegt hier:\n%1",
       "No program could open the help. It is here:\n%1",
       "Aucun programme n'a pu ouvrir l'aide. Elle se trouve ici :\n%1"}},
+    {SafetyText::OpenCarTitle, {"Auto öffnen", "Open car", "Ouvrir une voiture"}},
+    {SafetyText::OpenCarFilter,
+     {"Auto-Manifest (*.json)", "Car manifest (*.json)", "Manifeste de voiture (*.json)"}},
+    {SafetyText::ManifestRefused,
+     {"Das Auto aus „%1“ lässt sich nicht öffnen: %2", "The car from “%1” cannot be opened: %2",
+      "La voiture de « %1 » ne peut pas être ouverte : %2"}},
+    {SafetyText::ManifestFieldRefused,
+     {"Das Auto aus „%1“ lässt sich nicht öffnen.\n\nFeld „%2“: %3",
+      "The car from “%1” cannot be opened.\n\nField “%2”: %3",
+      "La voiture de « %1 » ne peut pas être ouverte.\n\nChamp « %2 » : %3"}},
+    {SafetyText::ManifestNotAManifest,
+     {"Die Datei ist nicht lesbar, zu groß oder kein Auto-Manifest im JSON-Format.",
+      "the file cannot be read, is too large or is no car manifest in JSON.",
+      "le fichier est illisible, trop grand ou n'est pas un manifeste de voiture en JSON."}},
+    {SafetyText::ManifestRequired, {"fehlt.", "is missing.", "manque."}},
+    {SafetyText::ManifestWrongType,
+     {"hat die falsche Art von Wert (Text, Zahl, Liste oder Objekt).",
+      "has the wrong kind of value (text, number, list or object).",
+      "a un type de valeur incorrect (texte, nombre, liste ou objet)."}},
+    {SafetyText::ManifestUnknownField,
+     {"ist kein Feld eines Auto-Manifests.", "is no field of a car manifest.",
+      "n'est pas un champ d'un manifeste de voiture."}},
+    {SafetyText::ManifestEmpty, {"darf nicht leer sein.", "must not be empty.", "ne doit pas être vide."}},
+    {SafetyText::ManifestTooLong,
+     {"ist zu lang; höchstens %1 Zeichen passen.", "is too long; at most %1 characters fit.",
+      "est trop long ; %1 caractères au plus tiennent."}},
+    {SafetyText::ManifestNotInCodePage,
+     {"enthält ein Zeichen, das die Texte des Spiels nicht aufnehmen können.",
+      "holds a character that the game's texts cannot hold.",
+      "contient un caractère que les textes du jeu ne peuvent pas contenir."}},
+    {SafetyText::ManifestForbiddenCharacter,
+     {"enthält ein Zeichen, das hier nicht erlaubt ist.", "holds a character that is not allowed here.",
+      "contient un caractère qui n'est pas permis ici."}},
+    {SafetyText::ManifestOutsideFolder,
+     {"„%1“ liegt nicht im Ordner des Manifests.", "“%1” does not lie in the manifest's folder.",
+      "« %1 » ne se trouve pas dans le dossier du manifeste."}},
+    {SafetyText::ManifestFileMissing,
+     {"Die Datei „%1“ gibt es nicht.", "the file “%1” does not exist.", "le fichier « %1 » n'existe pas."}},
+    {SafetyText::ManifestNotAFile,
+     {"„%1“ ist keine Datei.", "“%1” is not a file.", "« %1 » n'est pas un fichier."}},
+    {SafetyText::ManifestWrongCount,
+     {"hat zu viele oder zu wenige Einträge.", "has too many or too few entries.",
+      "a trop ou trop peu d'entrées."}},
+    {SafetyText::ManifestOutOfRange,
+     {"Die Nummer %1 gibt es im geladenen Spiel nicht.", "the number %1 does not exist in the loaded game.",
+      "le numéro %1 n'existe pas dans le jeu chargé."}},
+    {SafetyText::ManifestNoSuchName,
+     {"Im geladenen Spiel heißt nichts „%1“.", "nothing in the loaded game is named “%1”.",
+      "rien dans le jeu chargé ne s'appelle « %1 »."}},
+    {SafetyText::ManifestAmbiguous,
+     {"„%1“ nennt mehrere Einträge; bitte die Nummer angeben.",
+      "“%1” names several entries; give the number instead.",
+      "« %1 » désigne plusieurs entrées ; indiquez plutôt le numéro."}},
+    {SafetyText::ManifestNotAChoice,
+     {"„%1“ ist keiner der erlaubten Werte.", "“%1” is none of the allowed values.",
+      "« %1 » n'est aucune des valeurs permises."}},
+    {SafetyText::OpenedCarToCorrect,
+     {"Das Auto aus „%1“ steht im Assistenten, aber so kann es nicht hinzugefügt werden:\n\n%2",
+      "The car from “%1” is in the wizard, but it cannot be added as it is:\n\n%2",
+      "La voiture de « %1 » est dans l'assistant, mais elle ne peut pas être ajoutée telle quelle :\n\n%2"}},
     {SafetyText::WhyNotLoaded,
      {"Zuerst die Dateien des Spiels laden.", "Load the game's files first.",
       "Chargez d'abord les fichiers du jeu."}},
@@ -249,6 +309,38 @@ QString FromUtf8Path(const std::u8string& text) {
 }
 
 }  // namespace
+
+QString ManifestErrorText(const manifest::ManifestError& error, const std::filesystem::path& file,
+                          Language language) {
+  using manifest::ManifestProblem;
+  static constexpr std::pair<ManifestProblem, SafetyText> kProblems[] = {
+      {ManifestProblem::NotAManifest, SafetyText::ManifestNotAManifest},
+      {ManifestProblem::Required, SafetyText::ManifestRequired},
+      {ManifestProblem::WrongType, SafetyText::ManifestWrongType},
+      {ManifestProblem::UnknownField, SafetyText::ManifestUnknownField},
+      {ManifestProblem::Empty, SafetyText::ManifestEmpty},
+      {ManifestProblem::TooLong, SafetyText::ManifestTooLong},
+      {ManifestProblem::NotInCodePage, SafetyText::ManifestNotInCodePage},
+      {ManifestProblem::ForbiddenCharacter, SafetyText::ManifestForbiddenCharacter},
+      {ManifestProblem::OutsideFolder, SafetyText::ManifestOutsideFolder},
+      {ManifestProblem::FileMissing, SafetyText::ManifestFileMissing},
+      {ManifestProblem::NotAFile, SafetyText::ManifestNotAFile},
+      {ManifestProblem::WrongCount, SafetyText::ManifestWrongCount},
+      {ManifestProblem::OutOfRange, SafetyText::ManifestOutOfRange},
+      {ManifestProblem::NoSuchName, SafetyText::ManifestNoSuchName},
+      {ManifestProblem::Ambiguous, SafetyText::ManifestAmbiguous},
+      {ManifestProblem::NotAChoice, SafetyText::ManifestNotAChoice},
+  };
+  SafetyText problem = SafetyText::ManifestNotAManifest;
+  for (const auto& [kind, text] : kProblems)
+    if (kind == error.Problem()) problem = text;
+  QString reason = SafetyTextFor(problem, language);
+  if (reason.contains(QStringLiteral("%1"))) reason = reason.arg(QString::fromStdString(error.Value()));
+  if (error.Field().empty())
+    return SafetyTextFor(SafetyText::ManifestRefused, language).arg(FileNameText(file), reason);
+  return SafetyTextFor(SafetyText::ManifestFieldRefused, language)
+      .arg(FileNameText(file), QString::fromStdString(error.Field()), reason);
+}
 
 QString FileNameText(const std::filesystem::path& file) {
   return FromUtf8Path(file.filename().u8string());

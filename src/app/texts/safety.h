@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/texts/languages.h"
+#include "manifest/manifest.h"
 
 namespace vehiquo::app {
 
@@ -81,6 +82,28 @@ enum class SafetyText {
   // The help file that no program opened.
   HelpNotOpenedTitle,
   HelpNotOpened,  // %1 the file
+  // Opening a car's manifest into the wizard.
+  OpenCarTitle,
+  OpenCarFilter,
+  ManifestRefused,       // %1 the manifest, %2 the reason
+  ManifestFieldRefused,  // %1 the manifest, %2 the field, %3 the reason
+  ManifestNotAManifest,
+  ManifestRequired,
+  ManifestWrongType,
+  ManifestUnknownField,
+  ManifestEmpty,
+  ManifestTooLong,  // %1 bytes that fit
+  ManifestNotInCodePage,
+  ManifestForbiddenCharacter,
+  ManifestOutsideFolder,  // %1 the path given
+  ManifestFileMissing,    // the same
+  ManifestNotAFile,       // the same
+  ManifestWrongCount,
+  ManifestOutOfRange,  // %1 the number given
+  ManifestNoSuchName,  // %1 the name given
+  ManifestAmbiguous,   // the same
+  ManifestNotAChoice,  // %1 the value given
+  OpenedCarToCorrect,  // %1 the manifest, %2 the reason
   // Why a control is disabled.
   WhyNotLoaded,
   WhyNoTables,
@@ -90,6 +113,10 @@ enum class SafetyText {
 inline constexpr int kSafetyTextCount = static_cast<int>(SafetyText::WhyNoExplosion) + 1;
 
 [[nodiscard]] QString SafetyTextFor(SafetyText text, Language language);
+
+// Why a car's manifest cannot be opened, naming the field.
+[[nodiscard]] QString ManifestErrorText(const manifest::ManifestError& error,
+                                        const std::filesystem::path& file, Language language);
 
 // A file's name; a file of the game folder as the game names it ("maps/car03.bmp").
 [[nodiscard]] QString FileNameText(const std::filesystem::path& file);

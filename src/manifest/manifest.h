@@ -28,19 +28,48 @@
 #include "core/game/loader.h"
 #include "core/ops/newcar.h"
 
-namespace vehiquo::cli {
+namespace vehiquo::manifest {
+
+// What is wrong with a field, for front ends that word it themselves.
+enum class ManifestProblem {
+  NotAManifest,  // unreadable, too large, no JSON or no JSON object
+  Required,      // a required field is missing
+  WrongType,     // a string where a list belongs, and the like
+  UnknownField,
+  Empty,
+  TooLong,             // Value: the number of bytes that fit
+  NotInCodePage,       // a character the game's texts cannot hold
+  ForbiddenCharacter,  // a zero, a "~" in car data, a bad model name
+  OutsideFolder,       // Value: the path as given
+  FileMissing,         // Value: the path as given
+  NotAFile,            // Value: the path as given
+  WrongCount,          // too many or too few entries
+  OutOfRange,          // Value: the number given
+  NoSuchName,          // Value: the name given
+  Ambiguous,           // Value: the name given
+  NotAChoice,          // Value: the text given
+};
 
 // The manifest cannot be used; `Field` is the path of the offending field
-// ("colours[2].textures[0]"), empty when the manifest as a whole is at fault.
+// ("colours[2].textures[0]"), empty when the manifest as a whole is at fault. The
+// message (what()) is English; `Value` is what the manifest gave, where that helps.
 class ManifestError final : public std::runtime_error {
  public:
-  ManifestError(std::string field, const std::string& reason)
-      : std::runtime_error(field.empty() ? reason : field + ": " + reason), field_(std::move(field)) {}
+  ManifestError(std::string field, const std::string& reason,
+                ManifestProblem problem = ManifestProblem::NotAManifest, std::string value = {})
+      : std::runtime_error(field.empty() ? reason : field + ": " + reason),
+        field_(std::move(field)),
+        problem_(problem),
+        value_(std::move(value)) {}
 
   [[nodiscard]] const std::string& Field() const noexcept { return field_; }
+  [[nodiscard]] ManifestProblem Problem() const noexcept { return problem_; }
+  [[nodiscard]] const std::string& Value() const noexcept { return value_; }
 
  private:
   std::string field_;
+  ManifestProblem problem_;
+  std::string value_;
 };
 
 // Far more than a car needs; the manifest is read whole before it is parsed.
@@ -66,4 +95,4 @@ inline constexpr std::size_t kMaxManifestBytes = std::size_t{1} << 20;
 // "3", "3 and 7", "3, 7 and 9": for messages that name several entries.
 [[nodiscard]] std::string JoinNumbers(const std::vector<int>& numbers);
 
-}  // namespace vehiquo::cli
+}  // namespace vehiquo::manifest

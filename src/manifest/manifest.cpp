@@ -1,4 +1,4 @@
-#include "cli/manifest.h"
+#include "manifest/manifest.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,16 +8,17 @@
 #include <initializer_list>
 #include <utility>
 
-#include "cli/cli.h"
+#include "manifest/printable.h"
 
-namespace vehiquo::cli {
+namespace vehiquo::manifest {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-[[noreturn]] void Refuse(const std::string& field, const std::string& reason) {
-  throw ManifestError(field, reason);
+[[noreturn]] void Refuse(const std::string& field, const std::string& reason,
+                         ManifestProblem problem = ManifestProblem::NotAManifest, std::string value = {}) {
+  throw ManifestError(field, reason, problem, std::move(value));
 }
 
 std::string Member(const std::string& parent, std::string_view key) {
@@ -54,7 +55,8 @@ void RequireType(const json& value, const std::string& field, json::value_t type
                          : type == json::value_t::array   ? "a list"
                          : type == json::value_t::boolean ? "true or false"
                                                           : "a string";
-  Refuse(field, std::string("must be ") + expected + ", not " + value.type_name());
+  Refuse(field, std::string("must be ") + expected + ", not " + value.type_name(),
+         ManifestProblem::WrongType);
 }
 
 // Fields the manifest does not know are refused, so a misspelt optional field is not
@@ -64,7 +66,9 @@ void RefuseUnknownFields(const json& object, const std::string& field,
   for (const auto& [key, value] : object.items()) {
     bool isKnown = false;
     for (std::string_view name : known) isKnown = isKnown || key == name;
-    if (!isKnown) Refuse(Member(field, key), "unknown field; the known ones are " + QuotedList(known));
+    if (!isKnown)
+      Refuse(Member(field, key), "unknown field; the known ones are " + QuotedList(known),
+             ManifestProblem::UnknownField);
   }
 }
 
@@ -75,7 +79,7 @@ const json* Optional(const json& object, std::string_view key) {
 
 const json& Required(const json& object, const std::string& parent, std::string_view key) {
   const json* value = Optional(object, key);
-  if (value == nullptr) Refuse(Member(parent, key), "is required");
+  if (value == nullptr) Refuse(Member(parent, key), "is required", ManifestProblem::Required);
   return *value;
 }
 
@@ -97,11 +101,14 @@ class Reader final {
                                  bool mayBeEmpty) const {
     RequireType(value, field, json::value_t::string);
     const std::string bytes = Encode(value.get<std::string>(), field);
-    if (bytes.find('\0') != std::string::npos) Refuse(field, "must not hold a zero character");
-    if (!mayBeEmpty && bytes.empty()) Refuse(field, "must not be empty");
+    if (bytes.find('\0') != std::string::npos)
+      Refuse(field, "must not hold a zero character", ManifestProblem::ForbiddenCharacter);
+    if (!mayBeEmpty && bytes.empty()) Refuse(field, "must not be empty", ManifestProblem::Empty);
     if (maxBytes != 0 && bytes.size() > maxBytes)
-      Refuse(field, "is " + std::to_string(bytes.size()) + " bytes in " + std::string(CodePageName(page_)) +
-                        "; at most " + std::to_string(maxBytes) + " fit");
+      Refuse(field,
+             "is " + std::to_string(bytes.size()) + " bytes in " + std::string(CodePageName(page_)) +
+                 "; at most " + std::to_string(maxBytes) + " fit",
+             ManifestProblem::TooLong, std::to_string(maxBytes));
     return bytes;
   }
 
@@ -112,23 +119,31 @@ class Reader final {
   [[nodiscard]] fs::path File(const json& value, const std::string& field) const {
     RequireType(value, field, json::value_t::string);
     const std::string text = value.get<std::string>();
-    if (text.empty()) Refuse(field, "must name a file");
-    if (text.find('\0') != std::string::npos) Refuse(field, "must not hold a zero character");
+    if (text.empty()) Refuse(field, "must name a file", ManifestProblem::Empty);
+    if (text.find('\0') != std::string::npos)
+      Refuse(field, "must not hold a zero character", ManifestProblem::ForbiddenCharacter);
     // The game's names split on backslashes, Linux file names do not: one path, two meanings.
     if (text.find('\\') != std::string::npos)
-      Refuse(field, Quoted(text) + " holds a backslash; separate folders with \"/\"");
+      Refuse(field, Quoted(text) + " holds a backslash; separate folders with \"/\"",
+             ManifestProblem::ForbiddenCharacter, text);
     // JSON text is UTF-8; a path built from std::string would take the system's code page on Windows.
     const fs::path relative(std::u8string(text.begin(), text.end()));
     if (relative.has_root_name() || relative.has_root_directory())
-      Refuse(field, Quoted(text) + " is not relative to the manifest's folder");
+      Refuse(field, Quoted(text) + " is not relative to the manifest's folder",
+             ManifestProblem::OutsideFolder, text);
     const fs::path file = (folder_ / relative).lexically_normal();
     std::error_code ec;
     const fs::path real = fs::weakly_canonical(file, ec);
-    if (ec) Refuse(field, "cannot resolve " + Quoted(text) + ": " + ec.message());
+    if (ec)
+      Refuse(field, "cannot resolve " + Quoted(text) + ": " + ec.message(), ManifestProblem::FileMissing,
+             text);
     if (!Within(file, folder_) || !Within(real, realFolder_))
-      Refuse(field, Quoted(text) + " leads outside the manifest's folder");
-    if (!fs::exists(file, ec)) Refuse(field, "file not found: " + Shown(file));
-    if (!fs::is_regular_file(file, ec)) Refuse(field, "is not a file: " + Shown(file));
+      Refuse(field, Quoted(text) + " leads outside the manifest's folder", ManifestProblem::OutsideFolder,
+             text);
+    if (!fs::exists(file, ec))
+      Refuse(field, "file not found: " + Shown(file), ManifestProblem::FileMissing, text);
+    if (!fs::is_regular_file(file, ec))
+      Refuse(field, "is not a file: " + Shown(file), ManifestProblem::NotAFile, text);
     return file;
   }
 
@@ -137,10 +152,13 @@ class Reader final {
   [[nodiscard]] std::vector<fs::path> Textures(const json& value, const std::string& field, bool mayBeEmpty,
                                                std::size_t& counted) const {
     RequireType(value, field, json::value_t::array);
-    if (!mayBeEmpty && value.empty()) Refuse(field, "must name at least one file");
+    if (!mayBeEmpty && value.empty())
+      Refuse(field, "must name at least one file", ManifestProblem::WrongCount);
     if (value.size() > kMaxTextures - counted)
-      Refuse(field, "brings the car's texture files to " + std::to_string(counted + value.size()) +
-                        "; at most " + std::to_string(kMaxTextures) + " in all fit");
+      Refuse(field,
+             "brings the car's texture files to " + std::to_string(counted + value.size()) + "; at most " +
+                 std::to_string(kMaxTextures) + " in all fit",
+             ManifestProblem::WrongCount);
     counted += value.size();
     std::vector<fs::path> files;
     for (std::size_t i = 0; i < value.size(); ++i) files.push_back(File(value[i], Element(field, i)));
@@ -167,11 +185,12 @@ class Reader final {
                             std::initializer_list<std::pair<std::string_view, Enum>> choices) const {
     std::string names;
     for (const auto& [name, choice] : choices) names += (names.empty() ? "" : ", ") + Quoted(name);
-    if (!value.is_string()) Refuse(field, "must be one of " + names + ", not " + value.type_name());
+    if (!value.is_string())
+      Refuse(field, "must be one of " + names + ", not " + value.type_name(), ManifestProblem::WrongType);
     const std::string text = value.get<std::string>();
     for (const auto& [name, choice] : choices)
       if (text == name) return choice;
-    Refuse(field, Quoted(text) + " is not one of " + names);
+    Refuse(field, Quoted(text) + " is not one of " + names, ManifestProblem::NotAChoice, text);
   }
 
  private:
@@ -180,7 +199,8 @@ class Reader final {
       return FromUtf8(utf8, page_);
     } catch (const CodePageError& e) {
       Refuse(field,
-             std::string(e.what()) + " (the game's texts are " + std::string(CodePageName(page_)) + ")");
+             std::string(e.what()) + " (the game's texts are " + std::string(CodePageName(page_)) + ")",
+             ManifestProblem::NotInCodePage);
     }
   }
 
@@ -195,21 +215,27 @@ class Reader final {
                                       ? -1
                                       : value.get<std::int64_t>();
       if (number < 1 || number > count)
-        Refuse(field, "number " + value.dump() + " is out of range: the game has " + std::to_string(count) +
-                          " " + std::string(whatPlural) + " (1 to " + std::to_string(count) + ")");
+        Refuse(field,
+               "number " + value.dump() + " is out of range: the game has " + std::to_string(count) + " " +
+                   std::string(whatPlural) + " (1 to " + std::to_string(count) + ")",
+               ManifestProblem::OutOfRange, value.dump());
       return static_cast<int>(number);
     }
     if (!value.is_string())
-      Refuse(field, "must be the " + std::string(what) + "'s name or number, not " + value.type_name());
+      Refuse(field, "must be the " + std::string(what) + "'s name or number, not " + value.type_name(),
+             ManifestProblem::WrongType);
     const std::string name = Encode(value.get<std::string>(), field);
     std::vector<int> matches;
     for (std::size_t k = 0; k < names.size(); ++k)
       if (names[k] == name) matches.push_back(static_cast<int>(k + 1));
     if (matches.empty())
-      Refuse(field, "no " + std::string(what) + " is named " + Quoted(value.get<std::string>()));
+      Refuse(field, "no " + std::string(what) + " is named " + Quoted(value.get<std::string>()),
+             ManifestProblem::NoSuchName, value.get<std::string>());
     if (matches.size() > 1)
-      Refuse(field, Quoted(value.get<std::string>()) + " is ambiguous: it names " + std::string(whatPlural) +
-                        " " + JoinNumbers(matches) + "; give one of these numbers instead");
+      Refuse(field,
+             Quoted(value.get<std::string>()) + " is ambiguous: it names " + std::string(whatPlural) + " " +
+                 JoinNumbers(matches) + "; give one of these numbers instead",
+             ManifestProblem::Ambiguous, value.get<std::string>());
     return matches.front();
   }
 
@@ -259,7 +285,7 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
   try {
     CheckModelName(car.ModelName);
   } catch (const InvalidInputError& e) {
-    Refuse("model", EnglishReasonOfField(e.Info()));
+    Refuse("model", EnglishReasonOfField(e.Info()), ManifestProblem::ForbiddenCharacter);
   }
   car.Manufacturer = read.Manufacturer(Required(manifest, "", "manufacturer"), "manufacturer");
   car.TemplateVehicle = read.Vehicle(Required(manifest, "", "properties_of"), "properties_of");
@@ -268,8 +294,10 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
   const json& colours = Required(manifest, "", "colours");
   RequireType(colours, "colours", json::value_t::array);
   if (colours.empty() || colours.size() > kMaxColours)
-    Refuse("colours", "must hold 1 to " + std::to_string(kMaxColours) + " colours, not " +
-                          std::to_string(colours.size()));
+    Refuse(
+        "colours",
+        "must hold 1 to " + std::to_string(kMaxColours) + " colours, not " + std::to_string(colours.size()),
+        ManifestProblem::WrongCount);
   std::size_t textures = 0;
   for (std::size_t i = 0; i < colours.size(); ++i) {
     const std::string field = Element("colours", i);
@@ -294,7 +322,8 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
     RefuseUnknownFields(value, field, {"file", "car"});
     const json* file = Optional(value, "file");
     const json* other = Optional(value, "car");
-    if ((file == nullptr) == (other == nullptr)) Refuse(field, "must hold either \"file\" or \"car\"");
+    if ((file == nullptr) == (other == nullptr))
+      Refuse(field, "must hold either \"file\" or \"car\"", ManifestProblem::WrongCount);
     return {file, other};
   };
   const auto [explosionFile, explosionCar] = fileOrCar(Required(manifest, "", "explosion"), "explosion");
@@ -342,14 +371,16 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
   if (const json* lines = Optional(manifest, "car_data")) {
     RequireType(*lines, "car_data", json::value_t::array);
     if (lines->size() > kCarDataLines)
-      Refuse("car_data", "holds " + std::to_string(lines->size()) + " lines; at most " +
-                             std::to_string(kCarDataLines) + " fit");
+      Refuse("car_data",
+             "holds " + std::to_string(lines->size()) + " lines; at most " + std::to_string(kCarDataLines) +
+                 " fit",
+             ManifestProblem::WrongCount);
     for (std::size_t i = 0; i < lines->size(); ++i) {
       const std::string field = Element("car_data", i);
       car.CarData[i] = read.Text((*lines)[i], field, kMaxCarDataLineLength, true);
       // The lines are stored joined by "~"; one inside a line would split it.
       if (car.CarData[i].find('~') != std::string::npos)
-        Refuse(field, "must not hold \"~\", which separates the lines");
+        Refuse(field, "must not hold \"~\", which separates the lines", ManifestProblem::ForbiddenCharacter);
     }
   }
   return car;
@@ -385,4 +416,4 @@ NewCar ReadCarManifest(const fs::path& manifestFile, const GameData& data, CodeP
   }
 }
 
-}  // namespace vehiquo::cli
+}  // namespace vehiquo::manifest

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QUrl>
+
+#include <functional>
+#include <string>
+
+#include "cli/runcli.h"
+#include "support/gamefixture.h"
+#include "support/tempdir.h"
+#include "windowfixture.h"
+
+namespace vehiquo {
+namespace {
+
+namespace fs = std::filesystem;
+using app::MessageIcon;
+using nlohmann::json;
+using testing::GameFixture;
+using testing::TempDir;
+using testing::Window;
+using testing::WriteFile;
+
+// A car shipped as a folder; every choice differs from the wizard's defaults.
+json OwnFilesCar() {
+  return {
+      {"name", "Kit Roadster"},
+      {"model", "kitroad"},
+      {"manufacturer", 2},
+      {"properties_of", 3},
+      {"shadow_of", 2},
+      {"colours",
+       {{{"name", "Rot"}, {"model", "models/red.4ds"}, {"textures", {"maps/red.bmp", "maps/tyre.bmp"}}},
+        {{"name", "Blau"}, {"model", "models/blue.4ds"}, {"textures", {"maps/blue.bmp"}}}}},
+      {"common_textures", {"maps/glass.bmp"}},
+      {"explosion", {{"file", "models/wreck.4ds"}}},
+      {"preview", {{"file", "preview.bmp"}}},
+      {"drive", "all"},
+      {"steering", "rear"},
+      {"handbrake", "none"},
+      {"convertible", true},
+      {"exhaust", "flames"},
+      {"car_data", {"1961", "V8, 4.2 l", "", "210 km/h"}},
+  };
+}
+
+// The explosion and preview of other cars, and no preview file of its own.
+json BorrowingCar() {
+  return {
+      {"name", "Kit Coupé"},
+      {"model", "kitcoupe"},
+      {"manufacturer", 1},
+      {"properties_of", 1},
+      {"shadow_of", 3},
+      {"colours", {{{"name", "Grün"}, {"model", "models/red.4ds"}, {"textures", {"maps/red.bmp"}}}}},
+      {"explosion", {{"car", 2}}},
+      {"preview", {{"car", 1}}},
+  };
+}
+
+class OpenCar : public ::testing::Test {
+ protected:
+  OpenCar() {
+    for (const char* file : {"models/red.4ds", "models/blue.4ds", "models/wreck.4ds", "maps/red.bmp",
+                             "maps/tyre.bmp", "maps/blue.bmp", "maps/glass.bmp", "preview.bmp"})
+      WriteFile(kit_ / file, std::string("kit file ") + file);
+  }
+  void Load(int language = 1033) {
+    window_ = std::make_unique<Window>(language);
+    window_->Show();
+    window_->form->ChooseGameFolder(QString::fromStdString(game_->Folder().string()));
+    window_->Find<QPushButton>("Button26")->click();
+  }
+  [[nodiscard]] QString Manifest(const json& manifest) const {
+    WriteFile(kit_ / "car.json", manifest.dump(2));
+    return QString::fromStdString((kit_ / "car.json").string());
+  }
+  [[nodiscard]] QString Field(const char* name) const { return window_->Find<QLineEdit>(name)->text(); }
+
+  TempDir kit_;
+  std::unique_ptr<GameFixture> game_ = std::make_unique<GameFixture>();
+  std::unique_ptr<Window> window_;
+};
+
+// The player opens the manifest, reviews the three pages and presses "Add car": the
+// game folder ends up as the command line leaves a twin of it.
+TEST_F(OpenCar, TheWizardAddsWhatTheCommandLineAddsByteForByte) {
+  for (const json& manifest : {OwnFilesCar(), BorrowingCar()}) {
+    SCOPED_TRACE(manifest.dump());
+    GameFixture twin;
+    game_ = std::make_unique<GameFixture>();
+    const QString file = Manifest(manifest);
+    ASSERT_EQ(testing::Cli({"add-car", twin.Folder().string(), "--manifest", file.toStdString()}).code, 0);
+
+    Load();
+    window_->dialogs.Files.push_back({file});
+    window_->form->MM14->trigger();
+    EXPECT_TRUE(window_->dialogs.Messages.empty());
+    EXPECT_EQ(Field("Edit16"), QString::fromStdString(manifest["name"].get<std::string>()));
+    auto* add = window_->Find<QPushButton>("Button17");
+    ASSERT_TRUE(add->isVisible());
+    ASSERT_TRUE(add->isEnabled());
+    add->click();
+    ASSERT_EQ(window_->dialogs.Messages.size(), 1U);
+    EXPECT_EQ(window_->dialogs.Messages[0].Icon, MessageIcon::Information)
+        << window_->dialogs.Messages[0].Text.toStdString();
+    EXPECT_EQ(testing::Differences(testing::Snapshot(twin.Folder()), testing::Snapshot(game_->Folder())), "");
+  }
+}
+
+TEST_F(OpenCar, AFolderDroppedOnTheWindowOpensItsManifest) {
+  Load();
+  (void)Manifest(BorrowingCar());
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(kit_.Path().string()))});
+  // The drag enters first: the window takes a drop only where it took the drag.
+  QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window_->form.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window_->form.get(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_TRUE(window_->dialogs.Messages.empty());
+  EXPECT_EQ(Field("Edit18"), "kitcoupe");
+  EXPECT_TRUE(window_->Find<QRadioButton>("RadioButton2")->isChecked());
+  EXPECT_EQ(window_->Find<QComboBox>("ComboBox4")->currentIndex(), 1);
+  EXPECT_TRUE(window_->Find<QPushButton>("Button17")->isVisible());
+
+  // Anything else is not taken: a folder without a manifest, a file of another kind.
+  for (const fs::path& other : {kit_ / "maps", kit_ / "preview.bmp"}) {
+    QMimeData foreign;
+    foreign.setUrls({QUrl::fromLocalFile(QString::fromStdString(other.string()))});
+    QDragEnterEvent refused(QPoint(300, 200), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window_->form.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted()) << other;
+  }
+}
+
+// Nothing of a manifest that does not fit reaches the wizard; the message names the
+// field and says what is wrong in the interface language.
+TEST_F(OpenCar, AManifestThatDoesNotFitNamesTheFieldInTheInterfaceLanguage) {
+  struct Case {
+    const char* name;
+    std::function<void(json&)> change;
+    int language;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"missing file", [](json& m) { m["colours"][1]["model"] = "models/green.4ds"; }, 1031,
+       QStringLiteral("Feld „colours[1].model“: Die Datei „models/green.4ds“ gibt es nicht.")},
+      {"unknown manufacturer", [](json& m) { m["manufacturer"] = "Nobody"; }, 1033,
+       QStringLiteral("Field “manufacturer”: nothing in the loaded game is named “Nobody”.")},
+      {"file outside the kit", [](json& m) { m["preview"]["file"] = "../x.bmp"; }, 1036,
+       QStringLiteral(
+           "Champ « preview.file » : « ../x.bmp » ne se trouve pas dans le dossier du manifeste.")},
+      {"missing name", [](json& m) { m.erase("name"); }, 1033, QStringLiteral("Field “name”: is missing.")},
+      {"car number out of range", [](json& m) { m["shadow_of"] = 99; }, 1031,
+       QStringLiteral("Feld „shadow_of“: Die Nummer 99 gibt es im geladenen Spiel nicht.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json manifest = OwnFilesCar();
+    c.change(manifest);
+    const QString file = Manifest(manifest);
+    Load(c.language);
+    window_->dialogs.Files.push_back({file});
+    window_->form->MM14->trigger();
+    ASSERT_EQ(window_->dialogs.Messages.size(), 1U);
+    EXPECT_EQ(window_->dialogs.Messages[0].Icon, MessageIcon::Error);
+    EXPECT_TRUE(window_->dialogs.Messages[0].Text.contains(c.expected))
+        << window_->dialogs.Messages[0].Text.toStdString();
+    EXPECT_TRUE(window_->dialogs.Messages[0].Text.contains(QStringLiteral("car.json")));
+    EXPECT_EQ(Field("Edit16"), "");
+  }
+  // Not JSON at all.
+  WriteFile(kit_ / "car.json", "{ not json");
+  Load(1033);
+  window_->form->OpenCar(QString::fromStdString((kit_ / "car.json").string()));
+  ASSERT_EQ(window_->dialogs.Messages.size(), 1U);
+  EXPECT_TRUE(window_->dialogs.Messages[0].Text.contains(QStringLiteral("no car manifest in JSON")));
+}
+
+// A manifest the game takes but the add would refuse (its model name is taken) still
+// fills the wizard, and the player learns at once which field to correct.
+TEST_F(OpenCar, ACarTheAddWouldRefuseIsOpenedWithTheReason) {
+  json manifest = OwnFilesCar();
+  manifest["model"] = game_->Game().Cars[0].ModelName;
+  const QString file = Manifest(manifest);
+  Load(1031);
+  window_->form->OpenCar(file);
+  ASSERT_EQ(window_->dialogs.Messages.size(), 1U);
+  EXPECT_EQ(window_->dialogs.Messages[0].Icon, MessageIcon::Warning);
+  EXPECT_TRUE(window_->dialogs.Messages[0].Text.contains(QStringLiteral("steht im Assistenten")));
+  EXPECT_EQ(Field("Edit18"), QString::fromStdString(game_->Game().Cars[0].ModelName));
+  EXPECT_EQ(Field("Edit16"), "Kit Roadster");
+}
+
+}  // namespace
+}  // namespace vehiquo
