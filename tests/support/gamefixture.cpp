@@ -5,6 +5,10 @@
 #include <stdexcept>
 #include <utility>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace vehiquo::testing {
 namespace fs = std::filesystem;
 
@@ -37,6 +41,35 @@ std::string Differences(const FolderSnapshot& expected, const FolderSnapshot& ac
   for (const auto& [path, bytes] : actual)
     if (!expected.count(path)) out += "extra " + path + "\n";
   return out;
+}
+
+namespace {
+
+// Read-only, hidden or system files cannot be replaced or deleted as they are.
+void MakeWritable(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return;
+#ifdef _WIN32
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+#else
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add, ec);
+#endif
+}
+
+}  // namespace
+
+void ResetFolder(const fs::path& folder, const FolderSnapshot& now, const FolderSnapshot& wanted) {
+  for (const auto& [path, bytes] : now) {
+    if (wanted.count(path) != 0) continue;
+    MakeWritable(folder / path);
+    fs::remove(folder / path);
+  }
+  for (const auto& [path, bytes] : wanted) {
+    const auto current = now.find(path);
+    if (current != now.end() && current->second == bytes) continue;
+    MakeWritable(folder / path);
+    WriteFile(folder / path, bytes);
+  }
 }
 
 demo::DemoGame WithUntitledMenuItem(const demo::DemoOptions& options, int item) {

@@ -23,6 +23,12 @@ using FolderSnapshot = std::map<std::string, std::string>;
 [[nodiscard]] FolderSnapshot Snapshot(const std::filesystem::path& folder);
 // The paths whose presence or bytes differ, one per line; empty when equal.
 [[nodiscard]] std::string Differences(const FolderSnapshot& expected, const FolderSnapshot& actual);
+// Puts a folder whose files `now` holds back to `wanted`: files that differ or are missing
+// are written anew, files `wanted` lacks are deleted, whatever their attributes. A run
+// that fails at one step changes a few files; writing a whole new folder for the next
+// step costs many times as much, under Wine most of all.
+void ResetFolder(const std::filesystem::path& folder, const FolderSnapshot& now,
+                 const FolderSnapshot& wanted);
 
 // The plan's change of the table with this file name ("vehicles.bin"); fails the test
 // and throws when the plan has no such table.

@@ -111,23 +111,19 @@ TEST(UndoCopiesWithoutAJournal, RestoringThemFailingAtAnyStepChangesNoTable) {
     WriteFile(UndoCopyName(menu), ReadFile(menu));
     fs::remove(menu);
   };
-  FolderSnapshot after;
-  std::size_t steps = 0;
-  {
-    OldCopies left(true);
-    prepare(left);
-    FileLayer files;
-    ASSERT_EQ(RecoverGameFolder(left.game.Folder(), left.Tables(), files, UndoCopyChoice::Restore).Outcome,
-              RecoveryOutcome::RestoredUndoCopies);
-    steps = files.StepsTaken();
-    after = testing::Snapshot(left.game.Folder());
-    EXPECT_EQ(ReadFile(left.data.Paths.VehiclesPath), left.Old("vehicles.bin"));
-  }
+  OldCopies left(true);
+  prepare(left);
+  const FolderSnapshot before = testing::Snapshot(left.game.Folder());
+  FileLayer counting;
+  ASSERT_EQ(RecoverGameFolder(left.game.Folder(), left.Tables(), counting, UndoCopyChoice::Restore).Outcome,
+            RecoveryOutcome::RestoredUndoCopies);
+  const std::size_t steps = counting.StepsTaken();
+  const FolderSnapshot after = testing::Snapshot(left.game.Folder());
+  EXPECT_EQ(ReadFile(left.data.Paths.VehiclesPath), left.Old("vehicles.bin"));
+  FolderSnapshot now = after;
   int undone = 0;
   for (std::size_t n = 1; n <= steps; ++n) {
-    OldCopies left(true);
-    prepare(left);
-    const FolderSnapshot before = testing::Snapshot(left.game.Folder());
+    testing::ResetFolder(left.game.Folder(), now, before);
     FileLayer files;
     files.FailAtStep(n);
     try {
@@ -146,6 +142,7 @@ TEST(UndoCopiesWithoutAJournal, RestoringThemFailingAtAnyStepChangesNoTable) {
       (void)RecoverGameFolder(left.game.Folder(), left.Tables(), retry, UndoCopyChoice::Restore);
       EXPECT_EQ(testing::Differences(after, testing::Snapshot(left.game.Folder())), "") << "step " << n;
     }
+    now = testing::Snapshot(left.game.Folder());
   }
   EXPECT_GT(undone, 0);
 }

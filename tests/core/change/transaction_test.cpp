@@ -47,24 +47,19 @@ class FaultInjection : public ::testing::TestWithParam<Operation> {};
 // as it was (or, when the step came after the commit, as a successful run leaves it).
 TEST_P(FaultInjection, AnyFailingStepLeavesEveryFileAsBeforeOrAsAfter) {
   const Operation& op = GetParam();
-  FolderSnapshot before;
-  FolderSnapshot after;
-  std::size_t steps = 0;
-  {
-    GameFixture game;
-    const ChangePlan plan = op.plan(game);
-    before = testing::Snapshot(game.Folder());
-    FileLayer files;
-    RunTransaction(plan, files, {.Backups = true});
-    steps = files.StepsTaken();
-    after = WithoutBackups(testing::Snapshot(game.Folder()));
-  }
+  // One folder and one plan, the folder put back before each run.
+  GameFixture game;
+  const ChangePlan plan = op.plan(game);
+  const FolderSnapshot before = testing::Snapshot(game.Folder());
+  FileLayer counting;
+  RunTransaction(plan, counting, {.Backups = true});
+  const std::size_t steps = counting.StepsTaken();
+  FolderSnapshot now = testing::Snapshot(game.Folder());
+  const FolderSnapshot after = WithoutBackups(now);
   ASSERT_NE(before, after);
   int failures = 0;
   for (std::size_t n = 1; n <= steps; ++n) {
-    GameFixture game;
-    const ChangePlan plan = op.plan(game);
-    ASSERT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "");
+    testing::ResetFolder(game.Folder(), now, before);
     FileLayer files;
     files.FailAtStep(n);
     bool failed = false;
@@ -77,15 +72,15 @@ TEST_P(FaultInjection, AnyFailingStepLeavesEveryFileAsBeforeOrAsAfter) {
     }
     if (failed) {
       ++failures;
-      EXPECT_EQ(
-          testing::Differences(WithoutBackups(before), WithoutBackups(testing::Snapshot(game.Folder()))), "")
+      now = testing::Snapshot(game.Folder());
+      EXPECT_EQ(testing::Differences(WithoutBackups(before), WithoutBackups(now)), "")
           << op.name << ": step " << n;
     } else {
       // A cleanup step after the commit failed: recovery removes what it left.
       FileLayer recovery;
       (void)RecoverGameFolder(game.Folder(), {}, recovery);
-      EXPECT_EQ(testing::Differences(after, WithoutBackups(testing::Snapshot(game.Folder()))), "")
-          << op.name << ": step " << n;
+      now = testing::Snapshot(game.Folder());
+      EXPECT_EQ(testing::Differences(after, WithoutBackups(now)), "") << op.name << ": step " << n;
     }
   }
   EXPECT_GT(failures, static_cast<int>(steps) / 2) << op.name;
@@ -157,20 +152,16 @@ INSTANTIATE_TEST_SUITE_P(
 // When the disk goes away in the middle of a run, undoing fails as well: the run says
 // so, keeps its undo copies and journal, and recovery then puts the folder back.
 TEST(Transaction, WhenUndoingFailsTooRecoveryPutsEverythingBack) {
-  FolderSnapshot before;
-  std::size_t steps = 0;
-  {
-    GameFixture game;
-    const ChangePlan plan = AddCarPlan(game);
-    before = testing::Snapshot(game.Folder());
-    FileLayer files;
-    RunTransaction(plan, files, {});
-    steps = files.StepsTaken();
-  }
+  GameFixture game;
+  const ChangePlan plan = AddCarPlan(game);
+  const FolderSnapshot before = testing::Snapshot(game.Folder());
+  FileLayer counting;
+  RunTransaction(plan, counting, {});
+  const std::size_t steps = counting.StepsTaken();
+  FolderSnapshot now = testing::Snapshot(game.Folder());
   int rollbackFailures = 0;
   for (std::size_t n = 1; n <= steps; ++n) {
-    GameFixture game;
-    const ChangePlan plan = AddCarPlan(game);
+    testing::ResetFolder(game.Folder(), now, before);
     FileLayer files;
     files.FailFromStep(n);
     try {
@@ -187,37 +178,38 @@ TEST(Transaction, WhenUndoingFailsTooRecoveryPutsEverythingBack) {
     } catch (const GameFileError&) {
       // Refused before the first change, or undone without a further step.
     }
+    now = testing::Snapshot(game.Folder());
   }
   EXPECT_GT(rollbackFailures, 0);
 }
 
 // Running out of memory half way is no file error, yet everything is undone as well.
 TEST(Transaction, AFailureThatIsNoFileErrorIsRolledBackToo) {
-  std::size_t steps = 0;
-  FolderSnapshot before;
-  {
-    GameFixture game;
-    const ChangePlan plan = AddCarPlan(game);
-    FileLayer files;
-    RunTransaction(plan, files, {});
-    steps = files.StepsTaken();
-  }
+  GameFixture game;
+  const ChangePlan plan = AddCarPlan(game);
+  const FolderSnapshot before = testing::Snapshot(game.Folder());
+  FileLayer counting;
+  RunTransaction(plan, counting, {});
+  const std::size_t steps = counting.StepsTaken();
+  FolderSnapshot now = testing::Snapshot(game.Folder());
   int rolledBack = 0;
   for (std::size_t n = 1; n <= steps; ++n) {
-    GameFixture game;
-    const ChangePlan plan = AddCarPlan(game);
-    before = testing::Snapshot(game.Folder());
+    testing::ResetFolder(game.Folder(), now, before);
     FileLayer files;
     files.RunOutOfMemoryAtStep(n);
+    bool committed = false;
     try {
       RunTransaction(plan, files, {});
-      continue;  // past the commit
+      committed = true;
     } catch (const RolledBackError& e) {
       ++rolledBack;
       EXPECT_EQ(e.Kind(), ErrorKind::Unexpected) << "step " << n;
     } catch (const PreflightError&) {
     }
-    EXPECT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "") << "step " << n;
+    now = testing::Snapshot(game.Folder());
+    if (!committed) {
+      EXPECT_EQ(testing::Differences(before, now), "") << "step " << n;
+    }
   }
   EXPECT_GT(rolledBack, 0);
 }

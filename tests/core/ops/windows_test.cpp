@@ -46,11 +46,15 @@ TEST(WindowsOperations, ReadOnlyTablesAndBackupsAreReplaced) {
   EXPECT_FALSE(fs::exists(JournalPath(game.Folder())));
 }
 
-// A game whose files of cars 3 and 4 carry the attributes of a copy from disc.
-void GuardCarFiles(const GameFixture& game) {
-  WriteFile(game / "maps/car03_extra.tga", "extra");
+// The files of cars 3 and 4 carry the attributes of a copy from disc.
+void GuardCarFileAttributes(const GameFixture& game) {
   for (const char* file : {"maps/car03.bmp", "maps/car03_extra.tga", "maps/car04.bmp"}) Guard(game / file);
   Guard(game / ("models/" + game.Game().Cars[2].ModelName + "00.4ds"));
+}
+
+void GuardCarFiles(const GameFixture& game) {
+  WriteFile(game / "maps/car03_extra.tga", "extra");
+  GuardCarFileAttributes(game);
 }
 
 bool IsReadOnly(const fs::path& file) {
@@ -75,11 +79,15 @@ TEST(WindowsOperations, RemovingACarTakesGuardedFilesAlongOrPutsThemBack) {
   EXPECT_FALSE(fs::exists(game / "maps/car12.bmp"));
   const testing::FolderSnapshot after = testing::Snapshot(game.Folder());
 
+  // One more folder for the failing runs, put back before each.
+  GameFixture failing;
+  GuardCarFiles(failing);
+  const ChangePlan plan = PlanRemoveCar(failing.Data(), failing.Folder(), 3);
+  testing::FolderSnapshot now = before;
   for (std::size_t step = 1; step <= counting.StepsTaken(); ++step) {
     SCOPED_TRACE("failing step " + std::to_string(step));
-    GameFixture failing;
-    GuardCarFiles(failing);
-    const ChangePlan plan = PlanRemoveCar(failing.Data(), failing.Folder(), 3);
+    testing::ResetFolder(failing.Folder(), now, before);
+    GuardCarFileAttributes(failing);
     FileLayer files;
     files.FailAtStep(step);
     bool undone = false;
@@ -96,10 +104,12 @@ TEST(WindowsOperations, RemovingACarTakesGuardedFilesAlongOrPutsThemBack) {
       for (const TableChange& table : plan.Tables) tables.push_back(table.Table);
       FileLayer recovery;
       (void)RecoverGameFolder(failing.Folder(), tables, recovery);
-      EXPECT_EQ(testing::Differences(after, testing::Snapshot(failing.Folder())), "");
+      now = testing::Snapshot(failing.Folder());
+      EXPECT_EQ(testing::Differences(after, now), "");
       continue;
     }
-    ASSERT_EQ(testing::Differences(before, testing::Snapshot(failing.Folder())), "");
+    now = testing::Snapshot(failing.Folder());
+    ASSERT_EQ(testing::Differences(before, now), "");
     EXPECT_TRUE(IsReadOnly(failing / "maps/car03_extra.tga"));
     EXPECT_TRUE(IsReadOnly(failing / "maps/car04.bmp"));
   }
