@@ -12,6 +12,7 @@
 #include "core/files/fileio.h"
 #include "demo/gamegen.h"
 #include "runcli.h"
+#include "support/gamefixture.h"
 #include "support/tempdir.h"
 
 #ifdef _WIN32
@@ -539,12 +540,15 @@ void ProveEveryCrashRecovers(const fs::path& pristine, const std::vector<std::st
   ASSERT_NE(Tables(after), Tables(before));
 
   const fs::path game = scratch / "game";
+  CopyFolder(pristine, game);
+  const Snapshot pristineFiles = Take(pristine);
   constexpr std::size_t kEnoughSteps = 1000;
   std::size_t crashes = 0;
   std::vector<std::string> problems;  // one line per step that went wrong, to see them all at once
   auto listed = [](const std::vector<std::string>& names) { return ::testing::PrintToString(names); };
   for (std::size_t step = 1; step < kEnoughSteps; ++step) {
-    CopyFolder(pristine, game);
+    // Put back what the last crash and recovery changed; a whole copy costs far more.
+    testing::ResetFolder(game, Take(game), pristineFiles);
     const ProcessResult run = RunBinary(argsFor(game), "VEHIQUO_TEST_EXIT_AT_STEP", step, scratch.Path());
     if (run.code == 0) {
       EXPECT_EQ(Differences(Take(game, false), after), std::vector<std::string>{})
