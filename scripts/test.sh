@@ -13,7 +13,14 @@ phase "build (sanitizers)"
 cmake --preset ci
 cmake --build --preset ci -j"$(nproc)"
 phase "tests"
-ctest --preset ci -j"$(nproc)"
+# The tests flush every file they write, thousands of times in all: in memory that costs
+# nothing, on a machine's disk it can cost most of the phase.
+tests_temp=""
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+  tests_temp="$(mktemp -d /dev/shm/vehiquo-tests.XXXXXX)"
+  trap 'rm -rf "$tests_temp"' EXIT
+fi
+TMPDIR="${tests_temp:-${TMPDIR:-/tmp}}" ctest --preset ci -j"$(nproc)"
 phase "fuzz regression"
 scripts/fuzz.sh regress
 phase "Windows build under Wine"
