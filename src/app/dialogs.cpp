@@ -4,11 +4,11 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -65,10 +65,12 @@ void FitListLines(QMessageBox& box, const QString& text) {
     if (line.startsWith(QStringLiteral("    "))) widest = std::max(widest, metrics.horizontalAdvance(line));
   if (widest == 0) return;
   const QScreen* screen = box.screen();
-  // A message box is never wider than the screen less 480 pixels (at most 1000); beyond
-  // that a longer label is cut off, so such lines wrap instead.
+  // A message box is never wider than the screen less 480 pixels (at most 1000), or than
+  // a screen of up to 1024 pixels; beyond that a longer label is cut off, so such lines
+  // wrap instead.
   const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 1280;
-  const int limit = std::min(screenWidth - 480, 1000) - 2 * metrics.averageCharWidth() - 64;
+  const int boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+  const int limit = boxLimit - 2 * metrics.averageCharWidth() - 64;
   constexpr int kUsualWidth = 440;
   label->setMinimumWidth(std::min(std::max(widest + metrics.averageCharWidth(), kUsualWidth), limit));
 }
@@ -115,8 +117,10 @@ void QtDialogs::ShowReport(QWidget* parent, MessageIcon icon, const QString& cap
   lines->setMinimumSize(std::min(widest + 4 * metrics.averageCharWidth(), limit), metrics.lineSpacing() * 12);
   layout->addWidget(lines, 1);
   auto* buttons = new QDialogButtonBox(&dialog);
-  QPushButton* copy = buttons->addButton(SafetyTextFor(SafetyText::Copy, language_), QDialogButtonBox::ActionRole);
-  QPushButton* close = buttons->addButton(SafetyTextFor(SafetyText::Close, language_), QDialogButtonBox::RejectRole);
+  QPushButton* copy =
+      buttons->addButton(SafetyTextFor(SafetyText::Copy, language_), QDialogButtonBox::ActionRole);
+  QPushButton* close =
+      buttons->addButton(SafetyTextFor(SafetyText::Close, language_), QDialogButtonBox::RejectRole);
   close->setDefault(true);
   QObject::connect(copy, &QPushButton::clicked, &dialog,
                    [summary, details] { QGuiApplication::clipboard()->setText(summary + u'\n' + details); });

@@ -1,17 +1,23 @@
-// Pictures of every wizard page, the delete panel and the manufacturer panel in the
-// three languages, for a person to look at. Runs only when VEHIQUO_SCREENSHOTS names a
-// folder to write them to.
+// Pictures of every wizard page, the delete panel, the manufacturer panel and the
+// dialogs in the three languages, for a person to look at. Runs only when
+// VEHIQUO_SCREENSHOTS names a folder to write them to.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
-#include "support/gamefixture.h"
+#include <functional>
+
+#include "app/dialogs.h"
 #include "app/form5.h"
+#include "support/gamefixture.h"
 #include "windowfixture.h"
 
 namespace vehiquo {
@@ -53,6 +59,62 @@ TEST(Screenshots, EveryPageInEveryLanguage) {
     form.MM21->trigger();
     form.Form5->grab().save(QStringLiteral("%1/%2-6-about.png").arg(folder, languages[l]));
     form.Form5->close();
+  }
+}
+
+// Runs `open`, which shows a modal dialog; the dialog is photographed and closed.
+void ShootModal(const QString& file, const std::function<void()>& open) {
+  QTimer poll;
+  poll.setInterval(50);
+  int ticks = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    if (++ticks < 3) return;  // laid out and painted first
+    dialog->grab().save(file);
+    ticks = 0;
+    dialog->reject();
+  });
+  poll.start();
+  open();
+  poll.stop();
+}
+
+TEST(Screenshots, EveryDialogInEveryLanguage) {
+  const QString folder = qEnvironmentVariable("VEHIQUO_SCREENSHOTS");
+  if (folder.isEmpty()) GTEST_SKIP() << "set VEHIQUO_SCREENSHOTS to a folder to take them";
+  QDir().mkpath(folder);
+  testing::GameFixture game;
+  testing::TempDir kit;
+  testing::WriteFile(kit / "car.json", R"({"name": "Kit Car", "model": "kitcar", "manufacturer": "Nobody"})");
+  app::QtDialogs dialogs;
+  app::Environment environment;
+  environment.DialogService = &dialogs;
+  app::TForm1 form(environment);
+  form.show();
+  form.ChooseGameFolder(QString::fromStdString(game.Folder().string()));
+  const char* languages[] = {"de", "en", "fr"};
+  for (int l = 0; l < 3; ++l) {
+    form.LanguageItems[l]->click();
+    const auto shot = [&](const char* what) {
+      return QStringLiteral("%1/%2-d-%3.png").arg(folder, languages[l], what);
+    };
+    // Undo copies without a journal: the choice offered before loading.
+    testing::WriteFile(game / "tables/carindex.vqh", "an old copy");
+    ShootModal(shot("1-recovery"), [&] { form.findChild<QPushButton*>("Button26")->click(); });
+    std::filesystem::remove(game / "tables/carindex.vqh");
+    form.findChild<QPushButton*>("Button26")->click();
+    form.SpeedButton2->click();
+    ShootModal(shot("2-delete-question"), [&] { form.findChild<QPushButton*>("Button25")->click(); });
+    ShootModal(shot("3-restore-refused"), [&] { form.MM12->trigger(); });
+    ShootModal(shot("4-check-report"), [&] { form.MM13->trigger(); });
+    ShootModal(shot("5-open-car-refused"),
+               [&] { form.OpenCar(QString::fromStdString((kit / "car.json").string())); });
+    ShootModal(shot("6-file-dialog"), [&] { form.MM14->trigger(); });
+    ShootModal(shot("7-folder-dialog"), [&] { form.AdvDirectoryEdit1->BrowseButton()->click(); });
+    form.SpeedButton3->click();
+    form.findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("Newmark %1").arg(l));
+    ShootModal(shot("8-manufacturer-added"), [&] { form.findChild<QPushButton*>("Button1")->click(); });
   }
 }
 
