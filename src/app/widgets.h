@@ -85,7 +85,8 @@ QTableView* GridView(QWidget* parent, const QString& name, QAbstractItemModel* m
 void SetupGrid(QTableView* grid, int idWidth);
 
 // Gives `root` and the controls below it their captions and list items in a language,
-// by object name; the subtrees of `others` are left to set their own.
+// by object name (a button with its key letter marked); the subtrees of `others` are
+// left to set their own.
 void ApplyTexts(const LanguageTexts& texts, QObject* root, const QList<const QObject*>& others = {});
 
 // Unchecks a radio button even when its group allows no empty choice.

@@ -46,7 +46,7 @@ TEST(StartUp, SystemLanguagePicksTheInterfaceLanguage) {
     Window window(c.systemId);
     app::TForm1& form = window.Show();
     EXPECT_EQ(form.CurrentLanguage(), c.language) << c.systemId;
-    EXPECT_EQ(window.Find<QPushButton>("Button26")->text(), QString::fromUtf8(c.loadButton));
+    EXPECT_EQ(testing::ShownText(window.Find<QPushButton>("Button26")), QString::fromUtf8(c.loadButton));
     EXPECT_EQ(form.windowTitle(), "Vehiquo 0.62 Beta");
     EXPECT_TRUE(window.Find<QWidget>("GroupBox1")->isVisible());
     EXPECT_FALSE(window.Find<QToolButton>("SpeedButton1")->isEnabled());
@@ -188,7 +188,7 @@ TEST(Captions, EveryTranslatedNameIsAControlOfTheWindow) {
   }
   // The About window's close button is not the add-manufacturer button.
   EXPECT_EQ(window.form->Form5->Button1->text(), "Close");
-  EXPECT_EQ(window.Find<QWidget>("GroupBox2")->findChild<QPushButton*>("Button1")->text(),
+  EXPECT_EQ(testing::ShownText(window.Find<QWidget>("GroupBox2")->findChild<QPushButton*>("Button1")),
             "Add manufacturer");
 }
 
