@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QToolButton>
 
@@ -288,6 +291,43 @@ TEST(Layout, NumbersFileChoicesAndAboutFit) {
     ASSERT_NE(about, nullptr);
     EXPECT_GE(about->height(), about->heightForWidth(about->width())) << l;
     EXPECT_LE(about->geometry().bottom(), window.form->Form5->findChild<QPushButton*>("Button1")->y()) << l;
+  }
+}
+
+// The steering and handbrake lists show their longest item whole, closed and open, in
+// every language; their labels give way and still read whole.
+TEST(Layout, WheelListsShowTheirItemsWhole) {
+  testing::GameFixture game;
+  Window window;
+  window.Show();
+  window.form->ChooseGameFolder(QString::fromStdString(game.Folder().string()));
+  window.Find<QPushButton>("Button26")->click();
+  for (int l = 0; l < 3; ++l) {
+    window.form->LanguageItems[static_cast<std::size_t>(l)]->click();
+    for (const auto& [listName, labelName] :
+         {std::pair{"ComboBox10", "Label36"}, std::pair{"ComboBox11", "Label37"}}) {
+      SCOPED_TRACE(std::string(listName) + " in language " + std::to_string(l));
+      auto* list = window.Find<QComboBox>(listName);
+      auto* label = window.Find<QLabel>(labelName);
+      QStyleOptionComboBox option;
+      option.initFrom(list);
+      option.frame = true;
+      const QRect field =
+          list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+      int longest = 0;
+      for (int i = 0; i < list->count(); ++i) {
+        const int text = list->fontMetrics().horizontalAdvance(list->itemText(i));
+        longest = std::max(longest, text);
+        EXPECT_LE(text, field.width()) << list->itemText(i).toStdString();
+      }
+      EXPECT_GE(list->view()->minimumWidth(), longest);
+      list->showPopup();
+      EXPECT_GE(list->view()->viewport()->width(), longest);
+      list->hidePopup();
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+      EXPECT_LT(label->geometry().right(), list->x());
+      EXPECT_TRUE(list->parentWidget()->rect().contains(list->geometry()));
+    }
   }
 }
 

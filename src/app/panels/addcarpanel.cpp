@@ -1,6 +1,9 @@
 #include "app/panels/addcarpanel.h"
 #include "app/texts/safety.h"
 
+#include <QAbstractItemView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 #include <filesystem>
@@ -409,6 +412,7 @@ void AddCarPanel::ApplyLanguage(const LanguageTexts& texts) {
   modelFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog3"));
   textureFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog4"));
   previewFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog5"));
+  FitWheelLists();
   // The right edge stays at 397, before its field; a wider font takes room to the left.
   const int right = texts.Label6Left + texts.Label6Width;
   const int width = std::max(texts.Label6Width, Label6->fontMetrics().horizontalAdvance(Label6->text()) + 4);
@@ -566,6 +570,26 @@ void AddCarPanel::Edit14Change() {
 
 void AddCarPanel::ShowAddReason() {
   Button17->setToolTip(Button17->isEnabled() ? QString() : SafetyTextFor(SafetyText::WhyNoExplosion, language_));
+}
+
+void AddCarPanel::FitWheelLists() {
+  for (auto [list, label] : {std::pair{ComboBox10, Label36}, std::pair{ComboBox11, Label37}}) {
+    int longest = 0;
+    for (Language language : {Language::German, Language::English, Language::French})
+      for (const QString& item : TextsFor(language).ListItems.value(list->objectName()))
+        longest = std::max(longest, list->fontMetrics().horizontalAdvance(item));
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.frame = true;
+    const QSize needed = list->style()->sizeFromContents(
+        QStyle::CT_ComboBox, &option, QSize(longest + 8, list->fontMetrics().height()), list);
+    // The right edge stays with the other lists; the label is short and gives way.
+    const int right = list->x() + list->width();
+    const int width = std::max(131, needed.width());
+    list->setGeometry(right - width, list->y(), width, list->height());
+    label->setGeometry(label->x(), label->y(), list->x() - 2 - label->x(), label->height());
+    list->view()->setMinimumWidth(longest + 16);
+  }
 }
 
 void AddCarPanel::ModelFieldClickBtn(FileField* field) {

@@ -92,6 +92,8 @@ class AddCarPanel final : public QGroupBox {
   void ShowPage(int page);
   void SetTabOrder();
   void ShowAddReason();
+  // The steering and handbrake lists as wide as their longest item in any language.
+  void FitWheelLists();
 
  public:
   // The first field of the page shown takes the focus.
