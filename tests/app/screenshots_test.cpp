@@ -22,15 +22,22 @@ TEST(Screenshots, EveryPageInEveryLanguage) {
   if (folder.isEmpty()) GTEST_SKIP() << "set VEHIQUO_SCREENSHOTS to a folder to take them";
   QDir().mkpath(folder);
   testing::GameFixture game;
+  testing::TempDir empty;
   testing::Window window;
   app::TForm1& form = window.Show();
+  // Before loading, from a folder without the game's tables: every reason line shows.
+  form.ChooseGameFolder(QString::fromStdString(empty.Path().string()));
+  const char* languages[] = {"de", "en", "fr"};
+  for (int l = 0; l < 3; ++l) {
+    form.LanguageItems[l]->click();
+    form.grab().save(QStringLiteral("%1/%2-0-no-tables.png").arg(folder, languages[l]));
+  }
   form.ChooseGameFolder(QString::fromStdString(game.Folder().string()));
   window.Find<QPushButton>("Button26")->click();
   auto button = [&](const char* name) { return window.Find<QPushButton>(name); };
   window.Find<QLineEdit>("Edit16")->setText(QStringLiteral("Spirit GT"));
   window.Find<QLineEdit>("Edit18")->setText(QStringLiteral("vq_spirit"));
   window.Find<QComboBox>("ComboBox2")->setCurrentIndex(2);
-  const char* languages[] = {"de", "en", "fr"};
   for (int l = 0; l < 3; ++l) {
     form.LanguageItems[l]->click();
     auto shoot = [&](const char* what) {
@@ -53,6 +60,22 @@ TEST(Screenshots, EveryPageInEveryLanguage) {
     form.MM21->trigger();
     form.Form5->grab().save(QStringLiteral("%1/%2-6-about.png").arg(folder, languages[l]));
     form.Form5->close();
+  }
+
+  // A game that refuses both: its only car cannot go, its manufacturer list is full.
+  demo::DemoOptions options = testing::SmallGame();
+  options.Cars = 1;
+  options.Vehicles = 1;
+  options.Manufacturers = 32;
+  testing::GameFixture limited(options);
+  form.ChooseGameFolder(QString::fromStdString(limited.Folder().string()));
+  window.Find<QPushButton>("Button26")->click();
+  for (int l = 0; l < 3; ++l) {
+    form.LanguageItems[l]->click();
+    form.SpeedButton2->click();
+    form.grab().save(QStringLiteral("%1/%2-7-delete-only-car.png").arg(folder, languages[l]));
+    form.SpeedButton3->click();
+    form.grab().save(QStringLiteral("%1/%2-8-manufacturers-full.png").arg(folder, languages[l]));
   }
 }
 

@@ -364,5 +364,87 @@ TEST(Reasons, DisabledControlsSayWhy) {
             QString::fromUtf8("Zuerst die Datei des Explosionsmodells wählen."));
 }
 
+// The same reasons stand on a line in the panel, and under the folder field, while they
+// hold: in the interface language, following a switch, gone with the reason.
+TEST(Reasons, EachPanelAndTheFolderFieldSayWhyOnALine) {
+  demo::DemoOptions options = testing::SmallGame();
+  options.Cars = 1;
+  options.Vehicles = 1;
+  options.Manufacturers = 32;
+  testing::GameFixture limited(options);
+  testing::GameFixture roomy;
+  testing::TempDir empty;
+  Window window;
+  window.Show();
+  const auto line = [&](const char* group) {
+    return window.Find<QWidget>(group)->findChild<QLabel*>(QStringLiteral("ReasonLine"));
+  };
+  auto* folderLine = window.Find<QLabel>("FolderReason");
+  // Shown while its text is there, and only then.
+  const auto says = [](const QLabel* label) { return label->isHidden() ? QString() : label->text(); };
+  const auto expectSay = [&](const char* what, const char* german, const char* english, const char* french) {
+    for (int l = 0; l < 3; ++l) {
+      window.form->LanguageItems[static_cast<std::size_t>(l)]->click();
+      const char* expected[] = {german, english, french};
+      const QLabel* label = std::string_view(what) == "FolderReason" ? folderLine : line(what);
+      EXPECT_EQ(says(label), QString::fromUtf8(expected[l])) << what << ' ' << l;
+      EXPECT_EQ(label->isHidden(), label->text().isEmpty()) << what << ' ' << l;
+    }
+  };
+  const char* const kNotLoaded[] = {"Zuerst die Dateien des Spiels laden.", "Load the game's files first.",
+                                    "Chargez d'abord les fichiers du jeu."};
+  for (const char* group : {"GroupBox1", "GroupBox5", "GroupBox2"})
+    expectSay(group, kNotLoaded[0], kNotLoaded[1], kNotLoaded[2]);
+  expectSay("FolderReason", "", "", "");
+
+  window.form->ChooseGameFolder(QString::fromStdString(empty.Path().string()));
+  expectSay(
+      "FolderReason",
+      "In diesem Ordner fehlen Tabellen des Spiels (tables/version.txt und die Tabellen, die sie nennt).",
+      "This folder lacks tables of the game (tables/version.txt and the tables it names).",
+      "Il manque à ce dossier des tables du jeu (tables/version.txt et les tables qu'il nomme).");
+
+  window.form->ChooseGameFolder(QString::fromStdString(limited.Folder().string()));
+  expectSay("FolderReason", "", "", "");
+  window.Find<QPushButton>("Button26")->click();
+  expectSay("GroupBox5", "Das einzige Auto des Spiels kann nicht gelöscht werden.",
+            "The only car of the game cannot be deleted.",
+            "La seule voiture du jeu ne peut pas être supprimée.");
+  EXPECT_EQ(window.Find<QWidget>("GroupBox5")->findChild<QPushButton*>("Button25")->toolTip(),
+            line("GroupBox5")->text());
+  expectSay("GroupBox2", "Das Spiel hat schon 32 Hersteller; mehr als 32 sind nicht möglich.",
+            "The game already has 32 manufacturers; no more than 32 are possible.",
+            "Le jeu a déjà 32 constructeurs ; 32 au plus sont possibles.");
+  expectSay("GroupBox1", "", "", "");
+
+  // Page 3 says why "Add car" waits until an explosion model is chosen, and only there.
+  window.Find<QLineEdit>("Edit16")->setText("Spirit");
+  window.Find<QLineEdit>("Edit18")->setText("vq_spirit");
+  window.Find<QPushButton>("Button22")->click();
+  window.Find<QLineEdit>("Edit20")->setText("Red");
+  window.dialogs.Files = {{"kit/body.4ds"}, {"kit/paint.tga"}};
+  window.Find<app::FileField>("Edit4")->BrowseButton()->click();
+  window.Find<app::FileField>("Edit9")->BrowseButton()->click();
+  window.Find<QPushButton>("Button19")->click();
+  ASSERT_TRUE(window.Find<QWidget>("Panel3")->isVisible());
+  expectSay("GroupBox1", "Zuerst die Datei des Explosionsmodells wählen.",
+            "Choose the explosion model file first.", "Choisissez d'abord le fichier du modèle d'explosion.");
+  window.Find<QRadioButton>("RadioButton2")->click();
+  expectSay("GroupBox1", "", "", "");
+  window.Find<QRadioButton>("RadioButton1")->click();
+  window.dialogs.Files = {{"kit/boom.4ds"}};
+  window.Find<app::FileField>("Edit14")->BrowseButton()->click();
+  expectSay("GroupBox1", "", "", "");
+  window.Find<app::FileField>("Edit14")->clear();
+  window.Find<QPushButton>("Button21")->click();
+  expectSay("GroupBox1", "", "", "");
+
+  // A game whose cars and manufacturers leave room: nothing to say.
+  window.form->ChooseGameFolder(QString::fromStdString(roomy.Folder().string()));
+  expectSay("GroupBox5", kNotLoaded[0], kNotLoaded[1], kNotLoaded[2]);
+  window.Find<QPushButton>("Button26")->click();
+  for (const char* group : {"GroupBox1", "GroupBox5", "GroupBox2"}) expectSay(group, "", "", "");
+}
+
 }  // namespace
 }  // namespace vehiquo

@@ -58,6 +58,10 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
   Button19 = button(QStringLiteral("Button19"), true);
   Button21 = button(QStringLiteral("Button21"), false);
   Button17 = button(QStringLiteral("Button17"), true);
+  // Between the Back and forward places.
+  ReasonLine = Named<QLabel>(this, QStringLiteral("ReasonLine"));
+  ReasonLine->setGeometry(116, 250, 381, 32);
+  ReasonLine->setWordWrap(true);
 
   // Page 1: names on the left, car data below them, lists on the right.
   Label8 = Label(Panel1, QStringLiteral("Label8"), 0, 4, 136);
@@ -235,6 +239,7 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
 
 void AddCarPanel::SetGame(const GameData& game, CodePage codePage) {
   codePage_ = codePage;
+  loaded_ = true;
   auto shown = [codePage](const std::string& bytes) {
     return QString::fromStdString(ToUtf8(bytes, codePage));
   };
@@ -271,6 +276,7 @@ void AddCarPanel::SetGame(const GameData& game, CodePage codePage) {
 }
 
 void AddCarPanel::Clear() {
+  loaded_ = false;
   ShowPage(1);
   // The previous game's names leave the lists.
   for (QComboBox* list : {ComboBox1, ComboBox3, ComboBox4, ComboBox5, ComboBox8}) list->clear();
@@ -433,6 +439,7 @@ void AddCarPanel::ShowPage(int page) {
   Panel1->setVisible(page == 1);
   Panel2->setVisible(page == 2);
   Panel3->setVisible(page == 3);
+  ShowAddReason();
   FocusFirstField();
 }
 
@@ -570,6 +577,11 @@ void AddCarPanel::Edit14Change() {
 
 void AddCarPanel::ShowAddReason() {
   Button17->setToolTip(Button17->isEnabled() ? QString() : SafetyTextFor(SafetyText::WhyNoExplosion, language_));
+  const QString reason = !loaded_ ? SafetyTextFor(SafetyText::WhyNotLoaded, language_)
+                         : !Panel3->isHidden() && !Button17->isEnabled() ? Button17->toolTip()
+                                                                         : QString();
+  ReasonLine->setText(reason);
+  ReasonLine->setVisible(!reason.isEmpty());
 }
 
 void AddCarPanel::FitWheelLists() {

@@ -91,6 +91,8 @@ class AddCarPanel final : public QGroupBox {
  private:
   void ShowPage(int page);
   void SetTabOrder();
+  // Why the wizard cannot go on, as the add button's tooltip and on the line between the
+  // page buttons: no game loaded, or no explosion model chosen on page 3.
   void ShowAddReason();
   // The steering and handbrake lists as wide as their longest item in any language.
   void FitWheelLists();
@@ -112,6 +114,7 @@ class AddCarPanel final : public QGroupBox {
   QPushButton* Button19;  // page 2 next
   QPushButton* Button21;  // page 3 back
   QPushButton* Button17;  // add car
+  QLabel* ReasonLine;
 
   // Page 1.
   QLabel *Label8, *Label13, *Label35, *Label1, *Label7, *Label2, *Label33, *Label36, *Label37, *Label26,
@@ -138,6 +141,7 @@ class AddCarPanel final : public QGroupBox {
   QCheckBox* CheckBox1;
 
   Dialogs& dialogs_;
+  bool loaded_ = false;
   CodePage codePage_ = CodePage::Windows1252;
   Language language_ = Language::English;
   QString dialogTitle_;

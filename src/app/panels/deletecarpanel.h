@@ -12,13 +12,16 @@
 #include <QRadioButton>
 #include <QTableView>
 
+#include <optional>
+
+#include "app/texts/languages.h"
 #include "app/widgets.h"
 #include "core/format/codepage.h"
+#include "core/format/errors.h"
 #include "core/game/loader.h"
 
 namespace vehiquo::app {
 
-struct LanguageTexts;
 
 class DeleteCarPanel final : public QGroupBox {
   Q_OBJECT
@@ -58,6 +61,8 @@ class DeleteCarPanel final : public QGroupBox {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Why nothing can be deleted, on the line under the buttons and on the delete button.
+  void ShowReason();
 
   TextRowsModel* Cars;  // the car table's rows
   QTableView* StringGrid1;
@@ -70,7 +75,12 @@ class DeleteCarPanel final : public QGroupBox {
   QPushButton* Button25;
   QPushButton* Button24;
   QLabel* Label38;
+  QLabel* ReasonLine;
   int SearchMode = 0;  // 7 up, 8 down: the name search's direction while the number search is on
+
+  bool loaded_ = false;
+  std::optional<ErrorInfo> refusal_;  // why no car of the game can be deleted
+  Language language_ = Language::English;
 };
 
 }  // namespace vehiquo::app
