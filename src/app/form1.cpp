@@ -415,6 +415,9 @@ void TForm1::EnterNotLoadedState() {
 void TForm1::EnterLoadedState() {
   if (!data_) return;
   const CodePage page = CodePageForSuffix(data_->TextDbSuffix);
+  const fs::path gameFolder = Utf8Path(folder_.Folder);
+  GroupBox1->SetGameFolder(gameFolder);
+  GroupBox5->SetGameFolder(gameFolder);
   GroupBox1->SetGame(*data_, page);
   GroupBox5->SetGame(*data_, page);
   GroupBox2->SetGame(*data_, page);
@@ -430,8 +433,7 @@ void TForm1::ShowReasons() {
   const QString noTables = folder_.CanLoad || AdvDirectoryEdit1->text().isEmpty() ? QString() : why(SafetyText::WhyNoTables);
   Button26->setToolTip(noTables);
   AdvDirectoryEdit1->Edit()->setToolTip(noTables.isEmpty() ? AdvDirectoryEdit1->text() : noTables);
-  FolderReason->setText(noTables);
-  FolderReason->setVisible(!noTables.isEmpty());
+  ShowReasonLine(FolderReason, noTables);
   if (!data_) {
     for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) b->setToolTip(why(SafetyText::WhyNotLoaded));
     MM12->setToolTip(why(SafetyText::WhyNotLoaded));

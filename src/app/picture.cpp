@@ -61,7 +61,10 @@ PictureFrame::PictureFrame(const QString& name, QWidget* parent) : QLabel(parent
 }
 
 void PictureFrame::ShowFile(const fs::path& file) {
-  const QImage image = ReadPicture(file, contentsRect().size());
+  // As many pixels as the screen shows in the frame, so a scaled screen shows it sharp.
+  const qreal ratio = devicePixelRatioF();
+  QImage image = ReadPicture(file, contentsRect().size() * ratio);
+  image.setDevicePixelRatio(ratio);
   shown_ = image.isNull() ? fs::path() : file;
   if (image.isNull())
     clear();

@@ -129,6 +129,11 @@ void ApplyTexts(const LanguageTexts& texts, QObject* root, const QList<const QOb
     if (!others.contains(child)) ApplyTexts(texts, child, others);
 }
 
+void ShowReasonLine(QLabel* line, const QString& reason) {
+  line->setText(reason);
+  line->setVisible(!reason.isEmpty());
+}
+
 void UncheckRadio(QRadioButton* button) {
   if (!button->isChecked()) return;
   QButtonGroup* group = button->group();

@@ -294,6 +294,63 @@ TEST(Layout, NumbersFileChoicesAndAboutFit) {
   }
 }
 
+// `widget` lies inside its parent, clear of every other control there (shown or not: the
+// others take turns), and a label's text fits it.
+void ExpectRoomFor(const QWidget* widget, const std::string& when) {
+  const std::string name = widget->objectName().toStdString() + " " + when;
+  const QWidget* parent = widget->parentWidget();
+  EXPECT_TRUE(parent->rect().contains(widget->geometry())) << name;
+  for (const QObject* child : parent->children()) {
+    const auto* sibling = qobject_cast<const QWidget*>(child);
+    if (sibling == nullptr || sibling == widget || sibling->isWindow()) continue;
+    EXPECT_FALSE(sibling->geometry().intersects(widget->geometry()))
+        << name << " overlaps " << sibling->objectName().toStdString();
+  }
+  const auto* label = qobject_cast<const QLabel*>(widget);
+  if (label == nullptr || label->text().isEmpty()) return;
+  if (label->wordWrap())
+    EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name << label->text().toStdString();
+  else
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+        << name << label->text().toStdString();
+}
+
+// The reason lines and the picture frames find room beside the controls around them, with
+// the longest reason each can show, in every language.
+TEST(Layout, ReasonLinesAndPicturesFitBesideTheirNeighbours) {
+  testing::GameFixture limited(testing::RefusingGame());
+  testing::TempDir empty;
+  Window window;
+  window.Show();
+  const auto reasonLine = [&](const char* group) {
+    return window.Find<QWidget>(group)->findChild<QLabel*>(QStringLiteral("ReasonLine"));
+  };
+  const auto expectRoom = [&](const char* when) {
+    for (int l = 0; l < 3; ++l) {
+      window.form->LanguageItems[static_cast<std::size_t>(l)]->click();
+      const std::string at = std::string(when) + " in language " + std::to_string(l);
+      ExpectRoomFor(window.Find<QLabel>("FolderReason"), at);
+      for (const char* group : {"GroupBox1", "GroupBox5", "GroupBox2"}) ExpectRoomFor(reasonLine(group), at);
+      ExpectRoomFor(window.Find<QWidget>("CarImage"), at);
+      ExpectRoomFor(window.Find<QWidget>("PreviewImage"), at);
+    }
+  };
+  window.form->ChooseGameFolder(QString::fromStdString(empty.Path().string()));
+  ASSERT_FALSE(window.Find<QLabel>("FolderReason")->text().isEmpty());
+  expectRoom("before loading");
+
+  window.form->ChooseGameFolder(QString::fromStdString(limited.Folder().string()));
+  window.Find<QPushButton>("Button26")->click();
+  window.Find<QLineEdit>("Edit16")->setText("Spirit");
+  window.Find<QLineEdit>("Edit18")->setText("vq_spirit");
+  window.Find<QPushButton>("Button22")->click();
+  window.Find<QPushButton>("Button19")->setEnabled(true);
+  window.Find<QPushButton>("Button19")->click();
+  for (const char* group : {"GroupBox1", "GroupBox5", "GroupBox2"})
+    ASSERT_FALSE(reasonLine(group)->text().isEmpty()) << group;
+  expectRoom("with a game that refuses");
+}
+
 // The steering and handbrake lists show their longest item whole, closed and open, in
 // every language; their labels give way and still read whole.
 TEST(Layout, WheelListsShowTheirItemsWhole) {
@@ -339,11 +396,7 @@ namespace {
 
 // What the state disables says why, in the interface language.
 TEST(Reasons, DisabledControlsSayWhy) {
-  demo::DemoOptions options = testing::SmallGame();
-  options.Cars = 1;
-  options.Vehicles = 1;
-  options.Manufacturers = 32;
-  testing::GameFixture game(options);
+  testing::GameFixture game(testing::RefusingGame());
   testing::TempDir empty;
   Window window;
   window.Show();
@@ -367,11 +420,7 @@ TEST(Reasons, DisabledControlsSayWhy) {
 // The same reasons stand on a line in the panel, and under the folder field, while they
 // hold: in the interface language, following a switch, gone with the reason.
 TEST(Reasons, EachPanelAndTheFolderFieldSayWhyOnALine) {
-  demo::DemoOptions options = testing::SmallGame();
-  options.Cars = 1;
-  options.Vehicles = 1;
-  options.Manufacturers = 32;
-  testing::GameFixture limited(options);
+  testing::GameFixture limited(testing::RefusingGame());
   testing::GameFixture roomy;
   testing::TempDir empty;
   Window window;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/dialogs.h"
+#include "app/picture.h"
 #include "app/texts/languages.h"
 
 namespace vehiquo::app {
@@ -152,19 +153,22 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
   RadioButton2->setGeometry(10, 54, 220, 22);
   ComboBox4 = List(Panel3, QStringLiteral("ComboBox4"), 240, 54, 385, 10);
   Label14 = Label(Panel3, QStringLiteral("Label14"), 0, 86, 200);
+  // The preview's fields and those below them leave the right for the picture.
   RadioButton3 = Named<QRadioButton>(Panel3, QStringLiteral("RadioButton3"));
   RadioButton3->setGeometry(10, 110, 220, 22);
   Edit19 = new FileField(QStringLiteral("Edit19"), Panel3);
-  Edit19->setGeometry(240, 110, 385, 22);
+  Edit19->setGeometry(240, 110, 230, 22);
   AdvFileNameEdit10 = new FileField(QStringLiteral("AdvFileNameEdit10"), Panel3);
-  AdvFileNameEdit10->setGeometry(240, 110, 385, 22);
+  AdvFileNameEdit10->setGeometry(240, 110, 230, 22);
   AdvFileNameEdit10->setEnabled(false);
   AdvFileNameEdit10->hide();
   RadioButton4 = Named<QRadioButton>(Panel3, QStringLiteral("RadioButton4"));
   RadioButton4->setGeometry(10, 136, 220, 22);
-  ComboBox5 = List(Panel3, QStringLiteral("ComboBox5"), 240, 136, 385, 10);
+  ComboBox5 = List(Panel3, QStringLiteral("ComboBox5"), 240, 136, 230, 10);
+  PreviewImage = new PictureFrame(QStringLiteral("PreviewImage"), Panel3);
+  PreviewImage->setGeometry(478, 86, 147, 136);
   Label31 = Label(Panel3, QStringLiteral("Label31"), 0, 170, 230);
-  ComboBox8 = List(Panel3, QStringLiteral("ComboBox8"), 240, 170, 385, 9);
+  ComboBox8 = List(Panel3, QStringLiteral("ComboBox8"), 240, 170, 230, 9);
   CheckBox1 = Named<QCheckBox>(Panel3, QStringLiteral("CheckBox1"));
   CheckBox1->setGeometry(240, 200, 200, 22);
   CheckBox1->setChecked(true);
@@ -222,6 +226,8 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
   connect(Edit14, &FileField::browseClicked, this, [this] { ModelFieldClickBtn(Edit14); });
   connect(Edit19, &FileField::browseClicked, this, &AddCarPanel::Edit19ClickBtn);
   connect(Edit14, &FileField::textChanged, this, &AddCarPanel::Edit14Change);
+  connect(Edit19, &FileField::textChanged, this, &AddCarPanel::ShowPreview);
+  connect(ComboBox5, &QComboBox::currentIndexChanged, this, &AddCarPanel::ShowPreview);
   // Checking a radio button, by the user or from code, runs its handler.
   connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
     if (on) RadioButton1Click();
@@ -275,8 +281,15 @@ void AddCarPanel::SetGame(const GameData& game, CodePage codePage) {
   ShowPage(1);
 }
 
+void AddCarPanel::SetGameFolder(const std::filesystem::path& folder) {
+  gameFolder_ = folder;
+  ShowPreview();
+}
+
 void AddCarPanel::Clear() {
   loaded_ = false;
+  gameFolder_.clear();
+  PreviewImage->Clear();
   ShowPage(1);
   // The previous game's names leave the lists.
   for (QComboBox* list : {ComboBox1, ComboBox3, ComboBox4, ComboBox5, ComboBox8}) list->clear();
@@ -560,6 +573,7 @@ void AddCarPanel::RadioButton3Click() {
   Edit19->show();
   Edit19->setEnabled(true);
   AdvFileNameEdit10->hide();
+  ShowPreview();
 }
 
 void AddCarPanel::RadioButton4Click() {
@@ -568,6 +582,7 @@ void AddCarPanel::RadioButton4Click() {
   Edit19->setEnabled(false);
   Edit19->hide();
   ComboBox5->setEnabled(true);
+  ShowPreview();
 }
 
 void AddCarPanel::Edit14Change() {
@@ -580,8 +595,16 @@ void AddCarPanel::ShowAddReason() {
   const QString reason = !loaded_ ? SafetyTextFor(SafetyText::WhyNotLoaded, language_)
                          : !Panel3->isHidden() && !Button17->isEnabled() ? Button17->toolTip()
                                                                          : QString();
-  ReasonLine->setText(reason);
-  ReasonLine->setVisible(!reason.isEmpty());
+  ShowReasonLine(ReasonLine, reason);
+}
+
+void AddCarPanel::ShowPreview() {
+  const std::filesystem::path file = RadioButton4->isChecked()
+                                         ? CarPictureFile(gameFolder_, ComboBox5->currentIndex() + 1)
+                                         : ToPath(Edit19->text());
+  // Switching the option clears the own file as well; the picture is read once.
+  if (!file.empty() && file == PreviewImage->Shown()) return;
+  PreviewImage->ShowFile(file);
 }
 
 void AddCarPanel::FitWheelLists() {

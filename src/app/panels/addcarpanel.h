@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QWidget>
 #include <array>
+#include <filesystem>
 
 #include "app/texts/languages.h"
 #include "app/widgets.h"
@@ -25,6 +26,7 @@
 namespace vehiquo::app {
 
 class Dialogs;
+class PictureFrame;
 struct LanguageTexts;
 
 class AddCarPanel final : public QGroupBox {
@@ -35,6 +37,8 @@ class AddCarPanel final : public QGroupBox {
   // A loaded game: its manufacturers, vehicles and cars in the lists, the default
   // choices made, page 1 open for input.
   void SetGame(const GameData& game, CodePage codePage);
+  // Where the existing cars' preview pictures are looked for; empty for nowhere.
+  void SetGameFolder(const std::filesystem::path& folder);
   // No game: every input emptied and closed, page 1.
   void Clear();
   void ApplyLanguage(const LanguageTexts& texts);
@@ -94,6 +98,8 @@ class AddCarPanel final : public QGroupBox {
   // Why the wizard cannot go on, as the add button's tooltip and on the line between the
   // page buttons: no game loaded, or no explosion model chosen on page 3.
   void ShowAddReason();
+  // The preview picture chosen on page 3, in its frame.
+  void ShowPreview();
   // The steering and handbrake lists as wide as their longest item in any language.
   void FitWheelLists();
 
@@ -139,9 +145,11 @@ class AddCarPanel final : public QGroupBox {
   FileField *Edit14, *Edit19, *AdvFileNameEdit9, *AdvFileNameEdit10;
   QComboBox *ComboBox4, *ComboBox5, *ComboBox8;
   QCheckBox* CheckBox1;
+  PictureFrame* PreviewImage;
 
   Dialogs& dialogs_;
   bool loaded_ = false;
+  std::filesystem::path gameFolder_;
   CodePage codePage_ = CodePage::Windows1252;
   Language language_ = Language::English;
   QString dialogTitle_;

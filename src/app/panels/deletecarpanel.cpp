@@ -4,9 +4,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include "app/picture.h"
 #include "app/texts/languages.h"
 #include "app/texts/reasons.h"
-#include "app/texts/safety.h"
 #include "core/ops/carsearch.h"
 #include "core/ops/removecar.h"
 
@@ -26,7 +26,10 @@ DeleteCarPanel::DeleteCarPanel(QWidget* parent) : QGroupBox(parent) {
   setObjectName(QStringLiteral("GroupBox5"));
   Cars = new TextRowsModel(this);
   StringGrid1 = GridView(this, QStringLiteral("StringGrid1"), Cars);
-  StringGrid1->setGeometry(16, 20, 609, 154);
+  // The table leaves room at its right for the current car's picture.
+  StringGrid1->setGeometry(16, 20, 435, 154);
+  CarImage = new PictureFrame(QStringLiteral("CarImage"), this);
+  CarImage->setGeometry(459, 20, 166, 154);
 
   Edit32 = Named<QLineEdit>(this, QStringLiteral("Edit32"));
   Edit32->setGeometry(16, 188, 180, 22);
@@ -73,6 +76,8 @@ DeleteCarPanel::DeleteCarPanel(QWidget* parent) : QGroupBox(parent) {
                                                     RadioButton7, RadioButton8, CheckBox2, Button25, Label38})
     w->setEnabled(false);
 
+  connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &DeleteCarPanel::ShowCarPicture);
   ShowReason();
 
   connect(Button28, &QPushButton::clicked, this, &DeleteCarPanel::Button28Click);
@@ -124,10 +129,17 @@ void DeleteCarPanel::SetGame(const GameData& game, CodePage codePage) {
   ShowReason();
 }
 
+void DeleteCarPanel::SetGameFolder(const std::filesystem::path& folder) {
+  gameFolder_ = folder;
+  ShowCarPicture();
+}
+
 void DeleteCarPanel::Clear() {
   loaded_ = false;
   refusal_.reset();
+  gameFolder_.clear();
   Cars->Clear();
+  CarImage->Clear();
   Label38->setEnabled(false);
   for (QRadioButton* option : {RadioButton5, RadioButton6, RadioButton7, RadioButton8}) {
     UncheckRadio(option);
@@ -150,12 +162,13 @@ void DeleteCarPanel::ApplyLanguage(const LanguageTexts& texts) {
 }
 
 void DeleteCarPanel::ShowReason() {
-  const QString reason = !loaded_   ? SafetyTextFor(SafetyText::WhyNotLoaded, language_)
-                         : refusal_ ? ReasonText(*refusal_, language_)
-                                    : QString();
+  const QString reason = ClosedReason(loaded_, refusal_, language_);
   Button25->setToolTip(reason);
-  ReasonLine->setText(reason);
-  ReasonLine->setVisible(!reason.isEmpty());
+  ShowReasonLine(ReasonLine, reason);
+}
+
+void DeleteCarPanel::ShowCarPicture() {
+  CarImage->ShowFile(CarPictureFile(gameFolder_, CurrentRow()));
 }
 
 QString DeleteCarPanel::CarName(int row) const {

@@ -4,7 +4,6 @@
 
 #include "app/texts/languages.h"
 #include "app/texts/reasons.h"
-#include "app/texts/safety.h"
 #include "core/ops/addmanufacturer.h"
 
 namespace vehiquo::app {
@@ -74,12 +73,9 @@ void AddManufacturerPanel::ApplyLanguage(const LanguageTexts& texts) {
 }
 
 void AddManufacturerPanel::ShowReason() {
-  const QString reason = !loaded_   ? SafetyTextFor(SafetyText::WhyNotLoaded, language_)
-                         : refusal_ ? ReasonText(*refusal_, language_)
-                                    : QString();
+  const QString reason = ClosedReason(loaded_, refusal_, language_);
   Button1->setToolTip(reason);
-  ReasonLine->setText(reason);
-  ReasonLine->setVisible(!reason.isEmpty());
+  ShowReasonLine(ReasonLine, reason);
 }
 
 std::string AddManufacturerPanel::Name() const {
