@@ -42,7 +42,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kClientWidth = 674;
-constexpr int kClientHeight = 452;
+// The top row has room for a line under the folder field.
+constexpr int kTopRowHeight = 94;
+constexpr int kClientHeight = 452 + kTopRowHeight - 78;
 
 QString FromPath(const fs::path& path) {
   return QString::fromStdU16String(path.u16string());
@@ -98,7 +100,7 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
   // Language group: the items are never translated.
   RadioGroup1 = new QGroupBox(QStringLiteral("Sprache"), client);
   RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-  RadioGroup1->setGeometry(8, 4, 130, 78);
+  RadioGroup1->setGeometry(8, 4, 130, kTopRowHeight);
   LanguageGroup = new QButtonGroup(this);
   const QString items[] = {QStringLiteral("Deutsch"), QStringLiteral("English"), QStringLiteral("Français")};
   for (int i = 0; i < 3; ++i) {
@@ -112,15 +114,21 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
   // File-loading group.
   GroupBox3 = new QGroupBox(QStringLiteral("Benötigte Dateien laden"), client);
   GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-  GroupBox3->setGeometry(146, 4, 520, 78);
+  GroupBox3->setGeometry(146, 4, 520, kTopRowHeight);
   Label32 = new QLabel(QStringLiteral("Vantrel-Verzeichnis:"), GroupBox3);
   Label32->setObjectName(QStringLiteral("Label32"));
-  Label32->setGeometry(10, 20, 300, 18);
+  Label32->setGeometry(10, 18, 300, 18);
   AdvDirectoryEdit1 = new FileField(QStringLiteral("AdvDirectoryEdit1"), GroupBox3);
-  AdvDirectoryEdit1->setGeometry(10, 42, 370, 24);
+  AdvDirectoryEdit1->setGeometry(10, 36, 370, 24);
+  FolderReason = new QLabel(GroupBox3);
+  FolderReason->setObjectName(QStringLiteral("FolderReason"));
+  FolderReason->setGeometry(10, 62, 500, 28);
+  FolderReason->setWordWrap(true);
+  FolderReason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  FolderReason->hide();
   Button26 = new QPushButton(QStringLiteral("Dateien laden"), GroupBox3);
   Button26->setObjectName(QStringLiteral("Button26"));
-  Button26->setGeometry(390, 40, 120, 28);
+  Button26->setGeometry(390, 34, 120, 28);
   Button26->setEnabled(false);
   connect(AdvDirectoryEdit1, &FileField::textChanged, this,
           [this] { Guarded([this] { AdvDirectoryEdit1Change(); }); });
@@ -140,7 +148,7 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
     button->setText(text);
     button->setCheckable(true);
     button->setFont(bold);
-    button->setGeometry(8 + index * 220, 88, 218, 26);
+    button->setGeometry(8 + index * 220, kTopRowHeight + 10, 218, 26);
     button->setEnabled(false);
     modes->addButton(button);
     return button;
@@ -154,16 +162,17 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
   connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
   connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
 
-  // Mode groups, all at the same place.
+  // Mode groups, all at the same place; the manufacturer group has a line for its reason.
+  const int modeTop = kTopRowHeight + 42;
   GroupBox1 = new AddCarPanel(dialogs_, client);
-  GroupBox1->setGeometry(16, 120, 641, 289);
+  GroupBox1->setGeometry(16, modeTop, 641, 289);
   GroupBox5 = new DeleteCarPanel(client);
-  GroupBox5->setGeometry(16, 120, 641, 289);
+  GroupBox5->setGeometry(16, modeTop, 641, 289);
   GroupBox5->hide();
   GroupBox2 = new AddManufacturerPanel(client);
-  GroupBox2->setGeometry(16, 120, 641, 97);
+  GroupBox2->setGeometry(16, modeTop, 641, 120);
   GroupBox4 = new DeleteManufacturerPanel(client);
-  GroupBox4->setGeometry(16, 222, 641, 185);
+  GroupBox4->setGeometry(16, modeTop + 125, 641, 185);
   connect(GroupBox1, &AddCarPanel::Submitted, this, [this] { Guarded([this] { Button17Click(); }); });
   connect(GroupBox5, &DeleteCarPanel::Submitted, this, [this] { Guarded([this] { Button25Click(); }); });
   connect(GroupBox2, &AddManufacturerPanel::Submitted, this, [this] { Guarded([this] { Button1Click(); }); });
@@ -171,7 +180,7 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
   // The text table is held in a grid that is never shown.
   TextRows = new TextRowsModel(this);
   StringGrid2 = GridView(client, QStringLiteral("StringGrid2"), TextRows);
-  StringGrid2->setGeometry(16, 120, 609, 100);
+  StringGrid2->setGeometry(16, modeTop, 609, 100);
   StringGrid2->hide();
 
   StatusBar1 = new QStatusBar(this);
@@ -418,6 +427,9 @@ void TForm1::EnterNotLoadedState() {
 void TForm1::EnterLoadedState() {
   if (!data_) return;
   const CodePage page = CodePageForSuffix(data_->TextDbSuffix);
+  const fs::path gameFolder = Utf8Path(folder_.Folder);
+  GroupBox1->SetGameFolder(gameFolder);
+  GroupBox5->SetGameFolder(gameFolder);
   GroupBox1->SetGame(*data_, page);
   GroupBox5->SetGame(*data_, page);
   GroupBox2->SetGame(*data_, page);
@@ -435,6 +447,7 @@ void TForm1::ShowReasons() {
       folder_.CanLoad || AdvDirectoryEdit1->text().isEmpty() ? QString() : why(SafetyText::WhyNoTables);
   Button26->setToolTip(noTables);
   AdvDirectoryEdit1->Edit()->setToolTip(noTables.isEmpty() ? AdvDirectoryEdit1->text() : noTables);
+  ShowReasonLine(FolderReason, noTables);
   if (!data_) {
     for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3})
       b->setToolTip(why(SafetyText::WhyNotLoaded));
@@ -448,12 +461,9 @@ void TForm1::ShowReasons() {
   SpeedButton1->setToolTip({});
   MM12->setToolTip({});
   MM14->setToolTip({});
-  const QString removal = reason(CarRemovalRefusal(*data_));
-  SpeedButton2->setToolTip(removal);
-  GroupBox5->findChild<QPushButton*>(QStringLiteral("Button25"))->setToolTip(removal);
-  const QString addition = reason(ManufacturerAdditionRefusal(*data_));
-  SpeedButton3->setToolTip(addition);
-  GroupBox2->findChild<QPushButton*>(QStringLiteral("Button1"))->setToolTip(addition);
+  // The panels say it on their own buttons and reason lines.
+  SpeedButton2->setToolTip(reason(CarRemovalRefusal(*data_)));
+  SpeedButton3->setToolTip(reason(ManufacturerAdditionRefusal(*data_)));
 }
 
 bool TForm1::AgreeToReplace(ChangePlan& plan) {

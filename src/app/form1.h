@@ -105,6 +105,7 @@ class TForm1 final : public QMainWindow {
   QGroupBox* GroupBox3;
   QLabel* Label32;
   FileField* AdvDirectoryEdit1;
+  QLabel* FolderReason;  // why the folder does not load, under it
   QPushButton* Button26;
   QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3;
   AddCarPanel* GroupBox1;

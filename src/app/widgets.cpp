@@ -112,7 +112,7 @@ void ApplyTexts(const LanguageTexts& texts, QObject* root, const QList<const QOb
     if (auto* label = qobject_cast<QLabel*>(root))
       label->setText(*caption);
     else if (auto* button = qobject_cast<QAbstractButton*>(root))
-      button->setText(*caption);
+      button->setText(texts.Mnemonics.value(name, QString(*caption).replace(u'&', QStringLiteral("&&"))));
     else if (auto* group = qobject_cast<QGroupBox*>(root))
       group->setTitle(*caption);
     else if (auto* menu = qobject_cast<QMenu*>(root))
@@ -127,6 +127,11 @@ void ApplyTexts(const LanguageTexts& texts, QObject* root, const QList<const QOb
   const QObjectList children = root->children();
   for (QObject* child : children)
     if (!others.contains(child)) ApplyTexts(texts, child, others);
+}
+
+void ShowReasonLine(QLabel* line, const QString& reason) {
+  line->setText(reason);
+  line->setVisible(!reason.isEmpty());
 }
 
 void UncheckRadio(QRadioButton* button) {

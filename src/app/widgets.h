@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QLabel;
 class QRadioButton;
 class QTableView;
 class QToolButton;
@@ -85,8 +86,12 @@ QTableView* GridView(QWidget* parent, const QString& name, QAbstractItemModel* m
 void SetupGrid(QTableView* grid, int idWidth);
 
 // Gives `root` and the controls below it their captions and list items in a language,
-// by object name; the subtrees of `others` are left to set their own.
+// by object name (a button with its key letter marked); the subtrees of `others` are
+// left to set their own.
 void ApplyTexts(const LanguageTexts& texts, QObject* root, const QList<const QObject*>& others = {});
+
+// Shows a reason on its line, which is hidden while there is none.
+void ShowReasonLine(QLabel* line, const QString& reason);
 
 // Unchecks a radio button even when its group allows no empty choice.
 void UncheckRadio(QRadioButton* button);

@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 #include "app/panels/addcarpanel.h"
 #include "app/panels/deletecarpanel.h"
@@ -499,6 +507,80 @@ TEST_F(KeyboardTest, FocusFollowsThePageAndTabWalksItsFields) {
   EXPECT_EQ(Focused(), "Edit20");
   Find<QPushButton>("Button20")->click();
   EXPECT_EQ(Focused(), "Edit16");
+}
+
+// Alt and a button's key letter press it, in every language, on every page and panel;
+// no two controls on screen at once share a letter (menus included).
+TEST_F(KeyboardTest, AltAndTheKeyLetterPressTheButton) {
+  struct Screen {
+    const char* Name;
+    std::function<void()> Show;
+  };
+  const auto toPage1 = [this] {
+    Find<QToolButton>("SpeedButton1")->click();
+    if (Find<QWidget>("Panel3")->isVisible()) Find<QPushButton>("Button21")->click();
+    if (Find<QWidget>("Panel2")->isVisible()) Find<QPushButton>("Button20")->click();
+  };
+  const Screen screens[] = {
+      {"page 1",
+       [&] {
+         toPage1();
+         Type("Edit16", "Spirit GT");  // a press of Load files empties the page
+         Type("Edit18", "vq_spirit");
+       }},
+      {"page 2",
+       [&] {
+         toPage1();
+         ToPage2(1);
+       }},
+      {"page 3",
+       [&] {
+         toPage1();
+         ToPage2(1);
+         FillRow(0);
+         Find<QPushButton>("Button19")->click();
+       }},
+      {"delete", [this] { Find<QToolButton>("SpeedButton2")->click(); }},
+      {"manufacturer", [this] { Find<QToolButton>("SpeedButton3")->click(); }},
+  };
+  for (int l = 0; l < 3; ++l) {
+    window_.form->LanguageItems[static_cast<std::size_t>(l)]->click();
+    QSet<QString> pressed;  // each button once per language: a press waits for its click to show
+    for (const Screen& screen : screens) {
+      screen.Show();
+      const std::string where = std::string(screen.Name) + " in language " + std::to_string(l);
+      std::map<int, QString> taken;  // key letter → control
+      const auto take = [&](const QString& text, const QString& control) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+        if (mnemonic.isEmpty()) return Qt::Key(0);
+        const Qt::Key key = mnemonic[0].key();
+        const auto [it, fresh] = taken.emplace(key, control);
+        EXPECT_TRUE(fresh) << where << ": " << control.toStdString() << " and " << it->second.toStdString();
+        return key;
+      };
+      for (const QAction* menu : window_.form->menuBar()->actions()) take(menu->text(), menu->text());
+      std::vector<std::pair<QAbstractButton*, Qt::Key>> pressable;
+      for (QAbstractButton* button : window_.form->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible()) continue;
+        const Qt::Key key = take(button->text(), button->objectName());
+        if (key != 0 && button->isEnabled() && !pressed.contains(button->objectName())) {
+          pressable.emplace_back(button, key);
+          pressed.insert(button->objectName());
+        }
+      }
+      for (const char* expected : {"Button26", "SpeedButton1", "SpeedButton2", "SpeedButton3"})
+        EXPECT_TRUE(
+            std::any_of(taken.begin(), taken.end(), [&](const auto& t) { return t.second == expected; }))
+            << expected << ' ' << where;
+      for (const auto& [button, key] : pressable) {
+        screen.Show();
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QTest::keyClick(window_.form.get(), key, Qt::AltModifier);
+        EXPECT_TRUE(clicked.count() == 1 || clicked.wait(1000))
+            << button->objectName().toStdString() << ' ' << where;
+      }
+    }
+  }
 }
 
 TEST_F(KeyboardTest, EnterInTheNameFieldAddsTheManufacturer) {

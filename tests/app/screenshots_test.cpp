@@ -8,8 +8,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -17,6 +20,7 @@
 
 #include "app/dialogs.h"
 #include "app/form5.h"
+#include "app/panels/deletecarpanel.h"
 #include "support/gamefixture.h"
 #include "windowfixture.h"
 
@@ -28,15 +32,36 @@ TEST(Screenshots, EveryPageInEveryLanguage) {
   if (folder.isEmpty()) GTEST_SKIP() << "set VEHIQUO_SCREENSHOTS to a folder to take them";
   QDir().mkpath(folder);
   testing::GameFixture game;
+  // Car 2's picture as a person would recognise one: a body on wheels.
+  QImage picture(160, 80, QImage::Format_RGB32);
+  picture.fill(QColor(0xD8, 0xE4, 0xF0));
+  {
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0xC0, 0x20, 0x20));
+    painter.drawRoundedRect(20, 28, 120, 28, 8, 8);
+    painter.drawRoundedRect(50, 14, 56, 22, 6, 6);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(36, 48, 22, 22);
+    painter.drawEllipse(102, 48, 22, 22);
+  }
+  picture.save(QString::fromStdString((game / "maps/car02.bmp").string()));
+  testing::TempDir empty;
   testing::Window window;
   app::TForm1& form = window.Show();
+  // Before loading, from a folder without the game's tables: every reason line shows.
+  form.ChooseGameFolder(QString::fromStdString(empty.Path().string()));
+  const char* languages[] = {"de", "en", "fr"};
+  for (int l = 0; l < 3; ++l) {
+    form.LanguageItems[l]->click();
+    form.grab().save(QStringLiteral("%1/%2-0-no-tables.png").arg(folder, languages[l]));
+  }
   form.ChooseGameFolder(QString::fromStdString(game.Folder().string()));
   window.Find<QPushButton>("Button26")->click();
   auto button = [&](const char* name) { return window.Find<QPushButton>(name); };
   window.Find<QLineEdit>("Edit16")->setText(QStringLiteral("Spirit GT"));
   window.Find<QLineEdit>("Edit18")->setText(QStringLiteral("vq_spirit"));
   window.Find<QComboBox>("ComboBox2")->setCurrentIndex(2);
-  const char* languages[] = {"de", "en", "fr"};
   for (int l = 0; l < 3; ++l) {
     form.LanguageItems[l]->click();
     auto shoot = [&](const char* what) {
@@ -50,15 +75,32 @@ TEST(Screenshots, EveryPageInEveryLanguage) {
     button("Button19")->setEnabled(true);
     button("Button19")->click();
     shoot("3-page3");
+    window.Find<QRadioButton>("RadioButton4")->click();
+    window.Find<QComboBox>("ComboBox5")->setCurrentIndex(1);
+    shoot("3-page3-picture");
+    window.Find<QRadioButton>("RadioButton3")->click();
     button("Button21")->click();
     button("Button20")->click();
     form.SpeedButton2->click();
+    form.GroupBox5->SetCurrentRow(2);
     shoot("4-delete");
     form.SpeedButton3->click();
     shoot("5-manufacturer");
     form.MM21->trigger();
     form.Form5->grab().save(QStringLiteral("%1/%2-6-about.png").arg(folder, languages[l]));
     form.Form5->close();
+  }
+
+  // A game that refuses both: its only car cannot go, its manufacturer list is full.
+  testing::GameFixture limited(testing::RefusingGame());
+  form.ChooseGameFolder(QString::fromStdString(limited.Folder().string()));
+  window.Find<QPushButton>("Button26")->click();
+  for (int l = 0; l < 3; ++l) {
+    form.LanguageItems[l]->click();
+    form.SpeedButton2->click();
+    form.grab().save(QStringLiteral("%1/%2-7-delete-only-car.png").arg(folder, languages[l]));
+    form.SpeedButton3->click();
+    form.grab().save(QStringLiteral("%1/%2-8-manufacturers-full.png").arg(folder, languages[l]));
   }
 }
 

@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QToolButton>
 
@@ -46,7 +49,7 @@ TEST(StartUp, SystemLanguagePicksTheInterfaceLanguage) {
     Window window(c.systemId);
     app::TForm1& form = window.Show();
     EXPECT_EQ(form.CurrentLanguage(), c.language) << c.systemId;
-    EXPECT_EQ(window.Find<QPushButton>("Button26")->text(), QString::fromUtf8(c.loadButton));
+    EXPECT_EQ(testing::ShownText(window.Find<QPushButton>("Button26")), QString::fromUtf8(c.loadButton));
     EXPECT_EQ(form.windowTitle(), "Vehiquo 0.62 Beta");
     EXPECT_TRUE(window.Find<QWidget>("GroupBox1")->isVisible());
     EXPECT_FALSE(window.Find<QToolButton>("SpeedButton1")->isEnabled());
@@ -188,7 +191,7 @@ TEST(Captions, EveryTranslatedNameIsAControlOfTheWindow) {
   }
   // The About window's close button is not the add-manufacturer button.
   EXPECT_EQ(window.form->Form5->Button1->text(), "Close");
-  EXPECT_EQ(window.Find<QWidget>("GroupBox2")->findChild<QPushButton*>("Button1")->text(),
+  EXPECT_EQ(testing::ShownText(window.Find<QWidget>("GroupBox2")->findChild<QPushButton*>("Button1")),
             "Add manufacturer");
 }
 
@@ -291,6 +294,100 @@ TEST(Layout, NumbersFileChoicesAndAboutFit) {
   }
 }
 
+// `widget` lies inside its parent, clear of every other control there (shown or not: the
+// others take turns), and a label's text fits it.
+void ExpectRoomFor(const QWidget* widget, const std::string& when) {
+  const std::string name = widget->objectName().toStdString() + " " + when;
+  const QWidget* parent = widget->parentWidget();
+  EXPECT_TRUE(parent->rect().contains(widget->geometry())) << name;
+  for (const QObject* child : parent->children()) {
+    const auto* sibling = qobject_cast<const QWidget*>(child);
+    if (sibling == nullptr || sibling == widget || sibling->isWindow()) continue;
+    EXPECT_FALSE(sibling->geometry().intersects(widget->geometry()))
+        << name << " overlaps " << sibling->objectName().toStdString();
+  }
+  const auto* label = qobject_cast<const QLabel*>(widget);
+  if (label == nullptr || label->text().isEmpty()) return;
+  if (label->wordWrap())
+    EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name << label->text().toStdString();
+  else
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+        << name << label->text().toStdString();
+}
+
+// The reason lines and the picture frames find room beside the controls around them, with
+// the longest reason each can show, in every language.
+TEST(Layout, ReasonLinesAndPicturesFitBesideTheirNeighbours) {
+  testing::GameFixture limited(testing::RefusingGame());
+  testing::TempDir empty;
+  Window window;
+  window.Show();
+  const auto reasonLine = [&](const char* group) {
+    return window.Find<QWidget>(group)->findChild<QLabel*>(QStringLiteral("ReasonLine"));
+  };
+  const auto expectRoom = [&](const char* when) {
+    for (int l = 0; l < 3; ++l) {
+      window.form->LanguageItems[static_cast<std::size_t>(l)]->click();
+      const std::string at = std::string(when) + " in language " + std::to_string(l);
+      ExpectRoomFor(window.Find<QLabel>("FolderReason"), at);
+      for (const char* group : {"GroupBox1", "GroupBox5", "GroupBox2"}) ExpectRoomFor(reasonLine(group), at);
+      ExpectRoomFor(window.Find<QWidget>("CarImage"), at);
+      ExpectRoomFor(window.Find<QWidget>("PreviewImage"), at);
+    }
+  };
+  window.form->ChooseGameFolder(QString::fromStdString(empty.Path().string()));
+  ASSERT_FALSE(window.Find<QLabel>("FolderReason")->text().isEmpty());
+  expectRoom("before loading");
+
+  window.form->ChooseGameFolder(QString::fromStdString(limited.Folder().string()));
+  window.Find<QPushButton>("Button26")->click();
+  window.Find<QLineEdit>("Edit16")->setText("Spirit");
+  window.Find<QLineEdit>("Edit18")->setText("vq_spirit");
+  window.Find<QPushButton>("Button22")->click();
+  window.Find<QPushButton>("Button19")->setEnabled(true);
+  window.Find<QPushButton>("Button19")->click();
+  for (const char* group : {"GroupBox1", "GroupBox5", "GroupBox2"})
+    ASSERT_FALSE(reasonLine(group)->text().isEmpty()) << group;
+  expectRoom("with a game that refuses");
+}
+
+// The steering and handbrake lists show their longest item whole, closed and open, in
+// every language; their labels give way and still read whole.
+TEST(Layout, WheelListsShowTheirItemsWhole) {
+  testing::GameFixture game;
+  Window window;
+  window.Show();
+  window.form->ChooseGameFolder(QString::fromStdString(game.Folder().string()));
+  window.Find<QPushButton>("Button26")->click();
+  for (int l = 0; l < 3; ++l) {
+    window.form->LanguageItems[static_cast<std::size_t>(l)]->click();
+    for (const auto& [listName, labelName] :
+         {std::pair{"ComboBox10", "Label36"}, std::pair{"ComboBox11", "Label37"}}) {
+      SCOPED_TRACE(std::string(listName) + " in language " + std::to_string(l));
+      auto* list = window.Find<QComboBox>(listName);
+      auto* label = window.Find<QLabel>(labelName);
+      QStyleOptionComboBox option;
+      option.initFrom(list);
+      option.frame = true;
+      const QRect field =
+          list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+      int longest = 0;
+      for (int i = 0; i < list->count(); ++i) {
+        const int text = list->fontMetrics().horizontalAdvance(list->itemText(i));
+        longest = std::max(longest, text);
+        EXPECT_LE(text, field.width()) << list->itemText(i).toStdString();
+      }
+      EXPECT_GE(list->view()->minimumWidth(), longest);
+      list->showPopup();
+      EXPECT_GE(list->view()->viewport()->width(), longest);
+      list->hidePopup();
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+      EXPECT_LT(label->geometry().right(), list->x());
+      EXPECT_TRUE(list->parentWidget()->rect().contains(list->geometry()));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vehiquo
 
@@ -299,11 +396,7 @@ namespace {
 
 // What the state disables says why, in the interface language.
 TEST(Reasons, DisabledControlsSayWhy) {
-  demo::DemoOptions options = testing::SmallGame();
-  options.Cars = 1;
-  options.Vehicles = 1;
-  options.Manufacturers = 32;
-  testing::GameFixture game(options);
+  testing::GameFixture game(testing::RefusingGame());
   testing::TempDir empty;
   Window window;
   window.Show();
@@ -322,6 +415,84 @@ TEST(Reasons, DisabledControlsSayWhy) {
   EXPECT_EQ(window.form->SpeedButton2->toolTip(), QString::fromUtf8("Das einzige Auto des Spiels kann nicht gelöscht werden."));
   EXPECT_EQ(window.Find<QPushButton>("Button17")->toolTip(),
             QString::fromUtf8("Zuerst die Datei des Explosionsmodells wählen."));
+}
+
+// The same reasons stand on a line in the panel, and under the folder field, while they
+// hold: in the interface language, following a switch, gone with the reason.
+TEST(Reasons, EachPanelAndTheFolderFieldSayWhyOnALine) {
+  testing::GameFixture limited(testing::RefusingGame());
+  testing::GameFixture roomy;
+  testing::TempDir empty;
+  Window window;
+  window.Show();
+  const auto line = [&](const char* group) {
+    return window.Find<QWidget>(group)->findChild<QLabel*>(QStringLiteral("ReasonLine"));
+  };
+  auto* folderLine = window.Find<QLabel>("FolderReason");
+  // Shown while its text is there, and only then.
+  const auto says = [](const QLabel* label) { return label->isHidden() ? QString() : label->text(); };
+  const auto expectSay = [&](const char* what, const char* german, const char* english, const char* french) {
+    for (int l = 0; l < 3; ++l) {
+      window.form->LanguageItems[static_cast<std::size_t>(l)]->click();
+      const char* expected[] = {german, english, french};
+      const QLabel* label = std::string_view(what) == "FolderReason" ? folderLine : line(what);
+      EXPECT_EQ(says(label), QString::fromUtf8(expected[l])) << what << ' ' << l;
+      EXPECT_EQ(label->isHidden(), label->text().isEmpty()) << what << ' ' << l;
+    }
+  };
+  const char* const kNotLoaded[] = {"Zuerst die Dateien des Spiels laden.", "Load the game's files first.",
+                                    "Chargez d'abord les fichiers du jeu."};
+  for (const char* group : {"GroupBox1", "GroupBox5", "GroupBox2"})
+    expectSay(group, kNotLoaded[0], kNotLoaded[1], kNotLoaded[2]);
+  expectSay("FolderReason", "", "", "");
+
+  window.form->ChooseGameFolder(QString::fromStdString(empty.Path().string()));
+  expectSay(
+      "FolderReason",
+      "In diesem Ordner fehlen Tabellen des Spiels (tables/version.txt und die Tabellen, die sie nennt).",
+      "This folder lacks tables of the game (tables/version.txt and the tables it names).",
+      "Il manque à ce dossier des tables du jeu (tables/version.txt et les tables qu'il nomme).");
+
+  window.form->ChooseGameFolder(QString::fromStdString(limited.Folder().string()));
+  expectSay("FolderReason", "", "", "");
+  window.Find<QPushButton>("Button26")->click();
+  expectSay("GroupBox5", "Das einzige Auto des Spiels kann nicht gelöscht werden.",
+            "The only car of the game cannot be deleted.",
+            "La seule voiture du jeu ne peut pas être supprimée.");
+  EXPECT_EQ(window.Find<QWidget>("GroupBox5")->findChild<QPushButton*>("Button25")->toolTip(),
+            line("GroupBox5")->text());
+  expectSay("GroupBox2", "Das Spiel hat schon 32 Hersteller; mehr als 32 sind nicht möglich.",
+            "The game already has 32 manufacturers; no more than 32 are possible.",
+            "Le jeu a déjà 32 constructeurs ; 32 au plus sont possibles.");
+  expectSay("GroupBox1", "", "", "");
+
+  // Page 3 says why "Add car" waits until an explosion model is chosen, and only there.
+  window.Find<QLineEdit>("Edit16")->setText("Spirit");
+  window.Find<QLineEdit>("Edit18")->setText("vq_spirit");
+  window.Find<QPushButton>("Button22")->click();
+  window.Find<QLineEdit>("Edit20")->setText("Red");
+  window.dialogs.Files = {{"kit/body.4ds"}, {"kit/paint.tga"}};
+  window.Find<app::FileField>("Edit4")->BrowseButton()->click();
+  window.Find<app::FileField>("Edit9")->BrowseButton()->click();
+  window.Find<QPushButton>("Button19")->click();
+  ASSERT_TRUE(window.Find<QWidget>("Panel3")->isVisible());
+  expectSay("GroupBox1", "Zuerst die Datei des Explosionsmodells wählen.",
+            "Choose the explosion model file first.", "Choisissez d'abord le fichier du modèle d'explosion.");
+  window.Find<QRadioButton>("RadioButton2")->click();
+  expectSay("GroupBox1", "", "", "");
+  window.Find<QRadioButton>("RadioButton1")->click();
+  window.dialogs.Files = {{"kit/boom.4ds"}};
+  window.Find<app::FileField>("Edit14")->BrowseButton()->click();
+  expectSay("GroupBox1", "", "", "");
+  window.Find<app::FileField>("Edit14")->clear();
+  window.Find<QPushButton>("Button21")->click();
+  expectSay("GroupBox1", "", "", "");
+
+  // A game whose cars and manufacturers leave room: nothing to say.
+  window.form->ChooseGameFolder(QString::fromStdString(roomy.Folder().string()));
+  expectSay("GroupBox5", kNotLoaded[0], kNotLoaded[1], kNotLoaded[2]);
+  window.Find<QPushButton>("Button26")->click();
+  for (const char* group : {"GroupBox1", "GroupBox5", "GroupBox2"}) expectSay(group, "", "", "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,17 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace vehiquo::testing {
+
+// A button's caption as it reads on screen: without the "&" that marks its key letter.
+inline QString ShownText(const QAbstractButton* button) {
+  QString shown;
+  const QString text = button->text();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
 
 // Answers the window's dialogs from queues and records every message it shows.
 class RecordingDialogs final : public app::Dialogs {

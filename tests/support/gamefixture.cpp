@@ -21,6 +21,14 @@ demo::DemoOptions SmallGame() {
   return options;
 }
 
+demo::DemoOptions RefusingGame() {
+  demo::DemoOptions options = SmallGame();
+  options.Cars = 1;
+  options.Vehicles = 1;
+  options.Manufacturers = 32;
+  return options;
+}
+
 FolderSnapshot Snapshot(const fs::path& folder) {
   FolderSnapshot files;
   for (const auto& entry : fs::recursive_directory_iterator(folder))

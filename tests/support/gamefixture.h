@@ -16,6 +16,9 @@ namespace vehiquo::testing {
 
 // Small options that still exercise every table: a few cars, vehicles and texts.
 [[nodiscard]] demo::DemoOptions SmallGame();
+// The same with one car and a full menu of 32 manufacturers: a game in which no car can
+// be deleted and no manufacturer added.
+[[nodiscard]] demo::DemoOptions RefusingGame();
 
 // Every file below a folder, by path relative to it, with its bytes; the folder's lock
 // file, which stays once made, does not count.

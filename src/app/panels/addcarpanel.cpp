@@ -1,6 +1,9 @@
 #include "app/panels/addcarpanel.h"
 #include "app/texts/safety.h"
 
+#include <QAbstractItemView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "app/dialogs.h"
+#include "app/picture.h"
 #include "app/texts/languages.h"
 
 namespace vehiquo::app {
@@ -55,6 +59,10 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
   Button19 = button(QStringLiteral("Button19"), true);
   Button21 = button(QStringLiteral("Button21"), false);
   Button17 = button(QStringLiteral("Button17"), true);
+  // Between the Back and forward places.
+  ReasonLine = Named<QLabel>(this, QStringLiteral("ReasonLine"));
+  ReasonLine->setGeometry(116, 250, 381, 32);
+  ReasonLine->setWordWrap(true);
 
   // Page 1: names on the left, car data below them, lists on the right.
   Label8 = Label(Panel1, QStringLiteral("Label8"), 0, 4, 136);
@@ -145,19 +153,22 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
   RadioButton2->setGeometry(10, 54, 220, 22);
   ComboBox4 = List(Panel3, QStringLiteral("ComboBox4"), 240, 54, 385, 10);
   Label14 = Label(Panel3, QStringLiteral("Label14"), 0, 86, 200);
+  // The preview's fields and those below them leave the right for the picture.
   RadioButton3 = Named<QRadioButton>(Panel3, QStringLiteral("RadioButton3"));
   RadioButton3->setGeometry(10, 110, 220, 22);
   Edit19 = new FileField(QStringLiteral("Edit19"), Panel3);
-  Edit19->setGeometry(240, 110, 385, 22);
+  Edit19->setGeometry(240, 110, 230, 22);
   AdvFileNameEdit10 = new FileField(QStringLiteral("AdvFileNameEdit10"), Panel3);
-  AdvFileNameEdit10->setGeometry(240, 110, 385, 22);
+  AdvFileNameEdit10->setGeometry(240, 110, 230, 22);
   AdvFileNameEdit10->setEnabled(false);
   AdvFileNameEdit10->hide();
   RadioButton4 = Named<QRadioButton>(Panel3, QStringLiteral("RadioButton4"));
   RadioButton4->setGeometry(10, 136, 220, 22);
-  ComboBox5 = List(Panel3, QStringLiteral("ComboBox5"), 240, 136, 385, 10);
+  ComboBox5 = List(Panel3, QStringLiteral("ComboBox5"), 240, 136, 230, 10);
+  PreviewImage = new PictureFrame(QStringLiteral("PreviewImage"), Panel3);
+  PreviewImage->setGeometry(478, 86, 147, 136);
   Label31 = Label(Panel3, QStringLiteral("Label31"), 0, 170, 230);
-  ComboBox8 = List(Panel3, QStringLiteral("ComboBox8"), 240, 170, 385, 9);
+  ComboBox8 = List(Panel3, QStringLiteral("ComboBox8"), 240, 170, 230, 9);
   CheckBox1 = Named<QCheckBox>(Panel3, QStringLiteral("CheckBox1"));
   CheckBox1->setGeometry(240, 200, 200, 22);
   CheckBox1->setChecked(true);
@@ -217,6 +228,8 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
   connect(Edit14, &FileField::browseClicked, this, [this] { ModelFieldClickBtn(Edit14); });
   connect(Edit19, &FileField::browseClicked, this, &AddCarPanel::Edit19ClickBtn);
   connect(Edit14, &FileField::textChanged, this, &AddCarPanel::Edit14Change);
+  connect(Edit19, &FileField::textChanged, this, &AddCarPanel::ShowPreview);
+  connect(ComboBox5, &QComboBox::currentIndexChanged, this, &AddCarPanel::ShowPreview);
   // Checking a radio button, by the user or from code, runs its handler.
   connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
     if (on) RadioButton1Click();
@@ -234,6 +247,7 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
 
 void AddCarPanel::SetGame(const GameData& game, CodePage codePage) {
   codePage_ = codePage;
+  loaded_ = true;
   auto shown = [codePage](const std::string& bytes) {
     return QString::fromStdString(ToUtf8(bytes, codePage));
   };
@@ -269,7 +283,15 @@ void AddCarPanel::SetGame(const GameData& game, CodePage codePage) {
   ShowPage(1);
 }
 
+void AddCarPanel::SetGameFolder(const std::filesystem::path& folder) {
+  gameFolder_ = folder;
+  ShowPreview();
+}
+
 void AddCarPanel::Clear() {
+  loaded_ = false;
+  gameFolder_.clear();
+  PreviewImage->Clear();
   ShowPage(1);
   // The previous game's names leave the lists.
   for (QComboBox* list : {ComboBox1, ComboBox3, ComboBox4, ComboBox5, ComboBox8}) list->clear();
@@ -467,6 +489,7 @@ void AddCarPanel::ApplyLanguage(const LanguageTexts& texts) {
   modelFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog3"));
   textureFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog4"));
   previewFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog5"));
+  FitWheelLists();
   // The right edge stays at 397, before its field; a wider font takes room to the left.
   const int right = texts.Label6Left + texts.Label6Width;
   const int width = std::max(texts.Label6Width, Label6->fontMetrics().horizontalAdvance(Label6->text()) + 4);
@@ -487,6 +510,7 @@ void AddCarPanel::ShowPage(int page) {
   Panel1->setVisible(page == 1);
   Panel2->setVisible(page == 2);
   Panel3->setVisible(page == 3);
+  ShowAddReason();
   FocusFirstField();
 }
 
@@ -618,6 +642,7 @@ void AddCarPanel::RadioButton3Click() {
   Edit19->show();
   Edit19->setEnabled(true);
   AdvFileNameEdit10->hide();
+  ShowPreview();
 }
 
 void AddCarPanel::RadioButton4Click() {
@@ -626,6 +651,7 @@ void AddCarPanel::RadioButton4Click() {
   Edit19->setEnabled(false);
   Edit19->hide();
   ComboBox5->setEnabled(true);
+  ShowPreview();
 }
 
 void AddCarPanel::Edit14Change() {
@@ -634,8 +660,40 @@ void AddCarPanel::Edit14Change() {
 }
 
 void AddCarPanel::ShowAddReason() {
-  Button17->setToolTip(Button17->isEnabled() ? QString()
-                                             : SafetyTextFor(SafetyText::WhyNoExplosion, language_));
+  Button17->setToolTip(Button17->isEnabled() ? QString() : SafetyTextFor(SafetyText::WhyNoExplosion, language_));
+  const QString reason = !loaded_ ? SafetyTextFor(SafetyText::WhyNotLoaded, language_)
+                         : !Panel3->isHidden() && !Button17->isEnabled() ? Button17->toolTip()
+                                                                         : QString();
+  ShowReasonLine(ReasonLine, reason);
+}
+
+void AddCarPanel::ShowPreview() {
+  const std::filesystem::path file = RadioButton4->isChecked()
+                                         ? CarPictureFile(gameFolder_, ComboBox5->currentIndex() + 1)
+                                         : ToPath(Edit19->text());
+  // Switching the option clears the own file as well; the picture is read once.
+  if (!file.empty() && file == PreviewImage->Shown()) return;
+  PreviewImage->ShowFile(file);
+}
+
+void AddCarPanel::FitWheelLists() {
+  for (auto [list, label] : {std::pair{ComboBox10, Label36}, std::pair{ComboBox11, Label37}}) {
+    int longest = 0;
+    for (Language language : {Language::German, Language::English, Language::French})
+      for (const QString& item : TextsFor(language).ListItems.value(list->objectName()))
+        longest = std::max(longest, list->fontMetrics().horizontalAdvance(item));
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.frame = true;
+    const QSize needed = list->style()->sizeFromContents(
+        QStyle::CT_ComboBox, &option, QSize(longest + 8, list->fontMetrics().height()), list);
+    // The right edge stays with the other lists; the label is short and gives way.
+    const int right = list->x() + list->width();
+    const int width = std::max(131, needed.width());
+    list->setGeometry(right - width, list->y(), width, list->height());
+    label->setGeometry(label->x(), label->y(), list->x() - 2 - label->x(), label->height());
+    list->view()->setMinimumWidth(longest + 16);
+  }
 }
 
 void AddCarPanel::ModelFieldClickBtn(FileField* field) {

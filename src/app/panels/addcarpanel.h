@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QWidget>
 #include <array>
+#include <filesystem>
 
 #include "app/texts/languages.h"
 #include "app/widgets.h"
@@ -25,6 +26,7 @@
 namespace vehiquo::app {
 
 class Dialogs;
+class PictureFrame;
 struct LanguageTexts;
 
 class AddCarPanel final : public QGroupBox {
@@ -35,6 +37,8 @@ class AddCarPanel final : public QGroupBox {
   // A loaded game: its manufacturers, vehicles and cars in the lists, the default
   // choices made, page 1 open for input.
   void SetGame(const GameData& game, CodePage codePage);
+  // Where the existing cars' preview pictures are looked for; empty for nowhere.
+  void SetGameFolder(const std::filesystem::path& folder);
   // No game: every input emptied and closed, page 1.
   void Clear();
   void ApplyLanguage(const LanguageTexts& texts);
@@ -94,7 +98,13 @@ class AddCarPanel final : public QGroupBox {
  private:
   void ShowPage(int page);
   void SetTabOrder();
+  // Why the wizard cannot go on, as the add button's tooltip and on the line between the
+  // page buttons: no game loaded, or no explosion model chosen on page 3.
   void ShowAddReason();
+  // The preview picture chosen on page 3, in its frame.
+  void ShowPreview();
+  // The steering and handbrake lists as wide as their longest item in any language.
+  void FitWheelLists();
 
  public:
   // The first field of the page shown takes the focus.
@@ -113,6 +123,7 @@ class AddCarPanel final : public QGroupBox {
   QPushButton* Button19;  // page 2 next
   QPushButton* Button21;  // page 3 back
   QPushButton* Button17;  // add car
+  QLabel* ReasonLine;
 
   // Page 1.
   QLabel *Label8, *Label13, *Label35, *Label1, *Label7, *Label2, *Label33, *Label36, *Label37, *Label26,
@@ -137,8 +148,11 @@ class AddCarPanel final : public QGroupBox {
   FileField *Edit14, *Edit19, *AdvFileNameEdit9, *AdvFileNameEdit10;
   QComboBox *ComboBox4, *ComboBox5, *ComboBox8;
   QCheckBox* CheckBox1;
+  PictureFrame* PreviewImage;
 
   Dialogs& dialogs_;
+  bool loaded_ = false;
+  std::filesystem::path gameFolder_;
   CodePage codePage_ = CodePage::Windows1252;
   Language language_ = Language::English;
   QString dialogTitle_;

@@ -4,7 +4,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include "app/picture.h"
 #include "app/texts/languages.h"
+#include "app/texts/reasons.h"
 #include "core/ops/carsearch.h"
 #include "core/ops/removecar.h"
 
@@ -24,25 +26,28 @@ DeleteCarPanel::DeleteCarPanel(QWidget* parent) : QGroupBox(parent) {
   setObjectName(QStringLiteral("GroupBox5"));
   Cars = new TextRowsModel(this);
   StringGrid1 = GridView(this, QStringLiteral("StringGrid1"), Cars);
-  StringGrid1->setGeometry(16, 20, 609, 180);
+  // The table leaves room at its right for the current car's picture.
+  StringGrid1->setGeometry(16, 20, 435, 154);
+  CarImage = new PictureFrame(QStringLiteral("CarImage"), this);
+  CarImage->setGeometry(459, 20, 166, 154);
 
   Edit32 = Named<QLineEdit>(this, QStringLiteral("Edit32"));
-  Edit32->setGeometry(16, 210, 180, 22);
+  Edit32->setGeometry(16, 188, 180, 22);
   Edit32->installEventFilter(this);
   Button28 = Named<QPushButton>(this, QStringLiteral("Button28"));
-  Button28->setGeometry(200, 208, 80, 26);
+  Button28->setGeometry(200, 186, 80, 26);
   Bevel2 = Named<QFrame>(this, QStringLiteral("Bevel2"));
   Bevel2->setFrameShape(QFrame::VLine);
-  Bevel2->setGeometry(288, 206, 4, 30);
+  Bevel2->setGeometry(288, 184, 4, 30);
   RadioButton5 = Named<QRadioButton>(this, QStringLiteral("RadioButton5"));
-  RadioButton5->setGeometry(296, 200, 100, 20);
+  RadioButton5->setGeometry(296, 178, 100, 20);
   RadioButton6 = Named<QRadioButton>(this, QStringLiteral("RadioButton6"));
-  RadioButton6->setGeometry(296, 220, 100, 20);
+  RadioButton6->setGeometry(296, 198, 100, 20);
   Bevel4 = Named<QFrame>(this, QStringLiteral("Bevel4"));
   Bevel4->setFrameShape(QFrame::VLine);
-  Bevel4->setGeometry(400, 206, 4, 30);
+  Bevel4->setGeometry(400, 184, 4, 30);
   Panel6 = Named<QWidget>(this, QStringLiteral("Panel6"));
-  Panel6->setGeometry(408, 198, 130, 44);
+  Panel6->setGeometry(408, 176, 130, 44);
   RadioButton7 = Named<QRadioButton>(Panel6, QStringLiteral("RadioButton7"));
   RadioButton7->setGeometry(0, 2, 130, 20);
   RadioButton8 = Named<QRadioButton>(Panel6, QStringLiteral("RadioButton8"));
@@ -54,19 +59,26 @@ DeleteCarPanel::DeleteCarPanel(QWidget* parent) : QGroupBox(parent) {
   direction->addButton(RadioButton7);
   direction->addButton(RadioButton8);
   CheckBox2 = Named<QCheckBox>(this, QStringLiteral("CheckBox2"));
-  CheckBox2->setGeometry(16, 252, 180, 22);
+  CheckBox2->setGeometry(16, 230, 180, 22);
   CheckBox2->setChecked(true);
   Label38 = Named<QLabel>(this, QStringLiteral("Label38"));
-  Label38->setGeometry(200, 254, 120, 20);
+  Label38->setGeometry(200, 232, 120, 20);
   Button24 = Named<QPushButton>(this, QStringLiteral("Button24"));
-  Button24->setGeometry(370, 250, 100, 28);
+  Button24->setGeometry(370, 228, 100, 28);
   Button24->setEnabled(false);
   Button25 = Named<QPushButton>(this, QStringLiteral("Button25"));
-  Button25->setGeometry(475, 250, 150, 28);
+  Button25->setGeometry(475, 228, 150, 28);
+  ReasonLine = Named<QLabel>(this, QStringLiteral("ReasonLine"));
+  ReasonLine->setGeometry(16, 259, 609, 28);
+  ReasonLine->setWordWrap(true);
 
   for (QWidget* w : std::initializer_list<QWidget*>{StringGrid1, Edit32, Button28, RadioButton5, RadioButton6,
                                                     RadioButton7, RadioButton8, CheckBox2, Button25, Label38})
     w->setEnabled(false);
+
+  connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &DeleteCarPanel::ShowCarPicture);
+  ShowReason();
 
   connect(Button28, &QPushButton::clicked, this, &DeleteCarPanel::Button28Click);
   connect(Button25, &QPushButton::clicked, this, &DeleteCarPanel::Submitted);
@@ -85,6 +97,8 @@ DeleteCarPanel::DeleteCarPanel(QWidget* parent) : QGroupBox(parent) {
 }
 
 void DeleteCarPanel::SetGame(const GameData& game, CodePage codePage) {
+  loaded_ = true;
+  refusal_ = CarRemovalRefusal(game);
   QVector<QStringList> cars;
   cars.reserve(static_cast<qsizetype>(game.Cars.size()));
   for (std::size_t k = 0; k < game.Cars.size(); ++k)
@@ -103,7 +117,7 @@ void DeleteCarPanel::SetGame(const GameData& game, CodePage codePage) {
   RadioButton6->setChecked(true);
   RadioButton8->setChecked(true);
   CheckBox2->setEnabled(true);
-  if (CarRemovalRefusal(game)) {
+  if (refusal_) {
     for (QWidget* c :
          std::initializer_list<QWidget*>{StringGrid1, Button25, Button28, CheckBox2, Edit32, Label38})
       c->setEnabled(false);
@@ -112,10 +126,20 @@ void DeleteCarPanel::SetGame(const GameData& game, CodePage codePage) {
       option->setEnabled(false);
     }
   }
+  ShowReason();
+}
+
+void DeleteCarPanel::SetGameFolder(const std::filesystem::path& folder) {
+  gameFolder_ = folder;
+  ShowCarPicture();
 }
 
 void DeleteCarPanel::Clear() {
+  loaded_ = false;
+  refusal_.reset();
+  gameFolder_.clear();
   Cars->Clear();
+  CarImage->Clear();
   Label38->setEnabled(false);
   for (QRadioButton* option : {RadioButton5, RadioButton6, RadioButton7, RadioButton8}) {
     UncheckRadio(option);
@@ -127,11 +151,24 @@ void DeleteCarPanel::Clear() {
   Edit32->clear();
   Edit32->setEnabled(false);
   CheckBox2->setEnabled(false);
+  ShowReason();
 }
 
 void DeleteCarPanel::ApplyLanguage(const LanguageTexts& texts) {
+  language_ = LanguageForSystemId(texts.LanguageId);
   ApplyTexts(texts, this);
   Cars->SetHeadings(texts.GridHeadings.value(QStringLiteral("StringGrid1")));
+  ShowReason();
+}
+
+void DeleteCarPanel::ShowReason() {
+  const QString reason = ClosedReason(loaded_, refusal_, language_);
+  Button25->setToolTip(reason);
+  ShowReasonLine(ReasonLine, reason);
+}
+
+void DeleteCarPanel::ShowCarPicture() {
+  CarImage->ShowFile(CarPictureFile(gameFolder_, CurrentRow()));
 }
 
 QString DeleteCarPanel::CarName(int row) const {

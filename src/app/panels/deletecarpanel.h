@@ -12,13 +12,18 @@
 #include <QRadioButton>
 #include <QTableView>
 
+#include <filesystem>
+#include <optional>
+
+#include "app/texts/languages.h"
 #include "app/widgets.h"
 #include "core/format/codepage.h"
+#include "core/format/errors.h"
 #include "core/game/loader.h"
 
 namespace vehiquo::app {
 
-struct LanguageTexts;
+class PictureFrame;
 
 class DeleteCarPanel final : public QGroupBox {
   Q_OBJECT
@@ -30,6 +35,8 @@ class DeleteCarPanel final : public QGroupBox {
   // A loaded game: its cars listed, the first one current; input opens unless the core
   // refuses to remove any car.
   void SetGame(const GameData& game, CodePage codePage);
+  // Where the cars' pictures are looked for; empty for nowhere.
+  void SetGameFolder(const std::filesystem::path& folder);
   // No game: no cars, input closed.
   void Clear();
   void ApplyLanguage(const LanguageTexts& texts);
@@ -58,6 +65,9 @@ class DeleteCarPanel final : public QGroupBox {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Why nothing can be deleted, on the line under the buttons and on the delete button.
+  void ShowReason();
+  void ShowCarPicture();
 
   TextRowsModel* Cars;  // the car table's rows
   QTableView* StringGrid1;
@@ -70,7 +80,14 @@ class DeleteCarPanel final : public QGroupBox {
   QPushButton* Button25;
   QPushButton* Button24;
   QLabel* Label38;
-  int SearchMode = 0;  // 7 up, 8 down: the name search's direction while the number search is on
+  QLabel* ReasonLine;
+  PictureFrame* CarImage;  // the current car's preview picture
+  int SearchMode = 0;      // 7 up, 8 down: the name search's direction while the number search is on
+
+  bool loaded_ = false;
+  std::optional<ErrorInfo> refusal_;  // why no car of the game can be deleted
+  std::filesystem::path gameFolder_;
+  Language language_ = Language::English;
 };
 
 }  // namespace vehiquo::app

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "app/texts/languages.h"
+#include "app/texts/reasons.h"
 #include "core/ops/addmanufacturer.h"
 
 namespace vehiquo::app {
@@ -22,6 +23,10 @@ AddManufacturerPanel::AddManufacturerPanel(QWidget* parent) : QGroupBox(parent) 
   Button4->setGeometry(360, 56, 100, 28);
   Button1 = Named<QPushButton>(this, QStringLiteral("Button1"));
   Button1->setGeometry(465, 56, 160, 28);
+  ReasonLine = Named<QLabel>(this, QStringLiteral("ReasonLine"));
+  ReasonLine->setGeometry(16, 88, 609, 28);
+  ReasonLine->setWordWrap(true);
+  ShowReason();
   for (QWidget* w : std::initializer_list<QWidget*>{Label39, Edit1, CheckBox3, Label9, Button4, Button1})
     w->setEnabled(false);
   connect(Edit1, &QLineEdit::textChanged, this, &AddManufacturerPanel::Edit1Change);
@@ -39,15 +44,18 @@ void AddManufacturerPanel::FocusFirstField() {
 
 void AddManufacturerPanel::SetGame(const GameData& game, CodePage codePage) {
   codePage_ = codePage;
+  loaded_ = true;
   refusal_ = ManufacturerAdditionRefusal(game);
   Label9->setEnabled(true);
   for (QWidget* c : std::initializer_list<QWidget*>{Label39, CheckBox3, Edit1}) c->setEnabled(true);
   if (refusal_)
     for (QWidget* c : std::initializer_list<QWidget*>{Label39, Edit1, Button1, CheckBox3, Label9})
       c->setEnabled(false);
+  ShowReason();
 }
 
 void AddManufacturerPanel::Clear() {
+  loaded_ = false;
   refusal_.reset();
   Label9->setEnabled(false);
   Label39->setEnabled(false);
@@ -55,10 +63,19 @@ void AddManufacturerPanel::Clear() {
   Edit1->setEnabled(false);
   Button1->setEnabled(false);
   CheckBox3->setEnabled(false);
+  ShowReason();
 }
 
 void AddManufacturerPanel::ApplyLanguage(const LanguageTexts& texts) {
+  language_ = LanguageForSystemId(texts.LanguageId);
   ApplyTexts(texts, this);
+  ShowReason();
+}
+
+void AddManufacturerPanel::ShowReason() {
+  const QString reason = ClosedReason(loaded_, refusal_, language_);
+  Button1->setToolTip(reason);
+  ShowReasonLine(ReasonLine, reason);
 }
 
 std::string AddManufacturerPanel::Name() const {

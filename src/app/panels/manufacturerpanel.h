@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/texts/languages.h"
 #include "app/widgets.h"
 #include "core/format/codepage.h"
 #include "core/format/errors.h"
@@ -47,15 +48,21 @@ class AddManufacturerPanel final : public QGroupBox {
   void Submitted();
 
  private:
+  // Why no manufacturer can be added, on the line under the buttons and on the add button.
+  void ShowReason();
+
   QLabel* Label39;
   QLineEdit* Edit1;
   QCheckBox* CheckBox3;
   QPushButton* Button1;
   QPushButton* Button4;
   QLabel* Label9;
+  QLabel* ReasonLine;
 
   CodePage codePage_ = CodePage::Windows1252;
+  bool loaded_ = false;
   std::optional<ErrorInfo> refusal_;  // why the game takes no further manufacturer
+  Language language_ = Language::English;
 };
 
 class DeleteManufacturerPanel final : public QGroupBox {

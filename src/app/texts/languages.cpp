@@ -103,6 +103,26 @@ constexpr CaptionRow kCaptions[] = {
     {"Label10", {"* = optional", "* = optional", "* = facultatif"}},
 };
 
+// The buttons' key letters, chosen per language so that the buttons seen together (the
+// load and mode buttons with one wizard page or one panel) never share one.
+constexpr CaptionRow kMnemonics[] = {
+    {"Button26", {"&Dateien laden", "&Load files", "&Charger les fichiers"}},
+    {"SpeedButton1", {"&Auto hinzufügen", "&Add car", "&Ajouter une voiture"}},
+    {"SpeedButton2", {"Auto &löschen", "&Delete car", "Su&pprimer une voiture"}},
+    {"SpeedButton3", {"&Hersteller hinzufügen", "Add &manufacturer", "Ajouter un c&onstructeur"}},
+    {"Button22", {"&Weiter", "&Next", "&Suivant"}},
+    {"Button19", {"&Weiter", "&Next", "&Suivant"}},
+    {"Button23", {"&Zurück", "&Back", "&Retour"}},
+    {"Button20", {"&Zurück", "&Back", "&Retour"}},
+    {"Button21", {"&Zurück", "&Back", "&Retour"}},
+    {"Button17", {"Auto hinzu&fügen", "Add &car", "Ajouter la &voiture"}},
+    {"Button28", {"&Suchen", "&Find", "C&hercher"}},
+    {"Button24", {"&Zurück", "&Back", "&Retour"}},
+    {"Button25", {"Auto lösch&en", "Delete &car", "&Supprimer la voiture"}},
+    {"Button4", {"&Zurück", "&Back", "&Retour"}},
+    {"Button1", {"Hersteller hinzu&fügen", "Add ma&nufacturer", "Ajouter le co&nstructeur"}},
+};
+
 struct MessageRow {
   QString UiTexts::*Field;
   Trio Text;
@@ -286,6 +306,12 @@ LanguageTexts Build(std::size_t index) {
 
   for (const CaptionRow& caption : kCaptions)
     result.Captions.insert(Utf8(caption.Control), Utf8(caption.Text[index]));
+  for (const CaptionRow& marked : kMnemonics) {
+    const QString text = Utf8(marked.Text[index]);
+    // A mark on a caption that has changed since would show the old caption.
+    if (QString(text).remove(u'&') == result.Captions.value(Utf8(marked.Control)))
+      result.Mnemonics.insert(Utf8(marked.Control), text);
+  }
   result.FolderPrompt = Utf8(row.FolderPrompt);
   for (const ListRow& list : kListItems) {
     QStringList items;

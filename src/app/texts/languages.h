@@ -39,6 +39,10 @@ struct LanguageTexts {
   // Caption of every translated control, by object name (menus, groups, labels,
   // buttons, check boxes, radio buttons, the six optional-field notes).
   QHash<QString, QString> Captions;
+  // The captions of the buttons that Alt and a letter press, that letter marked with "&"
+  // as Qt marks it; the letters on screen at the same time differ. Only the "&" sets
+  // them apart from Captions.
+  QHash<QString, QString> Mnemonics;
   QString FolderPrompt;                      // the folder browser's prompt
   QHash<QString, QStringList> ListItems;     // ComboBox6, 7, 9, 10, 11
   QHash<QString, QStringList> GridHeadings;  // StringGrid1, 2, 3: three headings each

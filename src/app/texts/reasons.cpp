@@ -493,6 +493,11 @@ QString Reason(const std::exception& failure, Language language) {
 
 }  // namespace
 
+QString ClosedReason(bool loaded, const std::optional<ErrorInfo>& refusal, Language language) {
+  if (!loaded) return SafetyTextFor(SafetyText::WhyNotLoaded, language);
+  return refusal ? ReasonText(*refusal, language) : QString();
+}
+
 QString FailureText(const std::exception& failure, Language language) {
   if (const auto* e = dynamic_cast<const RollbackFailedError*>(&failure)) {
     const Trio undo = {"Das Rückgängigmachen ist ebenfalls gescheitert: %1", "Undoing it failed as well: %1",

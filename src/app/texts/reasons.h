@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 #include "app/texts/languages.h"
 #include "core/change/changeplan.h"
@@ -16,6 +17,9 @@ namespace vehiquo::app {
 // One reason, e.g. "Name of the model file: the character "/" is not allowed in a file
 // name."
 [[nodiscard]] QString ReasonText(const ErrorInfo& info, Language language);
+
+// Why a panel is closed: no game loaded, or the core's refusal; empty while it is open.
+[[nodiscard]] QString ClosedReason(bool loaded, const std::optional<ErrorInfo>& refusal, Language language);
 
 // What a failed operation tells the player under its message: the reason and what the
 // failure left behind (nothing changed, or the folder needs recovery).
