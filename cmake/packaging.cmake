@@ -65,6 +65,8 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 
 if(WIN32)
   # One folder with the program, its help and a README, as a Windows user unpacks it.
+  # The README has Windows line ends and starts with a byte order mark (in the template),
+  # so any Notepad shows its umlauts and accents.
   configure_file(${packaging_dir}/windows/README.txt.in ${PROJECT_BINARY_DIR}/packaging/README.txt @ONLY
                  NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt DESTINATION .)
