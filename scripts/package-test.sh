@@ -7,8 +7,8 @@
 # - the installed window's Help menu opens the installed help in every language (the app
 #   tests, offscreen, given the installed program), and the installed window starts on a
 #   demo folder under Xvfb and stays up;
-# - the zip's vehiquo-cli.exe runs under Wine in a fresh prefix: its version, and the cars
-#   of the demo folder as the Linux program lists them.
+# - the zip's vehiquo-cli.exe runs under Wine: its version, and the cars of the demo
+#   folder as the Linux program lists them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
@@ -33,6 +33,10 @@ wineserver="$(command -v wineserver || true)"
 [[ -n "$wineserver" ]] || wineserver=/usr/lib/wine/wineserver
 
 work="$(mktemp -d)"
+# The prefix scripts/windows-test.sh made, when there is one: a new one takes ten seconds,
+# and the statically linked program needs nothing that a new one would lack.
+wineprefix="$root/build/mingw/wineprefix"
+[[ -f "$wineprefix/system.reg" ]] || wineprefix="$work/wineprefix"
 installed_before=0
 dpkg-query -W -f='${Status}' vehiquo 2>/dev/null | grep -q "install ok installed" && installed_before=1
 window_pid=""
@@ -40,7 +44,7 @@ xvfb_pid=""
 cleanup() {
   [[ -n "$window_pid" ]] && kill "$window_pid" 2>/dev/null
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-  WINEPREFIX="$work/wineprefix" "$wineserver" -k 2>/dev/null
+  WINEPREFIX="$wineprefix" "$wineserver" -k 2>/dev/null
   rm -rf "$work"
   if [[ $installed_before -eq 0 ]]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq vehiquo >/dev/null 2>&1
@@ -129,9 +133,11 @@ window_pid=""
 unset DISPLAY
 
 echo "== $(basename "$zip") under Wine"
-export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64 DISPLAY=
-"$wine" wineboot --init >/dev/null 2>&1
-"$wineserver" -w
+export WINEPREFIX="$wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64 DISPLAY=
+if [[ ! -d "$wineprefix" ]]; then
+  "$wine" wineboot --init >/dev/null 2>&1
+  "$wineserver" -w
+fi
 mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$zip")
 exe="$(echo "$work"/zip/*/vehiquo-cli.exe)"
