@@ -85,19 +85,8 @@ demo="$work/demo"
 /usr/bin/vehiquo-cli make-demo "$demo" >/dev/null
 
 echo "== the installed window's Help"
-# The app tests of the build the test command made; a build of their own otherwise.
-app_build=""
-for preset in ci dev; do
-  if [[ -f "$root/build/$preset/CMakeCache.txt" ]]; then
-    app_build="$root/build/$preset"
-    break
-  fi
-done
-if [[ -z "$app_build" ]]; then
-  cmake --preset dev >/dev/null
-  app_build="$root/build/dev"
-fi
-cmake --build "$app_build" -j"$(nproc)" --target app_tests
+# The app tests of the build the test command made.
+app_build="$(scripts/linux-build.sh app_tests)"
 log="$(VEHIQUO_INSTALLED_PROGRAM=/usr/bin/vehiquo QT_QPA_PLATFORM=offscreen \
   "$app_build/tests/app_tests" --gtest_filter='HelpFolder.InstalledWindowOpensItsHelp' 2>&1)" || {
   echo "$log"
