@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with sanitizers and warnings as errors, runs every test, then runs
-# each fuzz target over its seed corpus, then the Windows build's tests under Wine.
+# each fuzz target over its seed corpus, then the Windows build's tests under Wine, then
+# makes the packages (reusing the Windows build) and checks them installed.
 # The sanitizer builds use -O1 -g1: they compile in about half the time of -O2 -g and
 # still find what the sanitizers find.
 set -euo pipefail
@@ -25,4 +26,7 @@ phase "fuzz regression"
 scripts/fuzz.sh regress
 phase "Windows build under Wine"
 scripts/windows-test.sh
+phase "packages"
+scripts/package.sh
+scripts/package-test.sh
 phase "done"

@@ -149,19 +149,8 @@ scenario() {
   "$@" list manufacturers "$game"
 }
 
-# The Linux CLI from the build the test command made; a build of its own otherwise.
-linux_build=""
-for preset in ci dev; do
-  if [[ -f "$root/build/$preset/CMakeCache.txt" ]]; then
-    linux_build="$root/build/$preset"
-    break
-  fi
-done
-if [[ -z "$linux_build" ]]; then
-  cmake --preset dev >/dev/null
-  linux_build="$root/build/dev"
-fi
-cmake --build "$linux_build" -j"$(nproc)" --target vehiquo-cli
+# The Linux CLI from the build the test command made.
+linux_build="$(scripts/linux-build.sh vehiquo-cli)"
 
 compare_scenario() {
   scenario "$scenario_folder/linux" "$kit/car.json" "$linux_build/src/cli/vehiquo-cli" \

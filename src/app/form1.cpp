@@ -19,6 +19,7 @@
 
 #include "app/dialogs.h"
 #include "app/form5.h"
+#include "app/helpfolder.h"
 #include "app/panels/addcarpanel.h"
 #include "app/panels/deletecarpanel.h"
 #include "app/panels/manufacturerpanel.h"
@@ -283,7 +284,7 @@ void TForm1::MM21Click() {
 }
 
 void TForm1::MM22Click() {
-  const QString path = QDir(env_.ProgramFolder).filePath(QStringLiteral("help/") + Texts().HelpFile);
+  const QString path = QDir(HelpFolder(env_.ProgramFolder)).filePath(Texts().HelpFile);
   if (!QFileInfo(path).isFile()) {
     const UiTexts& texts = Texts().Texts;
     dialogs_.ShowMessage(this, MessageIcon::Warning, texts.MsgHelpMissingTitle, texts.MsgHelpMissingText);

@@ -51,7 +51,7 @@ struct Environment {
   // Maps the folder the registry names to a folder of this system (Wine prefixes).
   std::function<std::filesystem::path(const std::string&)> MapRegistryFolder;
   int SystemLanguageId = 1033;
-  QString ProgramFolder;  // where help/ lies
+  QString ProgramFolder;  // the program's own folder: the help is found from there
 };
 
 class TForm1 final : public QMainWindow {

@@ -18,6 +18,7 @@
 #include "core/game/gamefolder.h"
 #include "core/game/loader.h"
 #include "core/ops/carsearch.h"
+#include "core/version.h"
 #include "demo/gamegen.h"
 
 namespace vehiquo::cli {
@@ -231,6 +232,22 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   CLI::App app{"Vehiquo: add and remove cars and manufacturers in a Vantrel game folder", "vehiquo-cli"};
   app.require_subcommand(1);
   app.set_help_all_flag("--help-all", "Show the help of every command");
+  // `--version --json` for scripts and installers; --json alone belongs to the commands.
+  // The version flag's callback runs before the other flags' values are stored, but
+  // after every argument is counted.
+  auto* version = app.set_version_flag(
+      "--version",
+      [&app] {
+        if (app.get_option("--json")->count() == 0) return "vehiquo-cli " + std::string(kVersionText);
+        return nlohmann::json{{"program", "vehiquo-cli"},
+                              {"version", kVersion},
+                              {"label", kVersionLabel},
+                              {"text", kVersionText}}
+            .dump();
+      },
+      "Print the version and exit");
+  bool versionAsJson = false;
+  app.add_flag("--json", versionAsJson, "With --version: print the version as JSON")->needs(version);
 
   std::string game;
   std::string codePage;

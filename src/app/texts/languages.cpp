@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 
+#include "core/version.h"
+
 namespace vehiquo::app {
 namespace {
 
@@ -296,7 +298,7 @@ LanguageTexts Build(std::size_t index) {
 
   UiTexts& texts = result.Texts;
   texts.ProgramName = QStringLiteral("Vehiquo");
-  texts.ProgramVersion = QStringLiteral("0.62 Beta");
+  texts.ProgramVersion = QString::fromUtf8(kVersionText.data(), static_cast<qsizetype>(kVersionText.size()));
   texts.ProgramDate = Utf8(row.ProgramDate);
   for (const MessageRow& message : kMessages) texts.*message.Field = Utf8(message.Text[index]);
 
