@@ -34,9 +34,7 @@ using app::MessageIcon;
 using testing::GameFixture;
 using testing::Window;
 
-QString Path(const fs::path& path) {
-  return QString::fromStdString(path.string());
-}
+using testing::Path;
 
 class ModesTest : public ::testing::Test {
  protected:

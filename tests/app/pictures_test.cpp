@@ -31,9 +31,7 @@ namespace fs = std::filesystem;
 using testing::GameFixture;
 using testing::Window;
 
-QString Path(const fs::path& path) {
-  return QString::fromStdString(path.string());
-}
+using testing::Path;
 
 // A picture twice as wide as high in one colour, as a BMP.
 void SavePicture(const fs::path& file, QColor colour) {

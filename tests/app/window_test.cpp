@@ -31,9 +31,7 @@ using app::MessageIcon;
 using testing::GameFixture;
 using testing::Window;
 
-QString Path(const fs::path& path) {
-  return QString::fromStdString(path.string());
-}
+using testing::Path;
 
 TEST(StartUp, SystemLanguagePicksTheInterfaceLanguage) {
   struct Case {
@@ -232,7 +230,8 @@ TEST(QtTexts, FollowTheInterfaceLanguage) {
 }
 
 TEST(FileDialogs, ShowEachPatternOnce) {
-  for (const app::Language language : {app::Language::German, app::Language::English, app::Language::French}) {
+  for (const app::Language language :
+       {app::Language::German, app::Language::English, app::Language::French}) {
     for (const QString& filter : app::TextsFor(language).DialogFilters) {
       const QString shown = app::QtNameFilter(filter);
       SCOPED_TRACE(shown.toStdString());
@@ -412,7 +411,8 @@ TEST(Reasons, DisabledControlsSayWhy) {
   EXPECT_TRUE(window.form->SpeedButton3->toolTip().startsWith("The game already has 32 manufacturers"));
   EXPECT_TRUE(window.form->SpeedButton1->toolTip().isEmpty());
   window.form->LanguageItems[0]->click();
-  EXPECT_EQ(window.form->SpeedButton2->toolTip(), QString::fromUtf8("Das einzige Auto des Spiels kann nicht gelöscht werden."));
+  EXPECT_EQ(window.form->SpeedButton2->toolTip(),
+            QString::fromUtf8("Das einzige Auto des Spiels kann nicht gelöscht werden."));
   EXPECT_EQ(window.Find<QPushButton>("Button17")->toolTip(),
             QString::fromUtf8("Zuerst die Datei des Explosionsmodells wählen."));
 }

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QUrl>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
@@ -20,6 +21,11 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace vehiquo::testing {
+
+// A path as the window's fields hold it.
+inline QString Path(const std::filesystem::path& path) {
+  return QString::fromStdString(path.string());
+}
 
 // A button's caption as it reads on screen: without the "&" that marks its key letter.
 inline QString ShownText(const QAbstractButton* button) {
@@ -90,7 +96,8 @@ class RecordingDialogs final : public app::Dialogs {
   std::vector<Message> Messages;
   std::vector<Question> Questions;
   std::vector<Message> Reports;
-  bool ShellOpens = true;  // whether a program takes what the window opens  // the summary, a line break, the details
+  bool ShellOpens =
+      true;  // whether a program takes what the window opens  // the summary, a line break, the details
   std::deque<bool> Replies;  // answers to Ask
   std::deque<int> Picks;     // answers to Choose
   app::Language ButtonLanguage = app::Language::English;

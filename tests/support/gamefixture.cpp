@@ -80,6 +80,15 @@ void ResetFolder(const fs::path& folder, const FolderSnapshot& now, const Folder
   }
 }
 
+void ForEachFailingStep(const fs::path& folder, const FolderSnapshot& before, std::size_t steps,
+                        const std::function<FolderSnapshot(std::size_t)>& failingRun) {
+  FolderSnapshot now = Snapshot(folder);
+  for (std::size_t n = 1; n <= steps; ++n) {
+    ResetFolder(folder, now, before);
+    now = failingRun(n);
+  }
+}
+
 demo::DemoGame WithUntitledMenuItem(const demo::DemoOptions& options, int item) {
   demo::DemoGame game = demo::DescribeGame(options);
   const std::int32_t id = game.ManufacturerTextIds.at(static_cast<std::size_t>(item - 1));

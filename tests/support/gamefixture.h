@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -32,6 +33,10 @@ using FolderSnapshot = std::map<std::string, std::string>;
 // step costs many times as much, under Wine most of all.
 void ResetFolder(const std::filesystem::path& folder, const FolderSnapshot& now,
                  const FolderSnapshot& wanted);
+// Calls `failingRun(n)` for each step n from 1 to `steps`, the folder as `before` at the
+// start of each; `failingRun` returns the folder as it left it, which is put back.
+void ForEachFailingStep(const std::filesystem::path& folder, const FolderSnapshot& before, std::size_t steps,
+                        const std::function<FolderSnapshot(std::size_t)>& failingRun);
 
 // The plan's change of the table with this file name ("vehicles.bin"); fails the test
 // and throws when the plan has no such table.

@@ -54,12 +54,10 @@ TEST_P(FaultInjection, AnyFailingStepLeavesEveryFileAsBeforeOrAsAfter) {
   FileLayer counting;
   RunTransaction(plan, counting, {.Backups = true});
   const std::size_t steps = counting.StepsTaken();
-  FolderSnapshot now = testing::Snapshot(game.Folder());
-  const FolderSnapshot after = WithoutBackups(now);
+  const FolderSnapshot after = WithoutBackups(testing::Snapshot(game.Folder()));
   ASSERT_NE(before, after);
   int failures = 0;
-  for (std::size_t n = 1; n <= steps; ++n) {
-    testing::ResetFolder(game.Folder(), now, before);
+  testing::ForEachFailingStep(game.Folder(), before, steps, [&](std::size_t n) {
     FileLayer files;
     files.FailAtStep(n);
     bool failed = false;
@@ -72,17 +70,18 @@ TEST_P(FaultInjection, AnyFailingStepLeavesEveryFileAsBeforeOrAsAfter) {
     }
     if (failed) {
       ++failures;
-      now = testing::Snapshot(game.Folder());
+      FolderSnapshot now = testing::Snapshot(game.Folder());
       EXPECT_EQ(testing::Differences(WithoutBackups(before), WithoutBackups(now)), "")
           << op.name << ": step " << n;
-    } else {
-      // A cleanup step after the commit failed: recovery removes what it left.
-      FileLayer recovery;
-      (void)RecoverGameFolder(game.Folder(), {}, recovery);
-      now = testing::Snapshot(game.Folder());
-      EXPECT_EQ(testing::Differences(after, WithoutBackups(now)), "") << op.name << ": step " << n;
+      return now;
     }
-  }
+    // A cleanup step after the commit failed: recovery removes what it left.
+    FileLayer recovery;
+    (void)RecoverGameFolder(game.Folder(), {}, recovery);
+    FolderSnapshot now = testing::Snapshot(game.Folder());
+    EXPECT_EQ(testing::Differences(after, WithoutBackups(now)), "") << op.name << ": step " << n;
+    return now;
+  });
   EXPECT_GT(failures, static_cast<int>(steps) / 2) << op.name;
 }
 
@@ -158,10 +157,8 @@ TEST(Transaction, WhenUndoingFailsTooRecoveryPutsEverythingBack) {
   FileLayer counting;
   RunTransaction(plan, counting, {});
   const std::size_t steps = counting.StepsTaken();
-  FolderSnapshot now = testing::Snapshot(game.Folder());
   int rollbackFailures = 0;
-  for (std::size_t n = 1; n <= steps; ++n) {
-    testing::ResetFolder(game.Folder(), now, before);
+  testing::ForEachFailingStep(game.Folder(), before, steps, [&](std::size_t n) {
     FileLayer files;
     files.FailFromStep(n);
     try {
@@ -178,8 +175,8 @@ TEST(Transaction, WhenUndoingFailsTooRecoveryPutsEverythingBack) {
     } catch (const GameFileError&) {
       // Refused before the first change, or undone without a further step.
     }
-    now = testing::Snapshot(game.Folder());
-  }
+    return testing::Snapshot(game.Folder());
+  });
   EXPECT_GT(rollbackFailures, 0);
 }
 
@@ -191,10 +188,8 @@ TEST(Transaction, AFailureThatIsNoFileErrorIsRolledBackToo) {
   FileLayer counting;
   RunTransaction(plan, counting, {});
   const std::size_t steps = counting.StepsTaken();
-  FolderSnapshot now = testing::Snapshot(game.Folder());
   int rolledBack = 0;
-  for (std::size_t n = 1; n <= steps; ++n) {
-    testing::ResetFolder(game.Folder(), now, before);
+  testing::ForEachFailingStep(game.Folder(), before, steps, [&](std::size_t n) {
     FileLayer files;
     files.RunOutOfMemoryAtStep(n);
     bool committed = false;
@@ -206,11 +201,12 @@ TEST(Transaction, AFailureThatIsNoFileErrorIsRolledBackToo) {
       EXPECT_EQ(e.Kind(), ErrorKind::Unexpected) << "step " << n;
     } catch (const PreflightError&) {
     }
-    now = testing::Snapshot(game.Folder());
+    FolderSnapshot now = testing::Snapshot(game.Folder());
     if (!committed) {
       EXPECT_EQ(testing::Differences(before, now), "") << "step " << n;
     }
-  }
+    return now;
+  });
   EXPECT_GT(rolledBack, 0);
 }
 
