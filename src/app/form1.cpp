@@ -28,7 +28,7 @@
 #include "app/texts/reasons.h"
 #include "app/texts/safety.h"
 #include "core/change/installs.h"
-#include "core/change/transaction.h"
+#include "core/change/recovery.h"
 #include "core/files/fileio.h"
 #include "core/game/registry.h"
 #include "core/ops/addmanufacturer.h"

@@ -10,7 +10,7 @@
 #include "app/texts/reasons.h"
 #include "app/texts/safety.h"
 #include "core/change/leftovers.h"
-#include "core/change/transaction.h"
+#include "core/change/recovery.h"
 #include "core/files/fileio.h"
 #include "core/game/gamefolder.h"
 

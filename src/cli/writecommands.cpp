@@ -18,7 +18,7 @@
 #include "core/change/changeplan.h"
 #include "core/change/installs.h"
 #include "core/change/leftovers.h"
-#include "core/change/transaction.h"
+#include "core/change/recovery.h"
 #include "core/files/fileio.h"
 #include "core/format/errors.h"
 #include "core/game/gamefolder.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/change/transaction.h"
+#include "core/change/recovery.h"
 
 namespace vehiquo::cli {
 

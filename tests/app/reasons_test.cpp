@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "core/change/transaction.h"
+#include "core/change/recovery.h"
 #include "core/format/codepage.h"
 
 namespace vehiquo::app {

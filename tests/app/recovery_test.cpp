@@ -6,7 +6,7 @@
 #include <QToolButton>
 
 #include "core/change/journal.h"
-#include "core/change/transaction.h"
+#include "core/change/recovery.h"
 #include "core/files/folderlock.h"
 #include "core/ops/addmanufacturer.h"
 #include "support/gamefixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/change/transaction.h"
+#include "core/change/recovery.h"
 #include "core/files/fileio.h"
 #include "demo/gamegen.h"
 #include "runcli.h"

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "app/texts/safety.h"
-#include "core/change/transaction.h"
+#include "core/change/recovery.h"
 
 namespace vehiquo::app {
 namespace {

@@ -74,55 +74,16 @@ struct TransactionOptions {
 // or RollbackFailedError (recovery needed).
 void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options);
 
-enum class RecoveryStepKind {
-  NothingChanged,     // the operation had not changed anything yet
-  UndidChange,        // File: an asset installed or removed is as before
-  UndidRename,        // File: an asset renamed has its old name again
-  RestoredTable,      // File: a table was put back from its undo copy
-  Completed,          // the operation had committed; its undo copies were removed
-  DiscardedUndoCopy,  // File: an undo copy without a journal was deleted
-};
-
-struct RecoveryStep {
-  RecoveryStepKind Kind = RecoveryStepKind::NothingChanged;
-  std::filesystem::path File;
-
-  friend bool operator==(const RecoveryStep&, const RecoveryStep&) = default;
-};
-
-// What to do with undo copies found without a journal. Nothing says how old they are, so
-// they are never copied over the tables unless the player says so.
-enum class UndoCopyChoice {
-  Keep,     // list them and change nothing
-  Restore,  // put every table back from its copy, all or none, then delete the copies
-  Discard,  // delete the copies, leave the tables
-};
-
-enum class RecoveryOutcome {
-  NothingFound,
-  RolledBack,           // journal: the tables are as before the interrupted operation
-  Completed,            // journal: it had committed; its leftovers were removed
-  ChoiceNeeded,         // undo copies without a journal, left as they are (UndoCopies)
-  RestoredUndoCopies,   // undo copies without a journal were put back and deleted
-  DiscardedUndoCopies,  // undo copies without a journal were deleted
-};
-
-struct RecoveryReport {
-  RecoveryOutcome Outcome = RecoveryOutcome::NothingFound;
-  std::vector<UndoCopyState> UndoCopies;  // without a journal: each copy as it was found
-  std::vector<RecoveryStep> Steps;
-  [[nodiscard]] bool Found() const { return Outcome != RecoveryOutcome::NothingFound; }
-};
-
-// Finishes an interrupted transaction in `gameFolder`: before its commit everything is
-// undone, after it only the leftovers go; `choice` then does not matter, except that
-// Discard is refused (PreflightError, JournalBlocksDiscard) rather than drop a change
-// half applied. Undo copies of `tables` without a journal are handled as `choice` says;
-// Restore throws PreflightError (nothing changed), RolledBackError (the tables put back
-// as they were, the copies kept) or RollbackFailedError. Other GameFileErrors: a step
-// failed; what is left stays for a retry.
-RecoveryReport RecoverGameFolder(const std::filesystem::path& gameFolder,
-                                 const std::vector<std::filesystem::path>& tables, FileLayer& files,
-                                 UndoCopyChoice choice = UndoCopyChoice::Keep);
+// Shared with recovery, which finishes what a run left.
+// Whether a table still holds its undo copy's bytes (then nothing needs copying back).
+[[nodiscard]] bool SameBytes(FileLayer& files, const std::filesystem::path& a,
+                             const std::filesystem::path& b);
+// Undoes one asset step as far as it got; safe to repeat.
+void UndoAssetStep(FileLayer& files, const JournalEntry& step);
+// Removes what a finished (committed or undone) transaction leaves behind.
+void DeleteLeftovers(FileLayer& files, const Journal& journal, const std::filesystem::path& journalPath);
+// What the exception in flight says, as data; a failure that is not one of ours (an
+// allocation that failed, say) is still a failure to undo. Call only inside a catch.
+[[nodiscard]] ErrorInfo CurrentFailure();
 
 }  // namespace vehiquo

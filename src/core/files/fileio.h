@@ -22,6 +22,11 @@ namespace native {
 class File;
 }
 
+// The most a table, a backup, an undo copy, a journal or an install record may hold: far
+// above any real game (a real game's tables are under 1 MiB; a hundred times one, 64 MiB
+// in all), low enough that a planted giant is refused before it is read.
+inline constexpr std::uintmax_t kMaxTableFileSize = std::uintmax_t{256} << 20;
+
 enum class FileStep { Open, Read, Write, Rename, Copy, Delete, Attributes, Measure };
 
 [[nodiscard]] std::string_view FileStepName(FileStep step);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/change/journal.h"
-#include "core/change/transaction.h"
+#include "core/change/recovery.h"
 #include "core/ops/addmanufacturer.h"
 #include "core/ops/removecar.h"
 #include "support/gamefixture.h"

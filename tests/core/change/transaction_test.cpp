@@ -1,4 +1,4 @@
-#include "core/change/transaction.h"
+#include "core/change/recovery.h"
 
 #include <gtest/gtest.h>
 

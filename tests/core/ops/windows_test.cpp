@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/change/transaction.h"
+#include "core/change/recovery.h"
 #include "core/ops/addmanufacturer.h"
 #include "core/ops/removecar.h"
 #include "support/gamefixture.h"
