@@ -109,7 +109,8 @@ mkdir -p "$scenario_folder/kitcar/models" "$scenario_folder/kitcar/maps"
 kit="$scenario_folder/kitcar"
 for file in models/kitroad_red.4ds models/kitroad_blue.4ds models/kitroad_wreck.4ds \
   maps/kitroad_red.bmp maps/kitroad_tyre.bmp maps/kitroad_blue.bmp maps/kitroad_glass.bmp preview.bmp; do
-  printf 'asset %s\n\0\xff' "$file" >"$kit/$file"
+  if [ "$file" = preview.bmp ]; then printf 'BM' >"$kit/$file"; else : >"$kit/$file"; fi
+  printf 'asset %s\n\0\xff' "$file" >>"$kit/$file"
 done
 cat >"$kit/car.json" <<'JSON'
 {

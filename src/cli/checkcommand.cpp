@@ -54,6 +54,8 @@ std::string KindCode(ErrorKind kind) {
       return "text_unterminated";
     case ErrorKind::TableMissing:
       return "table_missing";
+    case ErrorKind::ManufacturerBeyondMenu:
+      return "manufacturer_beyond_menu";
     default:
       return "error";
   }

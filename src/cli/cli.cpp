@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -226,6 +227,21 @@ int Find(std::ostream& out, std::ostream& err, const Loaded& game, const FindSet
   return row ? kExitOk : kExitRefused;
 }
 
+// The demo's tables would replace a real game's without a backup: only a new folder or
+// an empty one is written.
+void RequireNewOrEmptyFolder(const std::string& folderText) {
+  const std::filesystem::path folder = Utf8Path(folderText);
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(folder, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return;
+  if (status.type() != std::filesystem::file_type::directory)
+    throw Refusal(Printable(folderText) + " is not a folder; make-demo writes a new or empty folder");
+  if (!std::filesystem::is_empty(folder, ec) || ec)
+    throw Refusal(Printable(folderText) +
+                  " is not empty; make-demo writes only a new or empty folder, so no game's files are "
+                  "overwritten. Nothing was written.");
+}
+
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -415,6 +431,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       demoOptions.ManufacturerMenu = !noMenu;
       demoOptions.Assets = !noAssets;
       const demo::DemoOptions options = scale > 1 ? demoOptions.Scaled(scale) : demoOptions;
+      RequireNewOrEmptyFolder(demoFolder);
       demo::WriteGameFolder(Utf8Path(demoFolder), demo::GenerateGameFiles(options));
       out << "Wrote a game folder with " << options.Cars << " cars to " << Printable(demoFolder) << '\n';
     }

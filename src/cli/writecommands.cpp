@@ -123,12 +123,14 @@ int ReportFailure(const std::string& game, Phase phase, std::ostream& err) {
 
 // Runs the plan as one transaction, or for a dry run prints it; returns whether it ran.
 bool Run(const ChangePlan& plan, const WriteSettings& settings, Phase& phase, std::ostream& out) {
+  FileLayer files;
   if (settings.DryRun) {
     out << "Dry run, nothing was written. Planned changes:\n";
     for (const std::string& line : DescribePlan(plan)) out << "  " << Printable(line) << '\n';
+    // A dry run answers as the run would: `--dry-run && run` must not pass what the run refuses.
+    CheckTransaction(plan, files, {.Backups = settings.Backups});
     return false;
   }
-  FileLayer files;
   ApplyTestHooks(files);
   phase = Phase::Running;
   RunTransaction(plan, files, {.Backups = settings.Backups});
@@ -203,7 +205,7 @@ int AddCarCommand(const WriteSettings& settings, const fs::path& manifest, std::
     ChangePlan plan = PlanAddCar(game.Data, Utf8Path(game.Folder.Folder), car);
     const std::vector<fs::path> replaced = ReviewInstalls(plan);
     if (!replaced.empty()) {
-      const bool refused = !settings.ReplaceFiles && !settings.DryRun;
+      const bool refused = !settings.ReplaceFiles;
       (refused ? err : out) << (refused ? "error: " : "") << replaced.size()
                             << (replaced.size() == 1 ? " file is" : " files are")
                             << " already in the game folder with other content"
@@ -214,7 +216,6 @@ int AddCarCommand(const WriteSettings& settings, const fs::path& manifest, std::
         err << "They may belong to other cars. Nothing was changed; add --replace-files to replace them.\n";
         return kExitRefused;
       }
-      if (!settings.ReplaceFiles) out << "The car would be added only with --replace-files.\n";
     }
     if (!Run(plan, settings, phase, out)) return kExitOk;
     const std::string& manufacturer =

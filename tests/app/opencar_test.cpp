@@ -73,7 +73,8 @@ class OpenCar : public ::testing::Test {
   OpenCar() {
     for (const char* file : {"models/red.4ds", "models/blue.4ds", "models/wreck.4ds", "maps/red.bmp",
                              "maps/tyre.bmp", "maps/blue.bmp", "maps/glass.bmp", "preview.bmp"})
-      WriteFile(kit_ / file, std::string("kit file ") + file);
+      WriteFile(kit_ / file,
+                std::string(file == std::string_view("preview.bmp") ? "BM" : "") + "kit file " + file);
   }
   void Load(int language = 1033) {
     window_ = std::make_unique<Window>(language);

@@ -13,7 +13,10 @@
 namespace vehiquo {
 namespace {
 
+using testing::ReadFile;
 using testing::TempDir;
+using testing::WriteFile;
+namespace fs = std::filesystem;
 
 using Result = testing::CliResult;
 using testing::Cli;
@@ -182,6 +185,22 @@ TEST(PrintableTest, EscapesWhatATerminalWouldObeyAndKeepsEveryOtherCharacter) {
     EXPECT_EQ(cli::Printable(c.shown), c.shown) << "escaped twice: " << c.shown;
   }
   EXPECT_EQ(cli::Quoted("a\x1B"), "\"a\\x1B\"");
+}
+
+// The demo's tables must never land over a real game's.
+TEST_F(CliTest, MakeDemoWritesOnlyANewOrEmptyFolder) {
+  WriteFile(dir_ / "game/tables/carindex.def", "the player's cars");
+  WriteFile(dir_ / "file", "a file");
+  for (const char* taken : {"game", "file"}) {
+    const Result r = Cli({"make-demo", (dir_ / taken).string()});
+    EXPECT_EQ(r.code, 1) << taken;
+    EXPECT_NE(r.err.find(taken), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(ReadFile(dir_ / "game/tables/carindex.def"), "the player's cars");
+  EXPECT_FALSE(fs::exists(dir_ / "game/tables/version.txt"));
+  fs::create_directory(dir_ / "empty");
+  EXPECT_EQ(Cli({"make-demo", (dir_ / "empty").string(), "--no-assets"}).code, 0);
+  EXPECT_EQ(Cli({"make-demo", (dir_ / "new/folder").string(), "--no-assets"}).code, 0);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ demo::DemoOptions SmallGame() {
 json WriteKit(const fs::path& kit, const std::string& manufacturer) {
   for (const char* file : {"models/body.4ds", "models/boom.4ds", "maps/kit_red.bmp", "maps/kit_blue.bmp",
                            "maps/kit_glass.bmp", "preview.bmp"})
-    WriteFile(kit / file, std::string("kit ") + file);
+    WriteFile(kit / file, std::string(file == std::string_view("preview.bmp") ? "BM" : "") + "kit " + file);
   const json manifest = {
       {"name", "Kit Car"},
       {"model", "kitcar"},
@@ -189,6 +189,26 @@ TEST_F(WriteCommandsTest, DryRunsPrintThePlanAndLeaveEveryFileAsItWas) {
   }
 }
 
+TEST_F(WriteCommandsTest, DryRunsExitWithTheCodeOfTheRun) {
+  // Leftovers of an interrupted run refuse every change before its first write.
+  WriteFile(dir_ / "tables/carindex.vqh", ReadFile(dir_ / "tables/carindex.def"));
+  const Snapshot before = Take(dir_.Path());
+  const std::vector<std::vector<std::string>> commands = {
+      {"add-car", Game(), "--manifest", Manifest()},
+      {"remove-car", Game(), "--number", "2"},
+      {"add-manufacturer", Game(), "Kit Werke"},
+  };
+  for (std::vector<std::string> command : commands) {
+    const CliResult run = Cli(command);
+    command.push_back("--dry-run");
+    const CliResult dry = Cli(command);
+    EXPECT_EQ(run.code, 1) << command[0] << ": " << run.err;
+    EXPECT_EQ(dry.code, run.code) << command[0] << ": " << dry.out;
+    EXPECT_NE(dry.err.find("carindex.vqh"), std::string::npos) << dry.err;
+    EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{}) << command[0];
+  }
+}
+
 TEST_F(WriteCommandsTest, FilesWithOtherBytesAreReplacedOnlyWhenAsked) {
   WriteFile(dir_ / "maps/kit_glass.bmp", "another car's glass");
   WriteFile(dir_ / "maps/kit_blue.bmp", ReadFile(kit_ / "maps/kit_blue.bmp"));
@@ -196,16 +216,22 @@ TEST_F(WriteCommandsTest, FilesWithOtherBytesAreReplacedOnlyWhenAsked) {
 
   const CliResult refused = Cli({"add-car", Game(), "--manifest", Manifest()});
   EXPECT_EQ(refused.code, 1);
-  EXPECT_NE(refused.err.find("1 file is already in the game folder with other content:\n  maps/kit_glass.bmp\n"),
-            std::string::npos)
+  EXPECT_NE(
+      refused.err.find("1 file is already in the game folder with other content:\n  maps/kit_glass.bmp\n"),
+      std::string::npos)
       << refused.err;
   EXPECT_NE(refused.err.find("--replace-files"), std::string::npos) << refused.err;
   EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{});
 
-  const CliResult dryRun = Cli({"add-car", Game(), "--manifest", Manifest(), "--dry-run"});
+  // A dry run answers as the run would, so `--dry-run && run` never passes a refusal.
+  const CliResult dryRefused = Cli({"add-car", Game(), "--manifest", Manifest(), "--dry-run"});
+  EXPECT_EQ(dryRefused.code, 1) << dryRefused.out;
+  EXPECT_NE(dryRefused.err.find("maps/kit_glass.bmp"), std::string::npos) << dryRefused.err;
+  const CliResult dryRun = Cli({"add-car", Game(), "--manifest", Manifest(), "--dry-run", "--replace-files"});
   EXPECT_EQ(dryRun.code, 0) << dryRun.err;
   EXPECT_NE(dryRun.out.find("maps/kit_glass.bmp"), std::string::npos) << dryRun.out;
   EXPECT_EQ(dryRun.out.find("as maps/kit_blue.bmp"), std::string::npos) << "the same bytes are copied again";
+  EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{});
 
   const CliResult replaced = Cli({"add-car", Game(), "--manifest", Manifest(), "--replace-files"});
   ASSERT_EQ(replaced.code, 0) << replaced.err;
@@ -283,7 +309,8 @@ TEST(HostileTextTest, ControlCharactersInNamesAreEscapedInTextOutputAndKeptInJso
   demo::DemoGame game = demo::DescribeGame(SmallGame());
   game.Cars[0].CarName = "Evil\x1B[2J";
   for (TextEntry& text : game.Texts.Entries)
-    if (text.Id == game.ManufacturerTextIds[1]) text.Text = game.Texts.Keep(std::string("Maker\x9D") + "0;pwned\x07");
+    if (text.Id == game.ManufacturerTextIds[1])
+      text.Text = game.Texts.Keep(std::string("Maker\x9D") + "0;pwned\x07");
   TempDir dir;
   TempDir kit;
   demo::WriteGameFolder(dir.Path(), demo::GenerateGameFiles(game));
@@ -477,8 +504,8 @@ ProcessResult RunBinary(const std::vector<std::string>& args, const std::string&
   const std::wstring variable = fs::path(hook).wstring();
   SetEnvironmentVariableW(variable.c_str(), std::to_wstring(step).c_str());  // the child inherits it
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                      &startup, &process);
+  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &startup, &process);
   SetEnvironmentVariableW(variable.c_str(), nullptr);
   ProcessResult r;
   if (started) {

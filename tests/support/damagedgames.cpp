@@ -35,6 +35,7 @@ std::vector<DamagedGame> DamagedGames() {
   const int kIndexRecord = small.CarIndexRecordSize;
   const int kCyclopediaRecord = kIndexRecord + 36;
   const int kVehicles = small.Vehicles;
+  const int kMakers = small.Manufacturers;
   const auto kTexts = static_cast<std::int32_t>(demo::DescribeGame(small).Texts.Entries.size());
   const std::int64_t kFirstText = 8 * (kTexts + 1);
   const std::int64_t indexSize = (kCars + 2) * kIndexRecord;
@@ -95,6 +96,19 @@ std::vector<DamagedGame> DamagedGames() {
        .Limit = 16,
        .BlocksRemoveCar = false,
        .BlocksAddManufacturer = true},
+      // Tables of two runs: the cars know a manufacturer the menu has lost.
+      {.Name = "CarOfAManufacturerBeyondTheMenu",
+       .Damage =
+           [=](const fs::path& folder) {
+             Alter(folder / "tables/carindex.def", [=](std::string& b) {
+               WriteInt32(b, 2 * static_cast<std::size_t>(kIndexRecord) + 128, std::int32_t{1} << kMakers);
+             });
+           },
+       .Kind = ErrorKind::ManufacturerBeyondMenu,
+       .File = "tables/carindex.def",
+       .Number = 2,
+       .Count = kMakers + 1,
+       .Limit = kMakers},
   };
 }
 

@@ -1,5 +1,7 @@
 #include "app/texts/reasons.h"
 
+#include <QDir>
+
 #include <array>
 #include <initializer_list>
 
@@ -71,6 +73,8 @@ Trio FieldLabel(InputField input) {
       return {"Eigenes Explosionsmodell", "Own explosion model", "Modèle d'explosion propre"};
     case InputField::ExplosionCar:
       return {"Vorhandenes Explosionsmodell", "Existing explosion model", "Modèle d'explosion existant"};
+    case InputField::PreviewFile:
+      return {"Eigenes Vorschaubild", "Own preview picture", "Image d'aperçu propre"};
     case InputField::PreviewCar:
       return {"Vorhandenes Vorschaubild", "Existing preview picture", "Image d'aperçu existante"};
     case InputField::ShadowCar:
@@ -240,6 +244,27 @@ Trio KindText(ErrorKind kind) {
       return {"Das Spiel hat schon %1 Hersteller; mehr als %2 sind nicht möglich.",
               "The game already has %1 manufacturers; no more than %2 are possible.",
               "Le jeu a déjà %1 constructeurs ; %2 au plus sont possibles."};
+    case ErrorKind::SourcesCollide:
+      return {
+          "%1 und %2 bekämen in maps/ denselben Namen (Groß- und Kleinschreibung zählt dort nicht), "
+          "haben aber verschiedenen Inhalt.",
+          "%1 and %2 would get one name in maps/ (upper and lower case are the same there) but hold "
+          "different content.",
+          "%1 et %2 recevraient le même nom dans maps/ (majuscules et minuscules y sont identiques) mais "
+          "ont un contenu différent."};
+    case ErrorKind::TextureIsPreviewName:
+      return {
+          "Eine Textur darf nicht %1 heißen: So heißt das Vorschaubild des neuen Autos.",
+          "A texture cannot be named %1: that is the new car's preview picture.",
+          "Une texture ne peut pas s'appeler %1 : c'est le nom de l'image d'aperçu de la nouvelle voiture."};
+    case ErrorKind::PreviewNotBmp:
+      return {"Das Vorschaubild %1 ist keine BMP-Datei.", "The preview picture %1 is not a BMP file.",
+              "L'image d'aperçu %1 n'est pas un fichier BMP."};
+    case ErrorKind::ManufacturerBeyondMenu:
+      return {"Die Datei %1 ist beschädigt: Auto %2 gehört zu Hersteller %3, das Menü hat aber nur %4.",
+              "The file %1 is damaged: car %2 names manufacturer %3, but the menu has only %4.",
+              "Le fichier %1 est endommagé : la voiture %2 indique le constructeur %3, mais le menu n'en a "
+              "que %4."};
     case ErrorKind::Interrupted:
       return {
           "Ein früherer Vorgang wurde unterbrochen (%1); bitte die Dateien neu laden, um ihn "
@@ -297,18 +322,20 @@ Trio KindText(ErrorKind kind) {
       return {"Fahrzeug %1 verwendet diesen Modellnamen schon.", "Vehicle %1 already uses this model name.",
               "Le véhicule %1 utilise déjà ce nom de modèle."};
     case ErrorKind::ModelNameShared:
-      return {"Auto %3 teilt seinen Modellnamen mit Auto %1 „%2“; sein Fahrzeugeintrag und seine "
-              "Modell-Dateien lassen sich nicht sicher zuordnen.",
-              "Car %3 shares its model name with car %1 “%2”; its vehicle record and model files cannot be "
-              "told apart.",
-              "La voiture %3 partage son nom de modèle avec la voiture %1 « %2 » ; son enregistrement de "
-              "véhicule et ses fichiers modèles ne peuvent pas être distingués."};
+      return {
+          "Auto %3 teilt seinen Modellnamen mit Auto %1 „%2“; sein Fahrzeugeintrag und seine "
+          "Modell-Dateien lassen sich nicht sicher zuordnen.",
+          "Car %3 shares its model name with car %1 “%2”; its vehicle record and model files cannot be "
+          "told apart.",
+          "La voiture %3 partage son nom de modèle avec la voiture %1 « %2 » ; son enregistrement de "
+          "véhicule et ses fichiers modèles ne peuvent pas être distingués."};
     case ErrorKind::VehicleRecordsAmbiguous:
-      return {"%2 Fahrzeugeinträge tragen den Modellnamen von Auto %1; der eigene lässt sich nicht sicher "
-              "bestimmen.",
-              "%2 vehicle records have the model name of car %1; its own cannot be told apart.",
-              "%2 enregistrements de véhicule portent le nom de modèle de la voiture %1 ; le sien ne peut pas "
-              "être distingué."};
+      return {
+          "%2 Fahrzeugeinträge tragen den Modellnamen von Auto %1; der eigene lässt sich nicht sicher "
+          "bestimmen.",
+          "%2 vehicle records have the model name of car %1; its own cannot be told apart.",
+          "%2 enregistrements de véhicule portent le nom de modèle de la voiture %1 ; le sien ne peut pas "
+          "être distingué."};
     case ErrorKind::FilesWouldBeReplaced:
       return {"%1 und %2 weitere vorhandene Dateien haben einen anderen Inhalt und würden ersetzt.",
               "%1 and %2 more existing files hold other content and would be replaced.",
@@ -436,7 +463,13 @@ QString KindReason(const ErrorInfo& info, Language language) {
     case ErrorKind::VehicleCountWrong:
     case ErrorKind::TextOffsetWrong:
     case ErrorKind::TextUnterminated:
+    case ErrorKind::ManufacturerBeyondMenu:
       return Fill(text, {FileName(info.File), N(info.Number), N(info.Count), N(info.Limit)});
+    case ErrorKind::SourcesCollide:
+      return Fill(text, {QDir::toNativeSeparators(QString::fromStdU16String(info.File.u16string())),
+                         QDir::toNativeSeparators(Utf8(info.Name))});
+    case ErrorKind::TextureIsPreviewName:
+      return Fill(text, {Utf8(info.Name)});
     case ErrorKind::TooLong:
     case ErrorKind::VehicleTooShort:
     case ErrorKind::ColourCount:

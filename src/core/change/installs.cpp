@@ -16,7 +16,9 @@ bool IsPlainFile(const fs::path& path) {
   return fs::is_regular_file(fs::symlink_status(path, ec));
 }
 
-bool SameBytes(const fs::path& a, const fs::path& b) {
+}  // namespace
+
+bool SameFileBytes(const fs::path& a, const fs::path& b) {
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(a, ec);
   if (ec || fs::file_size(b, ec) != size || ec) return false;
@@ -28,19 +30,20 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
   while (first && second) {
     first.read(x.data(), x.size());
     second.read(y.data(), y.size());
-    if (first.gcount() != second.gcount() ||
-        !std::equal(x.begin(), x.begin() + first.gcount(), y.begin()))
+    if (first.gcount() != second.gcount() || !std::equal(x.begin(), x.begin() + first.gcount(), y.begin()))
       return false;
   }
   return first.eof() && second.eof();
 }
+
+namespace {
 
 enum class Outcome { Copy, Nothing, Replace };
 
 Outcome OutcomeOf(const AssetStep& step) {
   if (!IsPlainFile(step.Target) || !IsPlainFile(step.Source)) return Outcome::Copy;
   std::error_code ec;
-  if (fs::equivalent(step.Source, step.Target, ec) || SameBytes(step.Source, step.Target))
+  if (fs::equivalent(step.Source, step.Target, ec) || SameFileBytes(step.Source, step.Target))
     return Outcome::Nothing;
   return Outcome::Replace;
 }

@@ -13,6 +13,9 @@
 
 namespace vehiquo {
 
+// Whether two regular files hold the same bytes; false when either cannot be read.
+[[nodiscard]] bool SameFileBytes(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // Drops the install steps that would change nothing: a target that is the source itself
 // or already holds its bytes, and an install that a later one to the same target
 // overwrites. Returns the targets that exist with other bytes, each once, in plan order.

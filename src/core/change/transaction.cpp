@@ -172,8 +172,10 @@ void CheckFreeSpace(const ChangePlan& plan, const FileLayer& files, const Transa
                           .Limit = static_cast<std::int64_t>(needed)});
 }
 
+// `probeFolders` creates and removes a file in each folder files go to; a dry run, which
+// writes nothing, leaves that out.
 void Preflight(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options,
-               const fs::path& journalPath) {
+               const fs::path& journalPath, bool probeFolders = true) {
   std::uintmax_t assetBytes = 0;
   if (Exists(journalPath)) throw PreflightError({.Kind = ErrorKind::Interrupted, .File = journalPath});
   // An undo copy of any table recovery knows, not only of this plan's (every plan
@@ -219,6 +221,7 @@ void Preflight(const ChangePlan& plan, FileLayer& files, const TransactionOption
     folders.insert(step.Target.parent_path());
   }
   CheckFreeSpace(plan, files, options, assetBytes);
+  if (!probeFolders) return;
   for (const fs::path& folder : folders) {
     if (std::find(plan.FoldersToCreate.begin(), plan.FoldersToCreate.end(), folder) !=
         plan.FoldersToCreate.end())
@@ -361,6 +364,16 @@ FolderLock LockFolder(const fs::path& gameFolder) {
 }
 
 }  // namespace
+
+void CheckTransaction(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options) {
+  try {
+    Preflight(plan, files, options, JournalPath(plan.GameFolder), false);
+  } catch (const PreflightError&) {
+    throw;
+  } catch (...) {
+    throw PreflightError(CurrentFailure());
+  }
+}
 
 void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options) {
   const FolderLock lock = LockFolder(plan.GameFolder);

@@ -69,6 +69,11 @@ struct TransactionOptions {
   bool Backups = false;
 };
 
+// The checks a run makes before its first write, for a dry run: throws PreflightError
+// where RunTransaction would refuse before writing. Writes nothing, not even the
+// probe files that test whether a folder takes new files.
+void CheckTransaction(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options);
+
 // Runs the plan under the folder's lock; throws PreflightError (nothing written: also
 // when another run holds the lock), RolledBackError (all undone)
 // or RollbackFailedError (recovery needed).

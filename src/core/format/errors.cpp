@@ -146,6 +146,16 @@ std::string KindReason(const ErrorInfo& info) {
     case ErrorKind::ManufacturerMenuFull:
       return "the game already has " + n(info.Count) +
              " manufacturers; a car's manufacturer mask has room for " + n(info.Limit);
+    case ErrorKind::SourcesCollide:
+      return info.File.generic_string() + " and " + info.Name +
+             " would get one name in maps/ (letter case does not count there) but hold different bytes";
+    case ErrorKind::TextureIsPreviewName:
+      return "a texture cannot be named " + info.Name + ": that is the new car's preview picture";
+    case ErrorKind::PreviewNotBmp:
+      return "the preview picture must be a BMP file; this one is not";
+    case ErrorKind::ManufacturerBeyondMenu:
+      return "car " + n(info.Number) + " names manufacturer " + n(info.Count) + ", but the menu has " +
+             n(info.Limit);
     case ErrorKind::Interrupted:
       return "an earlier operation was interrupted; recover the game folder first";
     case ErrorKind::UndoCopyPresent:
@@ -176,8 +186,8 @@ std::string KindReason(const ErrorInfo& info) {
     case ErrorKind::ModelNameOfVehicle:
       return "vehicle " + n(info.Number) + " already uses this model name";
     case ErrorKind::ModelNameShared:
-      return "car " + n(info.Count) + " shares its model name with car " + n(info.Number) + " \"" + info.Name +
-             "\", so its vehicle record and model files cannot be told apart";
+      return "car " + n(info.Count) + " shares its model name with car " + n(info.Number) + " \"" +
+             info.Name + "\", so its vehicle record and model files cannot be told apart";
     case ErrorKind::VehicleRecordsAmbiguous:
       return n(info.Count) + " vehicle records have the model name of car " + n(info.Number) +
              ", so its own cannot be told apart";
@@ -250,6 +260,8 @@ std::string ManifestFieldName(const ErrorField& field) {
       return "explosion.file";
     case InputField::ExplosionCar:
       return "explosion.car";
+    case InputField::PreviewFile:
+      return "preview.file";
     case InputField::PreviewCar:
       return "preview.car";
     case InputField::ShadowCar:

@@ -45,6 +45,9 @@ enum class ErrorKind {
   OnlyCar,                 // the last car cannot go
   NoEncyclopediaRecord,    // car Number has no encyclopedia record
   ManufacturerMenuFull,    // Count manufacturers, Limit fit
+  SourcesCollide,  // File and the file Name (UTF-8) get one name in maps/ (letter case ignored) and differ
+  TextureIsPreviewName,  // the texture would take Name, the new car's preview picture
+  PreviewNotBmp,         // File: the preview picture is no BMP file
 
   // The transaction refused to start because of leftovers or a changed table.
   Interrupted,        // File: the journal of an interrupted operation
@@ -59,13 +62,13 @@ enum class ErrorKind {
   FolderLocked,       // File: the lock file another run holds
   ForeignJournal,     // File: a journal written for another folder, or naming paths outside it
   // Names and files that belong to other cars or manufacturers.
-  Blank,                   // Field: the name holds only spaces
-  ManufacturerNameTaken,   // manufacturer Number is named Name (UTF-8), case and outer spaces ignored
-  ModelNameTaken,          // car Number, named Name (UTF-8), has this model name
-  ModelNameOfVehicle,      // vehicle record Number has this model name and no car
-  ModelNameShared,         // car Number, named Name (UTF-8), shares the model name of car Count
-  VehicleRecordsAmbiguous, // Count vehicle records have the model name of car Number
-  FilesWouldBeReplaced,    // File and Count - 1 more existing files hold other bytes
+  Blank,                    // Field: the name holds only spaces
+  ManufacturerNameTaken,    // manufacturer Number is named Name (UTF-8), case and outer spaces ignored
+  ModelNameTaken,           // car Number, named Name (UTF-8), has this model name
+  ModelNameOfVehicle,       // vehicle record Number has this model name and no car
+  ModelNameShared,          // car Number, named Name (UTF-8), shares the model name of car Count
+  VehicleRecordsAmbiguous,  // Count vehicle records have the model name of car Number
+  FilesWouldBeReplaced,     // File and Count - 1 more existing files hold other bytes
 
   // Leftovers and backups: what recovery and restoring the backups refuse.
   JournalBlocksDiscard,  // File: the journal; its undo copies are needed to finish or undo it
@@ -81,7 +84,8 @@ enum class ErrorKind {
   TextOffsetWrong,    // File: entry Number's text offset is Count, the texts before it say Limit
   TextUnterminated,   // File: the text of entry Number has no zero byte to end it
   TableMissing,       // File: a required table is not there
-  Unexpected,         // a failure that is not one of these (Text: what it said)
+  ManufacturerBeyondMenu,  // File: car Number names manufacturer Count of a menu of Limit
+  Unexpected,              // a failure that is not one of these (Text: what it said)
 };
 
 // What the file system was asked to do when it refused.
@@ -117,6 +121,7 @@ enum class InputField {
   ColourTexture,
   CommonTexture,
   ExplosionFile,
+  PreviewFile,
   ExplosionCar,
   PreviewCar,
   ShadowCar,

@@ -46,6 +46,29 @@ void RunStep(LoadStep step, const GameData& data, Work&& work) {
 
 namespace {
 
+// A car's manufacturer mask has a bit per menu item; a bit past the menu's items names a
+// manufacturer the game does not have (tables of two different runs, say). The car
+// index holds the reference, so it is the table named; adding the manufacturer back
+// writes only the menu and the texts, and stays open.
+std::optional<ErrorInfo> ManufacturerBeyondMenu(const GameData& data) {
+  const auto ri = static_cast<std::size_t>(data.CarIndexRecordSize);
+  const int items = data.Manufacturers.ItemCount;
+  if (ri == 0 || items >= 32) return std::nullopt;
+  for (std::size_t k = 1; k <= data.Cars.size() && (k + 1) * ri <= data.CarIndexBytes.size(); ++k) {
+    const std::uint32_t mask =
+        static_cast<std::uint32_t>(ReadInt32(data.CarIndexBytes, k * ri + kManufacturerMaskOffset));
+    if ((mask >> items) == 0) continue;
+    int highest = 31;
+    while ((mask >> highest) == 0) --highest;
+    return ErrorInfo{.Kind = ErrorKind::ManufacturerBeyondMenu,
+                     .File = data.Paths.CarIndexPath,
+                     .Number = static_cast<std::int64_t>(k),
+                     .Count = highest + 1,
+                     .Limit = items};
+  }
+  return std::nullopt;
+}
+
 // Parses the bytes `data` holds for one step; errors name the step's path in data.Paths.
 // A damaged table still loads as far as it can be read; the damage is noted, and no
 // operation writes the table (RefuseDamagedTables).
@@ -67,8 +90,8 @@ void ParseStep(LoadStep step, GameData& data) {
       noteDamage(CarFileDamage(data.CarIndexBytes, data.CarIndexRecordSize, paths.CarIndexPath));
       // Car k of one is car k of the other: with a record more or less in one, every
       // change pairs the wrong records.
-      const auto cyclopediaCars =
-          static_cast<std::size_t>(CarCountFromSize(data.CarCyclopediaBytes.size(), data.CyclopediaRecordSize));
+      const auto cyclopediaCars = static_cast<std::size_t>(
+          CarCountFromSize(data.CarCyclopediaBytes.size(), data.CyclopediaRecordSize));
       if (cyclopediaCars != data.Cars.size())
         data.Damage.push_back({.Kind = ErrorKind::CarCountsDisagree,
                                .File = paths.CarCyclopediaPath,
@@ -87,6 +110,7 @@ void ParseStep(LoadStep step, GameData& data) {
       break;
     case LoadStep::MenuDef:
       data.Manufacturers = LoadManufacturerList(data.MenuDefBytes, data.Texts, paths.MenuDefPath);
+      noteDamage(ManufacturerBeyondMenu(data));
       break;
     case LoadStep::ManufacturerMenu:
       break;  // kept as bytes; adding a manufacturer reads it

@@ -1,7 +1,10 @@
 #include "core/ops/newcar.h"
 
+#include <fstream>
+#include <map>
 #include <system_error>
 
+#include "core/change/installs.h"
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
 #include "core/format/codepage.h"
@@ -248,6 +251,22 @@ fs::path TextureName(const fs::path& texture, ErrorField field) {
   return texture.filename();
 }
 
+std::string Utf8Text(const fs::path& path) {
+  const std::u8string text = path.generic_u8string();
+  return {text.begin(), text.end()};
+}
+
+// A BMP file opens with "BM"; the game shows nothing else as a preview picture. A file
+// that cannot be read is left for the transaction's checks to name.
+void CheckPreviewIsBmp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char signature[2] = {};
+  if (!in.read(signature, 2) && in.gcount() == 0 && !in.eof()) return;
+  if (in.gcount() == 2 && signature[0] == 'B' && signature[1] == 'M') return;
+  throw InvalidInputError(
+      {.Kind = ErrorKind::PreviewNotBmp, .File = file, .Field = {InputField::PreviewFile}});
+}
+
 // Files, in the order the game's own installer copies them.
 void PlanCarFiles(const GameData& data, const fs::path& gameFolder, const NewCar& car, ChangePlan& plan) {
   const int newNumber = static_cast<int>(data.Cars.size()) + 1;
@@ -265,8 +284,10 @@ void PlanCarFiles(const GameData& data, const fs::path& gameFolder, const NewCar
   if (car.Explosion == ExplosionChoice::OwnFile)
     install(car.ExplosionFile, ResolveGameEntry(models, utf8(model + ".4ds")));
   const fs::path previewTarget = ResolveGameEntry(maps, utf8("car" + PreviewNumber(newNumber) + ".bmp"));
-  if (car.Preview == PreviewChoice::OwnFile && !car.PreviewFile.empty())
+  if (car.Preview == PreviewChoice::OwnFile && !car.PreviewFile.empty()) {
+    CheckPreviewIsBmp(car.PreviewFile);
     install(car.PreviewFile, previewTarget);
+  }
   if (car.Preview == PreviewChoice::ExistingCar) {
     // The game may keep a car's picture packed, where no file can be copied from.
     const fs::path picture = ResolveGameEntry(maps, utf8("car" + PreviewNumber(car.PreviewCar) + ".bmp"));
@@ -276,20 +297,38 @@ void PlanCarFiles(const GameData& data, const fs::path& gameFolder, const NewCar
     else
       plan.Notes.push_back({PlanNoteKind::NoPreviewPicture, picture, car.PreviewCar});
   }
+  // Two of the package's files for one name in maps/ (the game's file system ignores
+  // letter case) are one file when their bytes are equal; otherwise one would silently
+  // lose the other, so the player is asked to rename one.
+  const std::string previewName = AsciiLower(Utf8Text(previewTarget.filename()));
+  std::map<std::string, fs::path> textureSources;  // lower-case name in maps/ -> source
+  auto installTexture = [&](const fs::path& texture, ErrorField field) {
+    const fs::path target = ResolveGameEntry(maps, TextureName(texture, field));
+    const std::string name = AsciiLower(Utf8Text(target.filename()));
+    if (name == previewName)
+      throw InvalidInputError({.Kind = ErrorKind::TextureIsPreviewName,
+                               .Field = field,
+                               .Name = Utf8Text(previewTarget.filename())});
+    const auto [earlier, added] = textureSources.try_emplace(name, texture);
+    if (!added) {
+      if (earlier->second == texture || SameFileBytes(earlier->second, texture)) return;
+      throw InvalidInputError({.Kind = ErrorKind::SourcesCollide,
+                               .File = texture,
+                               .Field = field,
+                               .Name = Utf8Text(earlier->second)});
+    }
+    install(texture, target);
+  };
   for (std::size_t i = car.Colours.size(); i-- > 0;) {
     const std::string d = std::to_string(i);
     install(car.Colours[i].ModelFile, ResolveGameEntry(models, utf8(model + "0" + d + ".4ds")));
     install(car.Colours[i].ModelFile, ResolveGameEntry(models, utf8(model + "1" + d + ".4ds")));
     const auto& textures = car.Colours[i].Textures;
     for (std::size_t t = 0; t < textures.size(); ++t)
-      install(textures[t],
-              ResolveGameEntry(maps, TextureName(textures[t], {InputField::ColourTexture, static_cast<int>(i),
-                                                               static_cast<int>(t)})));
+      installTexture(textures[t], {InputField::ColourTexture, static_cast<int>(i), static_cast<int>(t)});
   }
   for (std::size_t t = 0; t < car.CommonTextures.size(); ++t)
-    install(car.CommonTextures[t],
-            ResolveGameEntry(maps, TextureName(car.CommonTextures[t],
-                                               {InputField::CommonTexture, -1, static_cast<int>(t)})));
+    installTexture(car.CommonTextures[t], {InputField::CommonTexture, -1, static_cast<int>(t)});
 }
 
 }  // namespace

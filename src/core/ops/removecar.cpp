@@ -69,6 +69,14 @@ std::vector<std::string> PictureCandidates(const fs::path& maps) {
   return names;
 }
 
+// Anything at the name, a link or folder too: the transaction refuses those rather than
+// have them pass as missing. Only what is there is planned, so a dry run lists no file
+// that does not exist and a folder without models/ needs no write check.
+bool EntryExists(const fs::path& file) {
+  std::error_code ec;
+  return fs::symlink_status(file, ec).type() != fs::file_type::not_found && !ec;
+}
+
 // The file stem an explosion or shadow field refers to: the text before its first zero
 // byte, without an extension (an explosion model is named "x.i3d" and kept in x.4ds).
 std::string WithoutExtension(std::string_view field) {
@@ -174,7 +182,7 @@ ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int c
         const std::size_t original = user->second < k ? user->second : user->second + 1;
         plan.Notes.push_back(
             {PlanNoteKind::FileKept, file, static_cast<int>(user->second), carName(original)});
-      } else if (!shared) {
+      } else if (!shared && EntryExists(file)) {
         remove(file);
       }
     };

@@ -27,7 +27,7 @@ class AddCarTest : public ::testing::Test {
     WriteFile(sources_ / "boom.4ds", "4DS boom");
     WriteFile(sources_ / "preview.bmp", "BM preview");
     WriteFile(sources_ / "a/paint.tga", "paint a");
-    WriteFile(sources_ / "b/paint.tga", "paint b");
+    WriteFile(sources_ / "b/paint.tga", "paint a");  // one file: the same name and bytes
     WriteFile(sources_ / "wheel.tga", "wheel");
   }
 
@@ -122,7 +122,7 @@ TEST_F(AddCarTest, InstallsEveryFileUnderItsGameName) {
   EXPECT_EQ(ReadFile(game_ / "models/vq_spirit01.4ds"), "4DS blue");
   EXPECT_FALSE(fs::exists(game_ / "models/vq_spirit03.4ds"));
   EXPECT_EQ(ReadFile(game_ / "maps/car13.bmp"), "BM preview");
-  EXPECT_EQ(ReadFile(game_ / "maps/paint.tga"), "paint b");  // the later texture of one name wins
+  EXPECT_EQ(ReadFile(game_ / "maps/paint.tga"), "paint a");
   EXPECT_EQ(ReadFile(game_ / "maps/wheel.tga"), "wheel");
 }
 

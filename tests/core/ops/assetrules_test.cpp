@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
 #include "core/change/installs.h"
 #include "core/change/transaction.h"
 #include "core/format/bytetext.h"
+#include "core/game/assetnames.h"
 #include "core/ops/newcar.h"
 #include "core/ops/removecar.h"
 #include "support/gamefixture.h"
@@ -72,6 +74,76 @@ TEST_F(AddCarAssets, AModelNameInUseIsRefusedBeforeAnythingIsWritten) {
       if (c.Kind == ErrorKind::ModelNameTaken) {
         EXPECT_EQ(e.Info().Name, data.Cars[0]);
       }
+    }
+  }
+}
+
+// Two files of one package for one name in maps/ (letter case ignored, as on the
+// game's file system) are one file only when their bytes are equal; a texture never
+// takes the new car's preview name.
+TEST_F(AddCarAssets, FilesOfOnePackageForOneNameInstallOnceOrAreRefused) {
+  WriteFile(kit_ / "a/glass.bmp", "glass");
+  WriteFile(kit_ / "b/glass.bmp", "glass");
+  WriteFile(kit_ / "c/GLASS.bmp", "glass");
+  WriteFile(kit_ / "d/glass.bmp", "other glass");
+  WriteFile(kit_ / "e/Glass.BMP", "other glass");
+  const std::string previewName =
+      "car" + PreviewNumber(static_cast<int>(game_.Game().Cars.size()) + 1) + ".bmp";
+  WriteFile(kit_ / previewName, "BM a texture");
+  const GameData data = game_.Load();
+  struct Case {
+    const char* Name;
+    std::vector<fs::path> Textures;
+    std::optional<ErrorKind> Refusal;  // none: one install of glass
+  };
+  const Case cases[] = {
+      {"the same file twice", {kit_ / "a/glass.bmp", kit_ / "a/glass.bmp"}, std::nullopt},
+      {"equal bytes", {kit_ / "a/glass.bmp", kit_ / "b/glass.bmp"}, std::nullopt},
+      {"equal bytes, other case", {kit_ / "a/glass.bmp", kit_ / "c/GLASS.bmp"}, std::nullopt},
+      {"other bytes", {kit_ / "a/glass.bmp", kit_ / "d/glass.bmp"}, ErrorKind::SourcesCollide},
+      {"other bytes, other case", {kit_ / "a/glass.bmp", kit_ / "e/Glass.BMP"}, ErrorKind::SourcesCollide},
+      {"the preview's name", {kit_ / previewName}, ErrorKind::TextureIsPreviewName},
+  };
+  for (const Case& c : cases) {
+    NewCar car = Car();
+    car.CommonTextures = c.Textures;
+    try {
+      const ChangePlan plan = PlanAddCar(data, game_.Folder(), car);
+      EXPECT_FALSE(c.Refusal) << c.Name << " was accepted";
+      const auto glass = std::count_if(plan.Assets.begin(), plan.Assets.end(), [](const AssetStep& step) {
+        return AsciiLower(step.Target.filename().string()) == "glass.bmp";
+      });
+      EXPECT_EQ(glass, 1) << c.Name;
+    } catch (const InvalidInputError& e) {
+      ASSERT_TRUE(c.Refusal) << c.Name << ": " << e.what();
+      EXPECT_EQ(e.Kind(), *c.Refusal) << c.Name;
+      EXPECT_EQ(e.Info().Field.Input, InputField::CommonTexture) << c.Name;
+      EXPECT_EQ(e.Info().Field.Item, static_cast<int>(c.Textures.size()) - 1) << c.Name;
+      if (e.Kind() == ErrorKind::SourcesCollide) {
+        EXPECT_EQ(e.Info().File, c.Textures[1]) << c.Name;
+        EXPECT_EQ(e.Info().Name, c.Textures[0].generic_string()) << c.Name;
+      }
+    }
+  }
+}
+
+TEST_F(AddCarAssets, AnOwnPreviewPictureMustBeABmpFile) {
+  const GameData data = game_.Load();
+  WriteFile(kit_ / "shot.bmp", "BM\x36\x00");
+  WriteFile(kit_ / "shot.png", "\x89PNG\r\n");
+  WriteFile(kit_ / "empty.bmp", "");
+  NewCar car = Car();
+  car.Preview = PreviewChoice::OwnFile;
+  car.PreviewFile = kit_ / "shot.bmp";
+  EXPECT_NO_THROW((void)PlanAddCar(data, game_.Folder(), car));
+  for (const char* name : {"shot.png", "empty.bmp"}) {
+    car.PreviewFile = kit_ / name;
+    try {
+      (void)PlanAddCar(data, game_.Folder(), car);
+      ADD_FAILURE() << name << " was accepted";
+    } catch (const InvalidInputError& e) {
+      EXPECT_EQ(e.Kind(), ErrorKind::PreviewNotBmp) << name;
+      EXPECT_EQ(e.Info().Field.Input, InputField::PreviewFile) << name;
     }
   }
 }

@@ -127,5 +127,28 @@ TEST(RemoveCar, OnlyExistingCarsAndNeverTheLastOneLeft) {
   EXPECT_THROW((void)PlanRemoveCar(game.Data(), game.Folder(), 13), InvalidInputError);
 }
 
+// Only files that are there are planned: a folder without models/ or maps/ (a game that
+// keeps them packed) loses the car from its tables and nothing else is asked of it.
+TEST(RemoveCar, PlansOnlyFilesThatExist) {
+  for (const bool assets : {false, true}) {
+    demo::DemoOptions options = testing::SmallGame();
+    options.Assets = assets;
+    GameFixture game(options);
+    const std::string model = game.Game().Cars[2].ModelName;
+    const ChangePlan plan = PlanRemoveCar(game.Data(), game.Folder(), 3);
+    for (const AssetStep& step : plan.Assets)
+      EXPECT_TRUE(
+          fs::exists(fs::symlink_status(step.Kind == FileStepKind::Rename ? step.Source : step.Target)))
+          << step.Target;
+    if (!assets) {
+      EXPECT_TRUE(plan.Assets.empty());
+      EXPECT_FALSE(fs::exists(game / "models"));
+    }
+    FileLayer files;
+    RunTransaction(plan, files, {});
+    EXPECT_EQ(game.Load().Cars.size(), game.Game().Cars.size() - 1) << assets;
+  }
+}
+
 }  // namespace
 }  // namespace vehiquo
