@@ -131,7 +131,13 @@ void Info(std::ostream& out, const Loaded& game, bool asJson) {
 void List(std::ostream& out, const Loaded& game, const std::string& what, bool asJson) {
   const GameData& d = game.Data;
   auto text = [&](std::string_view bytes) { return ToUtf8(bytes, game.Page); };
-  auto shown = [&](std::string_view bytes) { return Printable(text(bytes)); };
+  // A name with a blank at either end is quoted, so the blank shows: a manifest must name
+  // it exactly.
+  auto shown = [&](std::string_view bytes) {
+    const std::string utf8 = text(bytes);
+    const bool edgeBlank = !utf8.empty() && (utf8.front() == ' ' || utf8.back() == ' ');
+    return edgeBlank ? Quoted(utf8) : Printable(utf8);
+  };
   Listing list;
   if (what == "cars") {
     list = {{"No.", "Car"},
@@ -204,6 +210,11 @@ int Find(std::ostream& out, std::ostream& err, const Loaded& game, const FindSet
       row = FindCarByNumber(d.Cars, text);
     } else {
       const int count = static_cast<int>(d.Cars.size());
+      if (find.From && *find.From > count + 1)
+        throw CLI::ValidationError("--from", "row " + std::to_string(*find.From) +
+                                                 " is past the last; the game has " + std::to_string(count) +
+                                                 " cars, so rows 0 to " + std::to_string(count + 1) +
+                                                 " can be searched from");
       const int from = find.From.value_or(find.Up ? count + 1 : 0);
       row = FindCarByName(d.Cars, text, from, find.Up ? SearchDirection::Up : SearchDirection::Down);
     }
@@ -218,7 +229,7 @@ int Find(std::ostream& out, std::ostream& err, const Loaded& game, const FindSet
   } else if (row) {
     out << *row << "  " << Printable(ToUtf8(d.Cars[static_cast<std::size_t>(*row - 1)], game.Page)) << '\n';
   } else {
-    err << "No car " << (find.ByNumber ? "has the number " : "'s name holds ") << Quoted(find.Text)
+    err << (find.ByNumber ? "No car has the number " : "No car's name holds ") << Quoted(find.Text)
         << (find.ByNumber || !find.From ? ""
             : find.Up                   ? " before that row"
                                         : " after that row")
@@ -295,7 +306,12 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   auto* up = find->add_flag("--up", findSettings.Up, "Search upwards, from the last car or from --from");
   find->add_option("--from", findSettings.From,
                    "The row to search on from (not included): 0 to the number of cars + 1")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            return !text.empty() && text.front() != '-' ? std::string()
+                                                        : "must be a row from 0 to the number of cars + 1";
+          },
+          "ROW"));
   up->excludes(find->get_option("--number"));
   find->get_option("--from")->excludes(find->get_option("--number"));
   find->add_flag("--json", asJson, "Print JSON");

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "core/format/bytetext.h"
 #include "manifest/printable.h"
 
 namespace vehiquo::manifest {
@@ -229,7 +230,9 @@ class Reader final {
     for (std::size_t k = 0; k < names.size(); ++k)
       if (names[k] == name) matches.push_back(static_cast<int>(k + 1));
     if (matches.empty())
-      Refuse(field, "no " + std::string(what) + " is named " + Quoted(value.get<std::string>()),
+      Refuse(field,
+             "no " + std::string(what) + " is named " + Quoted(value.get<std::string>()) +
+                 Suggestions(names, name),
              ManifestProblem::NoSuchName, value.get<std::string>());
     if (matches.size() > 1)
       Refuse(field,
@@ -237,6 +240,50 @@ class Reader final {
                  JoinNumbers(matches) + "; give one of these numbers instead",
              ManifestProblem::Ambiguous, value.get<std::string>());
     return matches.front();
+  }
+
+  // The names closest to `name`, as "; did you mean ...?": a blank too many or too few at
+  // an end or a letter's case is the usual slip, and a name in the game may end in a blank.
+  [[nodiscard]] std::string Suggestions(const std::vector<std::string>& names,
+                                        const std::string& name) const {
+    const std::string wanted = AsciiLower(name);
+    const std::size_t allowed = std::max<std::size_t>(2, wanted.size() / 3);
+    std::vector<std::pair<std::size_t, std::size_t>> close;  // distance, index
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      const std::size_t distance = EditDistance(AsciiLower(names[k]), wanted, allowed);
+      if (distance <= allowed) close.emplace_back(distance, k);
+    }
+    if (close.empty()) return {};
+    std::stable_sort(close.begin(), close.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    close.resize(std::min<std::size_t>(close.size(), 3));
+    std::string text = "; did you mean ";
+    for (std::size_t i = 0; i < close.size(); ++i) {
+      if (i > 0) text += i + 1 == close.size() ? " or " : ", ";
+      text += Quoted(ToUtf8(names[close[i].second], page_)) + " (number " +
+              std::to_string(close[i].second + 1) + ")";
+    }
+    return text + "?";
+  }
+
+  // Levenshtein distance, cut short above `limit` (anything above it is as good as far).
+  [[nodiscard]] static std::size_t EditDistance(std::string_view a, std::string_view b, std::size_t limit) {
+    if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) return limit + 1;
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+      std::size_t diagonal = row[0];
+      row[0] = i;
+      std::size_t best = row[0];
+      for (std::size_t j = 1; j <= b.size(); ++j) {
+        const std::size_t up = row[j];
+        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        diagonal = up;
+        best = std::min(best, row[j]);
+      }
+      if (best > limit) return limit + 1;
+    }
+    return row[b.size()];
   }
 
   fs::path folder_;
@@ -398,9 +445,17 @@ NewCar ParseCarManifestText(std::string_view text, const fs::path& manifestFolde
   return ParseCarManifest(manifest, manifestFolder, data, page);
 }
 
-NewCar ReadCarManifest(const fs::path& manifestFile, const GameData& data, CodePage page) {
+NewCar ReadCarManifest(const fs::path& manifestPath, const GameData& data, CodePage page) {
   std::error_code ec;
-  if (!fs::is_regular_file(manifestFile, ec)) Refuse("", "manifest not found: " + Shown(manifestFile));
+  // A car comes as a folder: its manifest is the folder's car.json, as the window takes it.
+  const bool folder = fs::is_directory(manifestPath, ec);
+  const fs::path manifestFile = folder ? manifestPath / kManifestFileName : manifestPath;
+  if (!fs::is_regular_file(manifestFile, ec)) {
+    if (folder)
+      Refuse("", "the folder " + Shown(manifestPath) + " holds no " + std::string(kManifestFileName));
+    if (fs::exists(manifestFile, ec)) Refuse("", "the manifest " + Shown(manifestFile) + " is not a file");
+    Refuse("", "manifest not found: " + Shown(manifestFile));
+  }
   std::ifstream in(manifestFile, std::ios::binary);
   if (!in.is_open()) Refuse("", "cannot read the manifest " + Shown(manifestFile));
   // One byte more than fits tells a file that is too large, without reading all of it.

@@ -85,7 +85,11 @@ inline constexpr std::size_t kMaxManifestBytes = std::size_t{1} << 20;
 [[nodiscard]] NewCar ParseCarManifestText(std::string_view text, const std::filesystem::path& manifestFolder,
                                           const GameData& data, CodePage page);
 
-// Reads and parses the file, resolving paths against its folder. Throws ManifestError.
+// The manifest's name in a car's folder.
+inline constexpr std::string_view kManifestFileName = "car.json";
+
+// Reads and parses the file (or the car.json of a folder), resolving paths against its
+// folder. Throws ManifestError.
 [[nodiscard]] NewCar ReadCarManifest(const std::filesystem::path& manifestFile, const GameData& data,
                                      CodePage page);
 

@@ -203,5 +203,38 @@ TEST_F(CliTest, MakeDemoWritesOnlyANewOrEmptyFolder) {
   EXPECT_EQ(Cli({"make-demo", (dir_ / "new/folder").string(), "--no-assets"}).code, 0);
 }
 
+TEST_F(CliTest, FindSaysWhatItDidNotFindAndWhichRowsItTakes) {
+  ASSERT_EQ(Cli({"make-demo", Game(), "--cars", "12", "--vehicles", "12", "--no-assets"}).code, 0);
+  struct Case {
+    std::vector<std::string> Args;
+    int Code;
+    std::string InMessage;
+  };
+  const Case cases[] = {
+      {{"zzz"}, 1, "No car's name holds \"zzz\".\n"},
+      {{"99", "--number"}, 1, "No car has the number \"99\".\n"},
+      {{"zzz", "--from", "3"}, 1, "No car's name holds \"zzz\" after that row.\n"},
+      {{"zzz", "--from", "13"}, 1, ""},
+      {{"zzz", "--from", "14"}, 2, "rows 0 to 13"},
+      {{"zzz", "--from", "-5"}, 2, "must be a row from 0"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"find", Game()};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const Result r = Cli(args);
+    EXPECT_EQ(r.code, c.Code) << c.Args[0] << ": " << r.err;
+    EXPECT_NE(r.err.find(c.InMessage), std::string::npos) << r.err;
+    EXPECT_LT(r.err.size(), 200U) << r.err;
+  }
+}
+
+// A manifest must name a manufacturer exactly, blanks included, so the list shows them.
+TEST_F(CliTest, ListQuotesANameWithABlankAtAnEnd) {
+  ASSERT_EQ(Cli({"make-demo", Game(), "--no-assets"}).code, 0);
+  ASSERT_EQ(Cli({"add-manufacturer", Game(), " Kit Werke ", "--no-backup"}).code, 0);
+  const Result r = Cli({"list", "manufacturers", Game()});
+  EXPECT_NE(r.out.find("\" Kit Werke \"\n"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace vehiquo

@@ -10,6 +10,7 @@
 
 #include "core/change/recovery.h"
 #include "core/files/fileio.h"
+#include "core/format/bytetext.h"
 #include "demo/gamegen.h"
 #include "runcli.h"
 #include "support/gamefixture.h"
@@ -136,7 +137,7 @@ class WriteCommandsTest : public ::testing::Test {
 TEST_F(WriteCommandsTest, AddACarFromAManifestFolderThenRemoveItByNameThenAddAManufacturer) {
   const Snapshot before = Take(dir_.Path());
 
-  const CliResult added = Cli({"add-car", Game(), "--manifest", Manifest()});
+  const CliResult added = Cli({"add-car", Game(), "--manifest", kit_.Path().string()});  // its car.json
   ASSERT_EQ(added.code, 0) << added.err;
   EXPECT_NE(added.out.find("Added car \"Kit Car\" (number 4) for manufacturer \"" +
                            game_.ManufacturerNames[1] + "\"."),
@@ -262,6 +263,11 @@ TEST_F(WriteCommandsTest, RefusedCommandsSayWhyAndChangeNothing) {
   json broken = json::parse(ReadFile(kit_ / "car.json"));
   broken["colours"][1]["textures"] = {"maps/kit_green.bmp"};
   WriteFile(kit_ / "broken.json", broken.dump());
+  json slip = json::parse(ReadFile(kit_ / "car.json"));
+  const std::string maker = game_.ManufacturerNames[1];
+  slip["manufacturer"] = AsciiLower(maker) + " ";
+  WriteFile(kit_ / "slip.json", slip.dump());
+  fs::create_directory(kit_ / "empty");
   const Snapshot before = Take(dir_.Path());
 
   struct Case {
@@ -277,6 +283,10 @@ TEST_F(WriteCommandsTest, RefusedCommandsSayWhyAndChangeNothing) {
       {{"remove-car", Game()}, 2, ""},
       {{"add-car", Game(), "--manifest", (kit_ / "broken.json").string()}, 1, "colours[1].textures[0]"},
       {{"add-car", Game(), "--manifest", (kit_ / "absent.json").string()}, 1, "absent.json"},
+      {{"add-car", Game(), "--manifest", (kit_ / "empty").string()}, 1, "holds no car.json"},
+      {{"add-car", Game(), "--manifest", (kit_ / "slip.json").string()},
+       1,
+       "did you mean \"" + maker + "\" (number 2)?"},
       {{"add-car", Game()}, 2, "--manifest"},
       {{"add-manufacturer", Game(), "\xD0\x96uk"}, 1, "windows-1252"},
       {{"add-manufacturer", (dir_ / "models").string(), "Kit Werke"}, 1, "not a game folder"},
