@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything with sanitizers and warnings as errors, runs every test, then runs
-# each fuzz target over its seed corpus, then the Windows build's tests under Wine, then
-# makes the packages (reusing the Windows build) and checks them installed.
+# Builds everything with sanitizers and warnings as errors, runs every test (the fuzz
+# targets' seed corpus and kept findings among them), then the Windows build's tests
+# under Wine, then makes the packages (reusing the Windows build) and checks them installed.
 # The sanitizer builds use -O1 -g1: they compile in about half the time of -O2 -g and
 # still find what the sanitizers find.
 set -euo pipefail
@@ -22,8 +22,6 @@ if [[ -d /dev/shm && -w /dev/shm ]]; then
   trap 'rm -rf "$tests_temp"' EXIT
 fi
 TMPDIR="${tests_temp:-${TMPDIR:-/tmp}}" ctest --preset ci -j"$(nproc)"
-phase "fuzz regression"
-scripts/fuzz.sh regress
 phase "Windows build under Wine"
 scripts/windows-test.sh
 phase "packages"

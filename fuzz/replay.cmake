@@ -1,0 +1,28 @@
+# The fuzz targets' seed corpus and kept findings, replayed once each as tests of the
+# ordinary build (its compiler and sanitizers); scripts/fuzz.sh fuzzes with libFuzzer.
+set(vehiquo_fuzz_dir ${PROJECT_SOURCE_DIR}/fuzz)
+set(vehiquo_fuzz_seeds ${CMAKE_CURRENT_BINARY_DIR}/fuzz-seeds)
+
+add_executable(fuzz_seeds ${vehiquo_fuzz_dir}/fuzz_seeds.cpp)
+target_link_libraries(fuzz_seeds PRIVATE vehiquo_demo vehiquo_warnings)
+add_test(NAME FuzzReplay.Seeds COMMAND fuzz_seeds ${vehiquo_fuzz_seeds})
+set_tests_properties(FuzzReplay.Seeds PROPERTIES FIXTURES_SETUP fuzz_seeds)
+
+set(vehiquo_replay_targets fuzz_textdb fuzz_carfiles fuzz_vehicles fuzz_menus fuzz_journal)
+if(TARGET vehiquo_cli_lib)
+  list(APPEND vehiquo_replay_targets fuzz_manifest)
+endif()
+foreach(target IN LISTS vehiquo_replay_targets)
+  add_executable(${target}_replay ${vehiquo_fuzz_dir}/${target}.cpp ${vehiquo_fuzz_dir}/replay_main.cpp)
+  target_include_directories(${target}_replay PRIVATE ${vehiquo_fuzz_dir})
+  target_link_libraries(${target}_replay PRIVATE vehiquo_core vehiquo_warnings)
+  if(target STREQUAL "fuzz_manifest")
+    target_link_libraries(${target}_replay PRIVATE vehiquo_cli_lib vehiquo_demo)
+  endif()
+  set(inputs ${vehiquo_fuzz_seeds}/${target})
+  if(EXISTS ${vehiquo_fuzz_dir}/regressions/${target})
+    list(APPEND inputs ${vehiquo_fuzz_dir}/regressions/${target})
+  endif()
+  add_test(NAME FuzzReplay.${target} COMMAND ${target}_replay ${inputs})
+  set_tests_properties(FuzzReplay.${target} PROPERTIES FIXTURES_REQUIRED fuzz_seeds TIMEOUT 300)
+endforeach()
