@@ -72,6 +72,10 @@ enum class ErrorKind {
   NoBackups,             // File: the tables folder, which holds no backup of a table
   BackupMissing,         // File: the backup missing from a set; Name: one that is there
   BackupDoesNotParse,    // File: the backup; Text: why its table's format refuses it (English)
+  UndoCopiesDamaged,     // File: a table as its undo copy would make it; Text: the damage (English)
+  TablesDamaged,         // File: a table as it is, kept by discarding or forgetting; Text: the damage (English)
+  JournalUnreadable,     // File: the journal; Text: why it is no journal (English)
+  JournalFileDiffers,    // File: a file named by a journal written elsewhere, holding other bytes than recorded
 
   // A table that loads but disagrees with itself or its twin; writing it would make it worse.
   PartialRecord,      // File: its Count bytes are no whole number of Limit-byte records (Number left over)
