@@ -434,7 +434,7 @@ int RecoverCommand(const RecoverSettings& settings, std::ostream& out, std::ostr
     FileLayer files;
     ApplyTestHooks(files);
     const fs::path folder = Utf8Path(WithTrailingSeparator(game));
-    const RecoveryReport report = RecoverGameFolder(folder, tables, files, settings.Choice);
+    const RecoveryReport report = RecoverGameFolder(folder, tables, files, settings.Choice, settings.Damaged);
     const int code = report.Outcome == RecoveryOutcome::ChoiceNeeded ? kExitRefused : kExitOk;
     if (settings.Json) {
       RecoveryJson(report, folder, out);
