@@ -649,6 +649,53 @@ TEST_F(CrashTest, RestoreBackupKilledAtAnyStepIsRecovered) {
   ProveEveryCrashRecovers(pristine_.Path(), {"restore-backup"});
 }
 
+// Putting undo copies back is journalled: killed at any step, `recover` either finishes it
+// (the tables hold the copies and nothing of either run is left, pending backups included)
+// or finds it had not begun (the folder as it was, the choice still open, and choosing
+// again finishes it).
+TEST_F(CrashTest, UsingUndoCopiesKilledAtAnyStepIsFinishedOrHadNotBegun) {
+  const Snapshot original = Take(pristine_.Path());
+  ASSERT_EQ(Cli({"add-manufacturer", pristine_.Path().string(), "Kit Werke", "--no-backup"}).code, 0);
+  for (const char* table : {"tables/textdb_en.def", "tables/menu.def", "tables/menu/selectcarmanufacturer.mnu"})
+    WriteFile(UndoCopyName(pristine_ / table), original.at(table));
+  WriteFile(PendingBackupName(pristine_ / "tables/menu.def"), original.at("tables/menu.def"));
+  const Snapshot before = Take(pristine_.Path());
+  const auto withoutTemporaries = [](Snapshot files) {
+    std::erase_if(files, [](const auto& file) { return file.first.ends_with(".vqtmp"); });
+    return files;
+  };
+
+  TempDir scratch;
+  const fs::path game = scratch / "game";
+  CopyFolder(pristine_.Path(), game);
+  std::size_t finished = 0;
+  std::size_t notBegun = 0;
+  for (std::size_t step = 1; step < 1000; ++step) {
+    testing::ResetFolder(game, Take(game), before);
+    const ProcessResult run =
+        RunBinary({"recover", game.string(), "--use-undo-copies"}, "VEHIQUO_TEST_EXIT_AT_STEP", step, scratch.Path());
+    if (run.code == 0) {
+      EXPECT_EQ(Differences(Take(game), original), std::vector<std::string>{}) << "finished at step " << step;
+      break;
+    }
+    ASSERT_EQ(run.code, FileLayer::kSimulatedCrashExitCode) << "step " << step << ": " << run.err;
+    const CliResult recovered = Cli({"recover", game.string()});
+    if (recovered.code == 0) {
+      ++finished;
+      EXPECT_EQ(Differences(Take(game), original), std::vector<std::string>{}) << "step " << step;
+      continue;
+    }
+    ++notBegun;
+    EXPECT_EQ(recovered.code, 1) << "step " << step << ": " << recovered.err;
+    EXPECT_EQ(Differences(withoutTemporaries(Take(game)), before), std::vector<std::string>{}) << "step " << step;
+    const CliResult chosen = Cli({"recover", game.string(), "--use-undo-copies"});
+    EXPECT_EQ(chosen.code, 0) << "step " << step << ": " << chosen.err;
+    EXPECT_EQ(Differences(Take(game), original), std::vector<std::string>{}) << "step " << step;
+  }
+  EXPECT_GT(finished, 0U);
+  EXPECT_GT(notBegun, 0U);
+}
+
 TEST_F(CrashTest, AFailedStepIsRolledBackAndReportedAsNoChange) {
   const Snapshot before = Take(pristine_.Path());
   TempDir scratch;
