@@ -3,8 +3,8 @@
 #include <QStringList>
 
 #include <exception>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "app/dialogs.h"
@@ -169,7 +169,7 @@ void OfferRecovery(QWidget* parent, Dialogs& dialogs, const GameFolder& folder, 
   QString message = SafetyTextFor(outcome, language);
   if (!report.MovedFrom.empty())
     message += QStringLiteral("\n\n") + SafetyTextFor(SafetyText::RecoveredMoved, language)
-                                             .arg(QString::fromStdU16String(report.MovedFrom.u16string()));
+                                            .arg(QString::fromStdU16String(report.MovedFrom.u16string()));
   dialogs.ShowMessage(parent, MessageIcon::Information, SafetyTextFor(SafetyText::RecoveredTitle, language),
                       message);
 }

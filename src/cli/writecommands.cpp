@@ -112,7 +112,8 @@ std::string ForgetHint(const std::string& game) {
            "as they are.\n";
   return "The tables as they are are damaged (" + Printable(DamageText(damage.front())) + "). " +
          RecoverCommandLine(game, "--forget-journal --despite-damage") +
-         " deletes the journal with the undo copies and other leftovers of its run all the same, listing them, "
+         " deletes the journal with the undo copies and other leftovers of its run all the same, listing "
+         "them, "
          "and keeps the tables as they are.\n";
 }
 

@@ -196,8 +196,9 @@ TEST_F(WriteCommandsTest, FilesWithOtherBytesAreReplacedOnlyWhenAsked) {
 
   const CliResult refused = Cli({"add-car", Game(), "--manifest", Manifest()});
   EXPECT_EQ(refused.code, 1);
-  EXPECT_NE(refused.err.find("1 file is already in the game folder with other content:\n  maps/kit_glass.bmp\n"),
-            std::string::npos)
+  EXPECT_NE(
+      refused.err.find("1 file is already in the game folder with other content:\n  maps/kit_glass.bmp\n"),
+      std::string::npos)
       << refused.err;
   EXPECT_NE(refused.err.find("--replace-files"), std::string::npos) << refused.err;
   EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{});
@@ -283,7 +284,8 @@ TEST(HostileTextTest, ControlCharactersInNamesAreEscapedInTextOutputAndKeptInJso
   demo::DemoGame game = demo::DescribeGame(SmallGame());
   game.Cars[0].CarName = "Evil\x1B[2J";
   for (TextEntry& text : game.Texts.Entries)
-    if (text.Id == game.ManufacturerTextIds[1]) text.Text = game.Texts.Keep(std::string("Maker\x9D") + "0;pwned\x07");
+    if (text.Id == game.ManufacturerTextIds[1])
+      text.Text = game.Texts.Keep(std::string("Maker\x9D") + "0;pwned\x07");
   TempDir dir;
   TempDir kit;
   demo::WriteGameFolder(dir.Path(), demo::GenerateGameFiles(game));
@@ -509,8 +511,8 @@ ProcessResult RunBinary(const std::vector<std::string>& args, const std::string&
   const std::wstring variable = fs::path(hook).wstring();
   SetEnvironmentVariableW(variable.c_str(), std::to_wstring(step).c_str());  // the child inherits it
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                      &startup, &process);
+  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &startup, &process);
   SetEnvironmentVariableW(variable.c_str(), nullptr);
   ProcessResult r;
   if (started) {
@@ -656,7 +658,8 @@ TEST_F(CrashTest, RestoreBackupKilledAtAnyStepIsRecovered) {
 TEST_F(CrashTest, UsingUndoCopiesKilledAtAnyStepIsFinishedOrHadNotBegun) {
   const Snapshot original = Take(pristine_.Path());
   ASSERT_EQ(Cli({"add-manufacturer", pristine_.Path().string(), "Kit Werke", "--no-backup"}).code, 0);
-  for (const char* table : {"tables/textdb_en.def", "tables/menu.def", "tables/menu/selectcarmanufacturer.mnu"})
+  for (const char* table :
+       {"tables/textdb_en.def", "tables/menu.def", "tables/menu/selectcarmanufacturer.mnu"})
     WriteFile(UndoCopyName(pristine_ / table), original.at(table));
   WriteFile(PendingBackupName(pristine_ / "tables/menu.def"), original.at("tables/menu.def"));
   const Snapshot before = Take(pristine_.Path());
@@ -672,8 +675,8 @@ TEST_F(CrashTest, UsingUndoCopiesKilledAtAnyStepIsFinishedOrHadNotBegun) {
   std::size_t notBegun = 0;
   for (std::size_t step = 1; step < 1000; ++step) {
     testing::ResetFolder(game, Take(game), before);
-    const ProcessResult run =
-        RunBinary({"recover", game.string(), "--use-undo-copies"}, "VEHIQUO_TEST_EXIT_AT_STEP", step, scratch.Path());
+    const ProcessResult run = RunBinary({"recover", game.string(), "--use-undo-copies"},
+                                        "VEHIQUO_TEST_EXIT_AT_STEP", step, scratch.Path());
     if (run.code == 0) {
       EXPECT_EQ(Differences(Take(game), original), std::vector<std::string>{}) << "finished at step " << step;
       break;
@@ -687,7 +690,8 @@ TEST_F(CrashTest, UsingUndoCopiesKilledAtAnyStepIsFinishedOrHadNotBegun) {
     }
     ++notBegun;
     EXPECT_EQ(recovered.code, 1) << "step " << step << ": " << recovered.err;
-    EXPECT_EQ(Differences(withoutTemporaries(Take(game)), before), std::vector<std::string>{}) << "step " << step;
+    EXPECT_EQ(Differences(withoutTemporaries(Take(game)), before), std::vector<std::string>{})
+        << "step " << step;
     const CliResult chosen = Cli({"recover", game.string(), "--use-undo-copies"});
     EXPECT_EQ(chosen.code, 0) << "step " << step << ": " << chosen.err;
     EXPECT_EQ(Differences(Take(game), original), std::vector<std::string>{}) << "step " << step;
@@ -730,7 +734,8 @@ TEST_F(WriteCommandsTest, AJournalFromElsewhereIsRecoveredHereOrForgotten) {
     return run.code == FileLayer::kSimulatedCrashExitCode;
   };
   // Killed once the menu has been replaced: undoing it needs the journal.
-  while (killed(killedAt) && ReadFile(original / "tables/menu.def") == before.at("tables/menu.def")) ++killedAt;
+  while (killed(killedAt) && ReadFile(original / "tables/menu.def") == before.at("tables/menu.def"))
+    ++killedAt;
   ASSERT_TRUE(fs::exists(JournalPath(original)));
   const fs::path moved = scratch / "renamed";
   fs::rename(original, moved);
@@ -758,9 +763,9 @@ TEST_F(WriteCommandsTest, AJournalFromElsewhereIsRecoveredHereOrForgotten) {
     c.leave();
     const Snapshot left = Take(dir_.Path());
     const std::string forget = "recover \"" + Game() + "\" --forget-journal`";
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"recover", Game()}, {"recover", Game(), "--discard"},
-          {"add-manufacturer", Game(), "Other"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"recover", Game()},
+                                                 {"recover", Game(), "--discard"},
+                                                 {"add-manufacturer", Game(), "Other"}}) {
       const CliResult r = Cli(args);
       EXPECT_EQ(r.code, 1) << c.name << " " << args.back();
       EXPECT_NE(r.err.find(forget), std::string::npos) << c.name << " " << args.back() << ":\n" << r.err;

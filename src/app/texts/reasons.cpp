@@ -297,18 +297,20 @@ Trio KindText(ErrorKind kind) {
       return {"Fahrzeug %1 verwendet diesen Modellnamen schon.", "Vehicle %1 already uses this model name.",
               "Le véhicule %1 utilise déjà ce nom de modèle."};
     case ErrorKind::ModelNameShared:
-      return {"Auto %3 teilt seinen Modellnamen mit Auto %1 „%2“; sein Fahrzeugeintrag und seine "
-              "Modell-Dateien lassen sich nicht sicher zuordnen.",
-              "Car %3 shares its model name with car %1 “%2”; its vehicle record and model files cannot be "
-              "told apart.",
-              "La voiture %3 partage son nom de modèle avec la voiture %1 « %2 » ; son enregistrement de "
-              "véhicule et ses fichiers modèles ne peuvent pas être distingués."};
+      return {
+          "Auto %3 teilt seinen Modellnamen mit Auto %1 „%2“; sein Fahrzeugeintrag und seine "
+          "Modell-Dateien lassen sich nicht sicher zuordnen.",
+          "Car %3 shares its model name with car %1 “%2”; its vehicle record and model files cannot be "
+          "told apart.",
+          "La voiture %3 partage son nom de modèle avec la voiture %1 « %2 » ; son enregistrement de "
+          "véhicule et ses fichiers modèles ne peuvent pas être distingués."};
     case ErrorKind::VehicleRecordsAmbiguous:
-      return {"%2 Fahrzeugeinträge tragen den Modellnamen von Auto %1; der eigene lässt sich nicht sicher "
-              "bestimmen.",
-              "%2 vehicle records have the model name of car %1; its own cannot be told apart.",
-              "%2 enregistrements de véhicule portent le nom de modèle de la voiture %1 ; le sien ne peut pas "
-              "être distingué."};
+      return {
+          "%2 Fahrzeugeinträge tragen den Modellnamen von Auto %1; der eigene lässt sich nicht sicher "
+          "bestimmen.",
+          "%2 vehicle records have the model name of car %1; its own cannot be told apart.",
+          "%2 enregistrements de véhicule portent le nom de modèle de la voiture %1 ; le sien ne peut pas "
+          "être distingué."};
     case ErrorKind::FilesWouldBeReplaced:
       return {"%1 und %2 weitere vorhandene Dateien haben einen anderen Inhalt und würden ersetzt.",
               "%1 and %2 more existing files hold other content and would be replaced.",
@@ -349,12 +351,13 @@ Trio KindText(ErrorKind kind) {
               "The journal %1 of an interrupted operation cannot be read.",
               "Le journal %1 d'une opération interrompue est illisible."};
     case ErrorKind::JournalFileDiffers:
-      return {"Das Protokoll wurde für einen anderen Ordner geschrieben, und die Datei %1 enthält hier nicht, "
-              "was es festgehalten hat.",
-              "The journal was written for another folder, and the file %1 here does not hold what it "
-              "recorded.",
-              "Le journal a été écrit pour un autre dossier, et le fichier %1 ne contient pas ici ce qu'il a "
-              "consigné."};
+      return {
+          "Das Protokoll wurde für einen anderen Ordner geschrieben, und die Datei %1 enthält hier nicht, "
+          "was es festgehalten hat.",
+          "The journal was written for another folder, and the file %1 here does not hold what it "
+          "recorded.",
+          "Le journal a été écrit pour un autre dossier, et le fichier %1 ne contient pas ici ce qu'il a "
+          "consigné."};
     case ErrorKind::Unexpected:
       return {"Unerwarteter Fehler (%1).", "Unexpected failure (%1).", "Erreur inattendue (%1)."};
     case ErrorKind::ForeignJournal:

@@ -48,7 +48,8 @@ struct Leftovers {
 // `fromUndoCopies` read from its undo copy: the damage loading lists, or the step that
 // does not load at all (a missing table included). Empty: they load and fit together.
 // Reads only.
-[[nodiscard]] std::vector<ErrorInfo> TableDamage(const std::filesystem::path& gameFolder, FileLayer& files,
-                                                 const std::vector<std::filesystem::path>& fromUndoCopies = {});
+[[nodiscard]] std::vector<ErrorInfo> TableDamage(
+    const std::filesystem::path& gameFolder, FileLayer& files,
+    const std::vector<std::filesystem::path>& fromUndoCopies = {});
 
 }  // namespace vehiquo

@@ -92,7 +92,8 @@ UsableJournal ReadJournalHere(FileLayer& files, const fs::path& gameFolder, cons
     try {
       usable.Read = ParseJournal(files.ReadWholeFile(journalPath, false), journalPath);
     } catch (const FormatError& e) {
-      throw PreflightError({.Kind = ErrorKind::JournalUnreadable, .File = journalPath, .Text = e.Info().Text});
+      throw PreflightError(
+          {.Kind = ErrorKind::JournalUnreadable, .File = journalPath, .Text = e.Info().Text});
     }
     const fs::path writtenFor = usable.Read.Identity;
     if (BindJournal(usable.Read, gameFolder, journalPath)) {
@@ -240,8 +241,8 @@ void HandleUndoCopies(FileLayer& files, const fs::path& gameFolder, const fs::pa
         report.Steps.push_back({RecoveryStepKind::DiscardedUndoCopy, copy.Copy});
       }
       RemovePendingBackups(files, tables, report);
-      report.Outcome =
-          choice == UndoCopyChoice::Discard ? RecoveryOutcome::DiscardedUndoCopies : RecoveryOutcome::Forgotten;
+      report.Outcome = choice == UndoCopyChoice::Discard ? RecoveryOutcome::DiscardedUndoCopies
+                                                         : RecoveryOutcome::Forgotten;
       return;
   }
 }

@@ -87,7 +87,8 @@ RecoveryReport RecoverGameFolder(const std::filesystem::path& gameFolder,
 
 // Why the journal in `gameFolder` cannot be used here (JournalUnreadable, ForeignJournal,
 // JournalFileDiffers), or nothing when there is none or it can. Reads only.
-[[nodiscard]] std::optional<ErrorInfo> JournalProblem(const std::filesystem::path& gameFolder, FileLayer& files);
+[[nodiscard]] std::optional<ErrorInfo> JournalProblem(const std::filesystem::path& gameFolder,
+                                                      FileLayer& files);
 
 // The files Forget would delete, the journal first. Reads only.
 [[nodiscard]] std::vector<std::filesystem::path> LeftoversToForget(

@@ -29,7 +29,8 @@ TEST(Journal, KeepsPathsRelativeToItsFolderAndBindsThemBackThere) {
   const std::string text = SerializeJournal(written);
   const std::string identity = FolderIdentity(dir.Path()).generic_string();
   EXPECT_EQ(text.find(identity), text.find("folder\t") + 7) << text;
-  EXPECT_EQ(text.find(identity, text.find(identity) + 1), std::string::npos) << "only the folder line is absolute";
+  EXPECT_EQ(text.find(identity, text.find(identity) + 1), std::string::npos)
+      << "only the folder line is absolute";
   EXPECT_NE(text.find("table\ttables/carindex.def\n"), std::string::npos) << text;
 
   Journal read = ParseJournal(text, "j");
@@ -60,7 +61,8 @@ TEST(Journal, BoundInAnotherFolderSaysSo) {
 // in one, or a digest that is no digest, is no journal line.
 TEST(Journal, OfTheVersionBeforeIsReadAndHashLinesAreChecked) {
   const std::string folder = "folder\t/game\n";
-  const Journal old = ParseJournal("vehiquo journal 2\n" + folder + "state\tcommitted\ntable\ttables/menu.def\n", "j");
+  const Journal old =
+      ParseJournal("vehiquo journal 2\n" + folder + "state\tcommitted\ntable\ttables/menu.def\n", "j");
   EXPECT_EQ(old.Version, 2);
   EXPECT_EQ(old.State, JournalState::Committed);
   EXPECT_TRUE(old.Hashes.empty());
@@ -69,7 +71,8 @@ TEST(Journal, OfTheVersionBeforeIsReadAndHashLinesAreChecked) {
        {"vehiquo journal 2\n" + folder + "state\tactive\nhash\ttables/menu.def\t" + digest + "\n",
         "vehiquo journal 2\n" + folder + "state\trestoring\n",
         "vehiquo journal 3\n" + folder + "state\tactive\nhash\ttables/menu.def\t" + digest.substr(1) + "\n",
-        "vehiquo journal 3\n" + folder + "state\tactive\nhash\ttables/menu.def\t" + std::string(64, 'F') + "\n",
+        "vehiquo journal 3\n" + folder + "state\tactive\nhash\ttables/menu.def\t" + std::string(64, 'F') +
+            "\n",
         "vehiquo journal 3\n" + folder + "state\tactive\nhash\ttables/menu.def\n"})
     EXPECT_THROW((void)ParseJournal(text, "j"), FormatError) << text;
 }
@@ -80,8 +83,12 @@ TEST(Journal, RefusesLinesThatLeadOutOfTheFolder) {
   const std::string head =
       "vehiquo journal 3\nfolder\t" + FolderIdentity(dir.Path()).generic_string() + "\nstate\tactive\n";
   const char* lines[] = {
-      "created\t../outside.txt\n",       "removed\t/etc/passwd\n",        "table\tmaps/../../x.def\n",
-      "renamed\tmaps/a.bmp\t../b.bmp\n", "created\tmaps/..\\\\..\\\\x\n", "table\t.\n",
+      "created\t../outside.txt\n",
+      "removed\t/etc/passwd\n",
+      "table\tmaps/../../x.def\n",
+      "renamed\tmaps/a.bmp\t../b.bmp\n",
+      "created\tmaps/..\\\\..\\\\x\n",
+      "table\t.\n",
       "created\tC:/Windows/x.dll\n",
       "hash\t../x.def\t0000000000000000000000000000000000000000000000000000000000000000\n",
   };

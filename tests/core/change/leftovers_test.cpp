@@ -157,8 +157,9 @@ TEST(UndoCopiesWithoutAJournal, AreNeitherUsedNorDiscardedIntoDamagedTables) {
     WriteFile(UndoCopyName(table), good);
     refused(UndoCopyChoice::Discard, ErrorKind::TablesDamaged);
     const FolderSnapshot withCopy = testing::Snapshot(game.Folder());
-    EXPECT_EQ(RecoverGameFolder(game.Folder(), tables, files, UndoCopyChoice::Discard, DamagedTables::Keep).Outcome,
-              RecoveryOutcome::DiscardedUndoCopies)
+    EXPECT_EQ(
+        RecoverGameFolder(game.Folder(), tables, files, UndoCopyChoice::Discard, DamagedTables::Keep).Outcome,
+        RecoveryOutcome::DiscardedUndoCopies)
         << c.Name;
     EXPECT_EQ(ReadFile(table), damaged) << c.Name;
     EXPECT_FALSE(fs::exists(UndoCopyName(table))) << c.Name;

@@ -328,14 +328,16 @@ TEST(Recovery, OfAMovedFolderWorksWhenItsFilesAreThoseTheJournalRecorded) {
     // Forgetting is for journals that cannot be used; this one may be.
     if (!c.refusal) {
       EXPECT_FALSE(JournalProblem(moved, files)) << c.name;
-      EXPECT_THROW((void)RecoverGameFolder(moved, {}, files, UndoCopyChoice::Forget), PreflightError) << c.name;
+      EXPECT_THROW((void)RecoverGameFolder(moved, {}, files, UndoCopyChoice::Forget), PreflightError)
+          << c.name;
       const RecoveryReport report = RecoverGameFolder(moved, {}, files);
       EXPECT_EQ(report.Outcome, RecoveryOutcome::RolledBack) << c.name;
       EXPECT_EQ(report.MovedFrom, FolderIdentity(game.Folder())) << c.name;
       EXPECT_EQ(testing::Differences(before, testing::Snapshot(moved)), "") << c.name;
       continue;
     }
-    for (const UndoCopyChoice choice : {UndoCopyChoice::Keep, UndoCopyChoice::Restore, UndoCopyChoice::Discard}) {
+    for (const UndoCopyChoice choice :
+         {UndoCopyChoice::Keep, UndoCopyChoice::Restore, UndoCopyChoice::Discard}) {
       try {
         (void)RecoverGameFolder(moved, {}, files, choice);
         ADD_FAILURE() << c.name << ": recovered";
