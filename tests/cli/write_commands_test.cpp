@@ -196,9 +196,8 @@ TEST_F(WriteCommandsTest, FilesWithOtherBytesAreReplacedOnlyWhenAsked) {
 
   const CliResult refused = Cli({"add-car", Game(), "--manifest", Manifest()});
   EXPECT_EQ(refused.code, 1);
-  EXPECT_NE(
-      refused.err.find("1 file is already in the game folder with other content:\n  maps/kit_glass.bmp\n"),
-      std::string::npos)
+  EXPECT_NE(refused.err.find("1 file is already in the game folder with other content:\n  maps/kit_glass.bmp\n"),
+            std::string::npos)
       << refused.err;
   EXPECT_NE(refused.err.find("--replace-files"), std::string::npos) << refused.err;
   EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{});
@@ -284,8 +283,7 @@ TEST(HostileTextTest, ControlCharactersInNamesAreEscapedInTextOutputAndKeptInJso
   demo::DemoGame game = demo::DescribeGame(SmallGame());
   game.Cars[0].CarName = "Evil\x1B[2J";
   for (TextEntry& text : game.Texts.Entries)
-    if (text.Id == game.ManufacturerTextIds[1])
-      text.Text = game.Texts.Keep(std::string("Maker\x9D") + "0;pwned\x07");
+    if (text.Id == game.ManufacturerTextIds[1]) text.Text = game.Texts.Keep(std::string("Maker\x9D") + "0;pwned\x07");
   TempDir dir;
   TempDir kit;
   demo::WriteGameFolder(dir.Path(), demo::GenerateGameFiles(game));
@@ -511,8 +509,8 @@ ProcessResult RunBinary(const std::vector<std::string>& args, const std::string&
   const std::wstring variable = fs::path(hook).wstring();
   SetEnvironmentVariableW(variable.c_str(), std::to_wstring(step).c_str());  // the child inherits it
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &startup, &process);
+  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                      &startup, &process);
   SetEnvironmentVariableW(variable.c_str(), nullptr);
   ProcessResult r;
   if (started) {

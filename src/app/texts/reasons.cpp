@@ -297,20 +297,18 @@ Trio KindText(ErrorKind kind) {
       return {"Fahrzeug %1 verwendet diesen Modellnamen schon.", "Vehicle %1 already uses this model name.",
               "Le véhicule %1 utilise déjà ce nom de modèle."};
     case ErrorKind::ModelNameShared:
-      return {
-          "Auto %3 teilt seinen Modellnamen mit Auto %1 „%2“; sein Fahrzeugeintrag und seine "
-          "Modell-Dateien lassen sich nicht sicher zuordnen.",
-          "Car %3 shares its model name with car %1 “%2”; its vehicle record and model files cannot be "
-          "told apart.",
-          "La voiture %3 partage son nom de modèle avec la voiture %1 « %2 » ; son enregistrement de "
-          "véhicule et ses fichiers modèles ne peuvent pas être distingués."};
+      return {"Auto %3 teilt seinen Modellnamen mit Auto %1 „%2“; sein Fahrzeugeintrag und seine "
+              "Modell-Dateien lassen sich nicht sicher zuordnen.",
+              "Car %3 shares its model name with car %1 “%2”; its vehicle record and model files cannot be "
+              "told apart.",
+              "La voiture %3 partage son nom de modèle avec la voiture %1 « %2 » ; son enregistrement de "
+              "véhicule et ses fichiers modèles ne peuvent pas être distingués."};
     case ErrorKind::VehicleRecordsAmbiguous:
-      return {
-          "%2 Fahrzeugeinträge tragen den Modellnamen von Auto %1; der eigene lässt sich nicht sicher "
-          "bestimmen.",
-          "%2 vehicle records have the model name of car %1; its own cannot be told apart.",
-          "%2 enregistrements de véhicule portent le nom de modèle de la voiture %1 ; le sien ne peut pas "
-          "être distingué."};
+      return {"%2 Fahrzeugeinträge tragen den Modellnamen von Auto %1; der eigene lässt sich nicht sicher "
+              "bestimmen.",
+              "%2 vehicle records have the model name of car %1; its own cannot be told apart.",
+              "%2 enregistrements de véhicule portent le nom de modèle de la voiture %1 ; le sien ne peut pas "
+              "être distingué."};
     case ErrorKind::FilesWouldBeReplaced:
       return {"%1 und %2 weitere vorhandene Dateien haben einen anderen Inhalt und würden ersetzt.",
               "%1 and %2 more existing files hold other content and would be replaced.",
@@ -340,10 +338,12 @@ Trio KindText(ErrorKind kind) {
               "The backup %1 does not follow its table's format and cannot be restored.",
               "La sauvegarde %1 ne respecte pas le format de sa table et ne peut pas être restaurée."};
     case ErrorKind::UndoCopiesDamaged:
-      return {"Die Rückgängig-Kopien lassen sich nicht verwenden: Mit ihnen wäre die Tabelle %1 beschädigt.",
-              "The undo copies cannot be used: with them the table %1 would be damaged.",
-              "Les copies d'annulation ne peuvent pas être utilisées : avec elles, la table %1 serait "
-              "endommagée."};
+      return {
+          "Die Rückgängig-Kopien lassen sich nicht verwenden: Mit ihnen wäre die Tabelle %1 "
+          "beschädigt.",
+          "The undo copies cannot be used: with them the table %1 would be damaged.",
+          "Les copies d'annulation ne peuvent pas être utilisées : avec elles, la table %1 serait "
+          "endommagée."};
     case ErrorKind::TablesDamaged:
       return {"Die Tabelle %1 ist beschädigt.", "The table %1 is damaged.", "La table %1 est endommagée."};
     case ErrorKind::JournalUnreadable:
@@ -352,12 +352,12 @@ Trio KindText(ErrorKind kind) {
               "Le journal %1 d'une opération interrompue est illisible."};
     case ErrorKind::JournalFileDiffers:
       return {
-          "Das Protokoll wurde für einen anderen Ordner geschrieben, und die Datei %1 enthält hier nicht, "
-          "was es festgehalten hat.",
+          "Das Protokoll wurde für einen anderen Ordner geschrieben, und die Datei %1 enthält hier "
+          "nicht, was es festgehalten hat.",
           "The journal was written for another folder, and the file %1 here does not hold what it "
           "recorded.",
-          "Le journal a été écrit pour un autre dossier, et le fichier %1 ne contient pas ici ce qu'il a "
-          "consigné."};
+          "Le journal a été écrit pour un autre dossier, et le fichier %1 ne contient pas ici ce qu'il "
+          "a consigné."};
     case ErrorKind::Unexpected:
       return {"Unerwarteter Fehler (%1).", "Unexpected failure (%1).", "Erreur inattendue (%1)."};
     case ErrorKind::ForeignJournal:

@@ -176,8 +176,8 @@ std::string KindReason(const ErrorInfo& info) {
     case ErrorKind::ModelNameOfVehicle:
       return "vehicle " + n(info.Number) + " already uses this model name";
     case ErrorKind::ModelNameShared:
-      return "car " + n(info.Count) + " shares its model name with car " + n(info.Number) + " \"" +
-             info.Name + "\", so its vehicle record and model files cannot be told apart";
+      return "car " + n(info.Count) + " shares its model name with car " + n(info.Number) + " \"" + info.Name +
+             "\", so its vehicle record and model files cannot be told apart";
     case ErrorKind::VehicleRecordsAmbiguous:
       return n(info.Count) + " vehicle records have the model name of car " + n(info.Number) +
              ", so its own cannot be told apart";

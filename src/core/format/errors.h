@@ -59,13 +59,13 @@ enum class ErrorKind {
   FolderLocked,       // File: the lock file another run holds
   ForeignJournal,     // File: a journal written for another folder, or naming paths outside it
   // Names and files that belong to other cars or manufacturers.
-  Blank,                    // Field: the name holds only spaces
-  ManufacturerNameTaken,    // manufacturer Number is named Name (UTF-8), case and outer spaces ignored
-  ModelNameTaken,           // car Number, named Name (UTF-8), has this model name
-  ModelNameOfVehicle,       // vehicle record Number has this model name and no car
-  ModelNameShared,          // car Number, named Name (UTF-8), shares the model name of car Count
-  VehicleRecordsAmbiguous,  // Count vehicle records have the model name of car Number
-  FilesWouldBeReplaced,     // File and Count - 1 more existing files hold other bytes
+  Blank,                   // Field: the name holds only spaces
+  ManufacturerNameTaken,   // manufacturer Number is named Name (UTF-8), case and outer spaces ignored
+  ModelNameTaken,          // car Number, named Name (UTF-8), has this model name
+  ModelNameOfVehicle,      // vehicle record Number has this model name and no car
+  ModelNameShared,         // car Number, named Name (UTF-8), shares the model name of car Count
+  VehicleRecordsAmbiguous, // Count vehicle records have the model name of car Number
+  FilesWouldBeReplaced,    // File and Count - 1 more existing files hold other bytes
 
   // Leftovers and backups: what recovery and restoring the backups refuse.
   JournalBlocksDiscard,  // File: the journal; its undo copies are needed to finish or undo it
@@ -73,9 +73,9 @@ enum class ErrorKind {
   BackupMissing,         // File: the backup missing from a set; Name: one that is there
   BackupDoesNotParse,    // File: the backup; Text: why its table's format refuses it (English)
   UndoCopiesDamaged,     // File: a table as its undo copy would make it; Text: the damage (English)
-  TablesDamaged,       // File: a table as it is, kept by discarding or forgetting; Text: the damage (English)
-  JournalUnreadable,   // File: the journal; Text: why it is no journal (English)
-  JournalFileDiffers,  // File: a file named by a journal written elsewhere, holding other bytes than recorded
+  TablesDamaged,         // File: a table as it is, which would stay so; Text: the damage (English)
+  JournalUnreadable,     // File: the journal; Text: why it is no journal (English)
+  JournalFileDiffers,    // File: named by a journal written elsewhere, it holds bytes not recorded there
 
   // A table that loads but disagrees with itself or its twin; writing it would make it worse.
   PartialRecord,      // File: its Count bytes are no whole number of Limit-byte records (Number left over)

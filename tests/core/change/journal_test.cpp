@@ -29,8 +29,7 @@ TEST(Journal, KeepsPathsRelativeToItsFolderAndBindsThemBackThere) {
   const std::string text = SerializeJournal(written);
   const std::string identity = FolderIdentity(dir.Path()).generic_string();
   EXPECT_EQ(text.find(identity), text.find("folder\t") + 7) << text;
-  EXPECT_EQ(text.find(identity, text.find(identity) + 1), std::string::npos)
-      << "only the folder line is absolute";
+  EXPECT_EQ(text.find(identity, text.find(identity) + 1), std::string::npos) << "only the folder line is absolute";
   EXPECT_NE(text.find("table\ttables/carindex.def\n"), std::string::npos) << text;
 
   Journal read = ParseJournal(text, "j");
