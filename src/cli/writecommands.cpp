@@ -442,7 +442,7 @@ int RecoverCommand(const RecoverSettings& settings, std::ostream& out, std::ostr
       return code;
     }
     if (!report.MovedFrom.empty())
-      out << "The journal was written for this folder at " << Printable(report.MovedFrom.string())
+      out << "The journal was written for this folder at " << Shown(report.MovedFrom, fs::path())
           << "; every file it names here holds what it recorded, so it was recovered here.\n";
     for (const RecoveryStep& step : report.Steps) out << "  " << Printable(RecoveryStepText(step)) << '\n';
     switch (report.Outcome) {

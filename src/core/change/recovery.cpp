@@ -57,19 +57,19 @@ bool IsJournalProblem(ErrorKind kind) {
 // or delete holds bytes it recorded: then the folder is the one it was written for, moved.
 void CheckMovedJournal(FileLayer& files, const Journal& journal, const fs::path& journalPath) {
   if (journal.Version < 3) throw PreflightError({.Kind = ErrorKind::ForeignJournal, .File = journalPath});
-  std::set<fs::path> files_;
+  std::set<fs::path> touched;
   for (const fs::path& table : journal.Tables) {
-    files_.insert(table);
-    files_.insert(UndoCopyName(table));
-    files_.insert(PendingBackupName(table));
+    touched.insert(table);
+    touched.insert(UndoCopyName(table));
+    touched.insert(PendingBackupName(table));
   }
   for (const JournalEntry& step : journal.Steps) {
     if (step.Kind != FileStepKind::Install) continue;
     // Until the file of the player's is moved aside, nothing is done to it.
     if (step.Replaced && !Exists(AssetUndoName(step.Target))) continue;
-    files_.insert(step.Target);
+    touched.insert(step.Target);
   }
-  for (const fs::path& file : files_) {
+  for (const fs::path& file : touched) {
     if (!Exists(file)) continue;
     const auto recorded = std::find_if(journal.Hashes.begin(), journal.Hashes.end(),
                                        [&](const JournalHash& h) { return h.File == file; });
