@@ -409,6 +409,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   if (*addManufacturer) return AddManufacturerCommand(write, manufacturerName, out, err);
   if (*restoreBackup) return RestoreBackupCommand(write, asJson, out, err);
   if (*recover) {
+    if (despiteDamage && !discard && !forget) {
+      err << "error: --despite-damage goes with --discard or --forget-journal\n";
+      return kExitUsage;
+    }
     recoverSettings.Choice = useUndoCopies ? UndoCopyChoice::Restore
                              : discard     ? UndoCopyChoice::Discard
                              : forget      ? UndoCopyChoice::Forget

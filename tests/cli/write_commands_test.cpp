@@ -394,6 +394,8 @@ TEST_F(WriteCommandsTest, DiscardingOverDamagedTablesIsRefusedUnlessAskedTwice) 
     EXPECT_NE(refused.err.find(shown), std::string::npos) << shown << " in\n" << refused.err;
   EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{});
 
+  EXPECT_EQ(Cli({"recover", Game(), "--despite-damage"}).code, 2);
+  EXPECT_EQ(Cli({"recover", Game(), "--use-undo-copies", "--forget-journal"}).code, 2);
   const CliResult discarded = Cli({"recover", Game(), "--discard", "--despite-damage"});
   EXPECT_EQ(discarded.code, 0) << discarded.err;
   EXPECT_EQ(ReadFile(index), good.substr(0, good.size() - 4));
