@@ -31,18 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Journal journal;
   if (!fuzz::Refusable([&] { journal = ParseJournal(text, file); })) return 0;
-  if (!fuzz::Refusable([&] { BindJournal(journal, folder, file); })) return 0;
+  if (!fuzz::Refusable([&] { (void)BindJournal(journal, folder, file); })) return 0;
   for (const fs::path& table : journal.Tables)
     fuzz::Check(BelowFolder(table, folder), "tables below the folder");
   for (const JournalEntry& step : journal.Steps) {
     fuzz::Check(BelowFolder(step.Target, folder), "step targets below the folder");
     if (step.Kind == FileStepKind::Rename) fuzz::Check(BelowFolder(step.Source, folder), "sources below it");
   }
+  for (const JournalHash& hash : journal.Hashes)
+    fuzz::Check(BelowFolder(hash.File, folder), "hashed files below the folder");
 
   // A bound journal is one the transaction could have written: no typed error may refuse it.
   const std::string written = SerializeJournal(journal);
   Journal again = ParseJournal(written, file);
-  BindJournal(again, folder, file);
+  (void)BindJournal(again, folder, file);
   fuzz::Check(SerializeJournal(again) == written, "a written journal reads back the same");
   return 0;
 }

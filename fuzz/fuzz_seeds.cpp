@@ -84,11 +84,17 @@ std::vector<std::pair<std::string, std::string>> Journals() {
                   {FileStepKind::Rename, false, folder / "maps/car05.bmp", folder / "maps/car04.bmp"},
                   // Names that need escaping.
                   {FileStepKind::Install, false, {}, folder / "maps/tab\there\\x\n.bmp"}};
+  active.Hashes = {{folder / "tables/menu.def", {std::string(64, '0'), std::string(64, 'f')}},
+                   {folder / "models/kit00.4ds", {std::string(64, 'a')}}};
   vehiquo::Journal committed = active;
   committed.State = vehiquo::JournalState::Committed;
+  vehiquo::Journal restoring = prepared;
+  restoring.State = vehiquo::JournalState::RestoringUndoCopies;
+  restoring.Hashes = {{folder / "tables/menu.vqh", {std::string(64, 'b')}}};
   return {{"journal_prepared", vehiquo::SerializeJournal(prepared)},
           {"journal_active", vehiquo::SerializeJournal(active)},
-          {"journal_committed", vehiquo::SerializeJournal(committed)}};
+          {"journal_committed", vehiquo::SerializeJournal(committed)},
+          {"journal_restoring", vehiquo::SerializeJournal(restoring)}};
 }
 
 }  // namespace

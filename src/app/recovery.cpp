@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "app/dialogs.h"
@@ -37,7 +38,21 @@ Offer JournalOffer(const Leftovers& found, Language language) {
           0};
 }
 
-Offer UndoCopyOffer(const Leftovers& found, Language language) {
+// A journal that cannot be used here can only be forgotten; the files that go are listed.
+Offer UnusableJournalOffer(const Leftovers& found, const ErrorInfo& problem,
+                           const std::vector<fs::path>& toForget, const fs::path& game, Language language) {
+  const auto text = [language](SafetyText t) { return SafetyTextFor(t, language); };
+  QStringList files;
+  for (const fs::path& file : toForget) files.append(GameFileText(file, game));
+  return {text(SafetyText::JournalUnusable).arg(FileNameText(found.Journal), ReasonText(problem, language)) +
+              QStringLiteral("\n\n") + text(SafetyText::ForgetList) + NameList(files, language) +
+              QStringLiteral("\n\n") + text(SafetyText::ForgetChoices),
+          {text(SafetyText::ForgetJournal), text(SafetyText::LeaveAsItIs)},
+          {UndoCopyChoice::Forget},
+          1};
+}
+
+Offer UndoCopyOffer(const Leftovers& found, const std::vector<ErrorInfo>& fromCopies, Language language) {
   const auto text = [language](SafetyText t) { return SafetyTextFor(t, language); };
   QStringList copies;
   for (const UndoCopyState& copy : found.UndoCopies) {
@@ -48,11 +63,26 @@ Offer UndoCopyOffer(const Leftovers& found, Language language) {
                                   FileNameText(copy.Table)));
   }
   // Nothing says how old the copies are, so nothing happens to them unasked.
-  return {text(SafetyText::UndoCopiesFound) + NameList(copies, language) + QStringLiteral("\n\n") +
-              text(SafetyText::UndoCopyChoices),
-          {text(SafetyText::UseCopies), text(SafetyText::DiscardCopies), text(SafetyText::LeaveAsItIs)},
-          {UndoCopyChoice::Restore, UndoCopyChoice::Discard},
-          2};
+  Offer offer{text(SafetyText::UndoCopiesFound) + NameList(copies, language) + QStringLiteral("\n\n") +
+                  text(SafetyText::UndoCopyChoices),
+              {text(SafetyText::UseCopies), text(SafetyText::DiscardCopies), text(SafetyText::LeaveAsItIs)},
+              {UndoCopyChoice::Restore, UndoCopyChoice::Discard},
+              2};
+  if (!fromCopies.empty()) {
+    // Copies that would give damaged tables are refused; the choice is not offered.
+    offer.Text += QStringLiteral("\n\n") +
+                  text(SafetyText::CopiesUnusable).arg(ReasonText(fromCopies.front(), language));
+    offer.Choices.removeFirst();
+    offer.Meaning.erase(offer.Meaning.begin());
+    offer.Default = 1;
+  }
+  return offer;
+}
+
+std::vector<fs::path> TablesWithCopies(const Leftovers& found) {
+  std::vector<fs::path> tables;
+  for (const UndoCopyState& copy : found.UndoCopies) tables.push_back(copy.Table);
+  return tables;
 }
 
 void ReportFailure(QWidget* parent, Dialogs& dialogs, const QString& detail, Language language) {
@@ -75,16 +105,42 @@ void OfferRecovery(QWidget* parent, Dialogs& dialogs, const GameFolder& folder, 
   }
   if (!found.Any()) return;
 
-  const Offer offer = found.Journal.empty() ? UndoCopyOffer(found, language) : JournalOffer(found, language);
+  Offer offer;
+  try {
+    if (found.Journal.empty()) {
+      offer = UndoCopyOffer(found, TableDamage(game, files, TablesWithCopies(found)), language);
+    } else if (const std::optional<ErrorInfo> problem = JournalProblem(game, files)) {
+      offer = UnusableJournalOffer(found, *problem, LeftoversToForget(game, tables), game, language);
+    } else {
+      offer = JournalOffer(found, language);
+    }
+  } catch (const std::exception& e) {
+    ReportFailure(parent, dialogs, FailureText(e, language), language);  // only read so far
+    return;
+  }
   const int leave = static_cast<int>(offer.Choices.size()) - 1;
   const int chosen =
       dialogs.Choose(parent, MessageIcon::Warning, SafetyTextFor(SafetyText::RecoveryTitle, language),
                      offer.Text, offer.Choices, offer.Default, leave);
   if (chosen < 0 || chosen >= leave) return;
+  const UndoCopyChoice choice = offer.Meaning[static_cast<std::size_t>(chosen)];
 
   RecoveryReport report;
   try {
-    report = RecoverGameFolder(game, tables, files, offer.Meaning[static_cast<std::size_t>(chosen)]);
+    // Keeping damaged tables takes a second word, as --despite-damage does on the command line.
+    DamagedTables damaged = DamagedTables::Refuse;
+    if (choice == UndoCopyChoice::Discard || choice == UndoCopyChoice::Forget) {
+      const std::vector<ErrorInfo> damage = TableDamage(game, files);
+      if (!damage.empty()) {
+        if (!dialogs.Ask(parent, MessageIcon::Warning, SafetyTextFor(SafetyText::RecoveryTitle, language),
+                         SafetyTextFor(SafetyText::KeepDamagedTables, language)
+                             .arg(ReasonText(damage.front(), language)),
+                         false))
+          return;
+        damaged = DamagedTables::Keep;
+      }
+    }
+    report = RecoverGameFolder(game, tables, files, choice, damaged);
   } catch (const std::exception& e) {
     ReportFailure(parent, dialogs, RecoveryFailureText(e, language), language);
     return;
@@ -106,9 +162,16 @@ void OfferRecovery(QWidget* parent, Dialogs& dialogs, const GameFolder& folder, 
     case RecoveryOutcome::DiscardedUndoCopies:
       outcome = SafetyText::RecoveredDiscarded;
       break;
+    case RecoveryOutcome::Forgotten:
+      outcome = SafetyText::RecoveredForgotten;
+      break;
   }
+  QString message = SafetyTextFor(outcome, language);
+  if (!report.MovedFrom.empty())
+    message += QStringLiteral("\n\n") + SafetyTextFor(SafetyText::RecoveredMoved, language)
+                                            .arg(QString::fromStdU16String(report.MovedFrom.u16string()));
   dialogs.ShowMessage(parent, MessageIcon::Information, SafetyTextFor(SafetyText::RecoveredTitle, language),
-                      SafetyTextFor(outcome, language));
+                      message);
 }
 
 }  // namespace vehiquo::app

@@ -392,17 +392,30 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   RecoverSettings recoverSettings;
   bool useUndoCopies = false;
   bool discard = false;
+  bool forget = false;
+  bool despiteDamage = false;
   auto* recover = app.add_subcommand(
       "recover",
       "Finish or undo an interrupted change. With its journal this needs no choice (--discard is then "
       "refused). Undo copies without a journal are only listed, with their dates and whether they differ "
-      "from the tables; nothing changes until you choose --use-undo-copies or --discard");
+      "from the tables; nothing changes until you choose --use-undo-copies or --discard. A journal that "
+      "cannot be used here is removed only by --forget-journal");
   recover->add_option("GAME", recoverSettings.Game, "The game folder")->required();
-  auto* useFlag =
-      recover->add_flag("--use-undo-copies", useUndoCopies,
-                        "Put every table back from its undo copy (all or none), then delete the copies");
-  recover->add_flag("--discard", discard, "Delete the undo copies and keep the tables as they are")
-      ->excludes(useFlag);
+  auto* useFlag = recover->add_flag(
+      "--use-undo-copies", useUndoCopies,
+      "Put every table back from its undo copy (all or none, only if they load together), then delete the "
+      "copies");
+  auto* discardFlag =
+      recover->add_flag("--discard", discard, "Delete the undo copies and keep the tables as they are")
+          ->excludes(useFlag);
+  recover
+      ->add_flag("--forget-journal", forget,
+                 "Delete a journal that cannot be used here (unreadable, or its files differ) with the undo "
+                 "copies and other leftovers of its run, listing them; the tables stay as they are")
+      ->excludes(useFlag)
+      ->excludes(discardFlag);
+  recover->add_flag("--despite-damage", despiteDamage,
+                    "With --discard or --forget-journal: go on although the tables as they are are damaged");
   recover->add_flag("--json", recoverSettings.Json, "Print JSON");
 
   auto* restoreBackup = app.add_subcommand(
@@ -428,9 +441,15 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   if (*addManufacturer) return AddManufacturerCommand(write, manufacturerName, out, err);
   if (*restoreBackup) return RestoreBackupCommand(write, asJson, out, err);
   if (*recover) {
+    if (despiteDamage && !discard && !forget) {
+      err << "error: --despite-damage goes with --discard or --forget-journal\n";
+      return kExitUsage;
+    }
     recoverSettings.Choice = useUndoCopies ? UndoCopyChoice::Restore
                              : discard     ? UndoCopyChoice::Discard
+                             : forget      ? UndoCopyChoice::Forget
                                            : UndoCopyChoice::Keep;
+    recoverSettings.Damaged = despiteDamage ? DamagedTables::Keep : DamagedTables::Refuse;
     return RecoverCommand(recoverSettings, out, err);
   }
   if (*check) return CheckCommand(game, asJson, codePage, out, err);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <system_error>
@@ -62,14 +63,76 @@ std::string RecoverHint(const std::string& game) {
   return "run " + RecoverCommandLine(game);
 }
 
+// A damage as one line: the file and what is wrong with it.
+std::string DamageText(const ErrorInfo& damage) {
+  return damage.File.filename().string() + ": " + EnglishReason(damage);
+}
+
+std::vector<fs::path> TablesToRecover(const std::string& game);
+
+fs::path FolderOf(const std::string& game) {
+  return Utf8Path(WithTrailingSeparator(game));
+}
+
+// The ways out of undo copies without a journal that can succeed, one per line: each
+// choice that would leave damaged tables is refused, so only those that would not (or
+// their --despite-damage form) are named.
+std::string UndoCopyWays(const std::string& game) {
+  const fs::path folder = FolderOf(game);
+  FileLayer files;
+  std::vector<fs::path> withCopies;
+  for (const fs::path& table : TablesToRecover(game)) {
+    std::error_code ec;
+    if (fs::is_regular_file(UndoCopyName(table), ec)) withCopies.push_back(table);
+  }
+  const std::vector<ErrorInfo> fromCopies = TableDamage(folder, files, withCopies);
+  const std::vector<ErrorInfo> asTheyAre = TableDamage(folder, files);
+  std::string text;
+  if (fromCopies.empty())
+    text += "  " + RecoverCommandLine(game, "--use-undo-copies") +
+            "  puts every table back from its copy (all of them, or none), then deletes the copies\n";
+  else
+    text += "  (the copies cannot be used: with them " + Printable(DamageText(fromCopies.front())) + ")\n";
+  if (asTheyAre.empty())
+    text += "  " + RecoverCommandLine(game, "--discard") + "  deletes the copies and keeps the tables\n";
+  else
+    text += "  " + RecoverCommandLine(game, "--discard --despite-damage") +
+            "  deletes the copies and keeps the tables, damaged as they are (" +
+            Printable(DamageText(asTheyAre.front())) + ")\n";
+  return text;
+}
+
+// The way out of a journal that cannot be used here.
+std::string ForgetHint(const std::string& game) {
+  FileLayer files;
+  const std::vector<ErrorInfo> damage = TableDamage(FolderOf(game), files);
+  if (damage.empty())
+    return "Run " + RecoverCommandLine(game, "--forget-journal") +
+           " to delete it with the undo copies and other leftovers of its run, listing them; the tables stay "
+           "as they are.\n";
+  return "The tables as they are are damaged (" + Printable(DamageText(damage.front())) + "). " +
+         RecoverCommandLine(game, "--forget-journal --despite-damage") +
+         " deletes the journal with the undo copies and other leftovers of its run all the same, listing "
+         "them, "
+         "and keeps the tables as they are.\n";
+}
+
 // Leftovers block every command until the player has dealt with them; this says how.
 std::string LeftoversHint(ErrorKind kind, const std::string& game) {
-  if (kind == ErrorKind::Interrupted)
-    return "An earlier run was interrupted; " + RecoverHint(game) + " to finish or undo it.\n";
-  if (kind == ErrorKind::UndoCopyPresent)
-    return "Undo copies without a journal are there; " + RecoverCommandLine(game) + " lists them. Run " +
-           RecoverCommandLine(game, "--use-undo-copies") + " to put the tables back from the copies, or " +
-           RecoverCommandLine(game, "--discard") + " to delete them.\n";
+  try {
+    if (kind == ErrorKind::Interrupted) {
+      FileLayer files;
+      if (const std::optional<ErrorInfo> problem = JournalProblem(FolderOf(game), files))
+        return "An earlier run was interrupted, and its journal cannot be used here: " +
+               Printable(EnglishReason(*problem)) + ".\n" + ForgetHint(game);
+      return "An earlier run was interrupted; " + RecoverHint(game) + " to finish or undo it.\n";
+    }
+    if (kind == ErrorKind::UndoCopyPresent)
+      return "Undo copies without a journal are there; " + RecoverCommandLine(game) +
+             " lists them. Choose one:\n" + UndoCopyWays(game);
+  } catch (const std::exception&) {
+    return "Run " + RecoverCommandLine(game) + " to see what is left.\n";
+  }
   return {};
 }
 
@@ -167,6 +230,7 @@ std::string RecoveryStepText(const RecoveryStep& step) {
     case RecoveryStepKind::Completed:
       return "the interrupted operation had completed; removed its undo copies";
     case RecoveryStepKind::DiscardedUndoCopy:
+    case RecoveryStepKind::RemovedLeftover:
       return "deleted " + name;
   }
   return name;
@@ -304,6 +368,8 @@ const char* OutcomeName(RecoveryOutcome outcome) {
       return "restored_undo_copies";
     case RecoveryOutcome::DiscardedUndoCopies:
       return "discarded_undo_copies";
+    case RecoveryOutcome::Forgotten:
+      return "forgotten";
   }
   return "";
 }
@@ -322,6 +388,8 @@ const char* StepName(RecoveryStepKind kind) {
       return "completed";
     case RecoveryStepKind::DiscardedUndoCopy:
       return "discarded_undo_copy";
+    case RecoveryStepKind::RemovedLeftover:
+      return "removed_leftover";
   }
   return "";
 }
@@ -339,8 +407,8 @@ void RecoveryJson(const RecoveryReport& report, const fs::path& game, std::ostre
                       {"size", copy.Size},
                       {"differs", copy.Differs},
                       {"table_missing", copy.TableMissing}});
-  const nlohmann::json j = {
-      {"outcome", OutcomeName(report.Outcome)}, {"steps", steps}, {"undo_copies", copies}};
+  nlohmann::json j = {{"outcome", OutcomeName(report.Outcome)}, {"steps", steps}, {"undo_copies", copies}};
+  if (!report.MovedFrom.empty()) j["moved_from"] = report.MovedFrom.generic_string();
   out << j.dump(2) << '\n';
 }
 
@@ -356,10 +424,7 @@ void UndoCopyList(const RecoveryReport& report, const std::string& game, std::os
                                        : "the same as " + table)
         << '\n';
   }
-  out << "Nothing was changed. Choose one:\n"
-      << "  " << RecoverCommandLine(game, "--use-undo-copies")
-      << "  puts every table back from its copy (all of them, or none), then deletes the copies\n"
-      << "  " << RecoverCommandLine(game, "--discard") << "  deletes the copies and keeps the tables\n";
+  out << "Nothing was changed. Choose one:\n" << UndoCopyWays(game);
 }
 
 }  // namespace
@@ -371,12 +436,15 @@ int RecoverCommand(const RecoverSettings& settings, std::ostream& out, std::ostr
     FileLayer files;
     ApplyTestHooks(files);
     const fs::path folder = Utf8Path(WithTrailingSeparator(game));
-    const RecoveryReport report = RecoverGameFolder(folder, tables, files, settings.Choice);
+    const RecoveryReport report = RecoverGameFolder(folder, tables, files, settings.Choice, settings.Damaged);
     const int code = report.Outcome == RecoveryOutcome::ChoiceNeeded ? kExitRefused : kExitOk;
     if (settings.Json) {
       RecoveryJson(report, folder, out);
       return code;
     }
+    if (!report.MovedFrom.empty())
+      out << "The journal was written for this folder at " << Shown(report.MovedFrom, fs::path())
+          << "; every file it names here holds what it recorded, so it was recovered here.\n";
     for (const RecoveryStep& step : report.Steps) out << "  " << Printable(RecoveryStepText(step)) << '\n';
     switch (report.Outcome) {
       case RecoveryOutcome::NothingFound:
@@ -397,6 +465,9 @@ int RecoverCommand(const RecoverSettings& settings, std::ostream& out, std::ostr
       case RecoveryOutcome::DiscardedUndoCopies:
         out << "The undo copies were deleted; the tables are as they were.\n";
         break;
+      case RecoveryOutcome::Forgotten:
+        out << "The leftovers listed above were deleted; the tables are as they were.\n";
+        break;
     }
     return code;
   } catch (const Refusal& e) {
@@ -404,18 +475,41 @@ int RecoverCommand(const RecoverSettings& settings, std::ostream& out, std::ostr
     return kExitRefused;
   } catch (const PreflightError& e) {
     err << "error: " << Printable(e.what()) << "\nNothing was changed.\n";
-    if (e.Kind() == ErrorKind::JournalBlocksDiscard)
-      err << "Run " << RecoverCommandLine(game)
-          << " without --discard to finish or undo the interrupted operation.\n";
+    try {
+      switch (e.Kind()) {
+        case ErrorKind::JournalBlocksDiscard:
+          err << "Its journal can be used here: run " << RecoverCommandLine(game)
+              << " without a choice to finish or undo the interrupted operation.\n";
+          break;
+        case ErrorKind::JournalUnreadable:
+        case ErrorKind::ForeignJournal:
+        case ErrorKind::JournalFileDiffers:
+          err << ForgetHint(game);
+          break;
+        case ErrorKind::UndoCopiesDamaged:
+        case ErrorKind::TablesDamaged:
+          if (settings.Choice == UndoCopyChoice::Forget) {
+            err << ForgetHint(game);
+          } else {
+            err << "Choose one:\n" << UndoCopyWays(game);
+          }
+          break;
+        default:
+          break;
+      }
+    } catch (const std::exception&) {
+    }
     return kExitRefused;
   } catch (const RolledBackError& e) {
     err << "error: " << Printable(e.what())
         << "\nThe tables were put back as they were; the undo copies stay.\n";
     return kExitRefused;
   } catch (const std::exception& e) {
-    const std::string_view flag = settings.Choice == UndoCopyChoice::Restore   ? "--use-undo-copies"
-                                  : settings.Choice == UndoCopyChoice::Discard ? "--discard"
-                                                                               : "";
+    std::string flag = settings.Choice == UndoCopyChoice::Restore   ? "--use-undo-copies"
+                       : settings.Choice == UndoCopyChoice::Discard ? "--discard"
+                       : settings.Choice == UndoCopyChoice::Forget  ? "--forget-journal"
+                                                                    : "";
+    if (settings.Damaged == DamagedTables::Keep && !flag.empty()) flag += " --despite-damage";
     err << "error: " << Printable(e.what()) << "\nRecovery stopped; what is left stays for another try: run "
         << RecoverCommandLine(game, flag) << " again.\n";
     return kExitRefused;

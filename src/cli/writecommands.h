@@ -35,6 +35,7 @@ int RestoreBackupCommand(const WriteSettings& settings, bool asJson, std::ostrea
 struct RecoverSettings {
   std::string Game;
   UndoCopyChoice Choice = UndoCopyChoice::Keep;
+  DamagedTables Damaged = DamagedTables::Refuse;
   bool Json = false;
 };
 

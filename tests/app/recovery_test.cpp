@@ -9,6 +9,7 @@
 #include "core/change/recovery.h"
 #include "core/files/folderlock.h"
 #include "core/ops/addmanufacturer.h"
+#include "support/damagedgames.h"
 #include "support/gamefixture.h"
 #include "windowfixture.h"
 
@@ -226,6 +227,115 @@ TEST(Recovery, AFailedRecoveryIsReportedAndChangesNothing) {
       << g.window.dialogs.Messages[0].Text.toStdString();
   EXPECT_EQ(g.Changes(withCopies), "");
   EXPECT_TRUE(g.Loaded());
+}
+
+// A journal that cannot be used here is offered only to be forgotten, listing what goes;
+// with the tables damaged, forgetting it takes a second answer.
+TEST(Recovery, AnUnusableJournalIsOnlyForgottenAndOverDamageOnlyOnASecondAnswer) {
+  InterruptedGame g;
+  g.LeaveUndoCopies();
+  testing::WriteFile(JournalPath(g.game.Folder()), "half a journal");
+  testing::DamagedGames().front().Damage(g.game.Folder());
+  const FolderSnapshot left = testing::Snapshot(g.game.Folder());
+
+  g.window.dialogs.Picks = {0};
+  g.window.dialogs.Replies = {false};
+  g.Load();
+  ASSERT_EQ(g.window.dialogs.Questions.size(), 2U);
+  const auto& offer = g.window.dialogs.Questions[0];
+  EXPECT_EQ(offer.Choices, QStringList({"Forget the journal", "Leave as it is"}));
+  EXPECT_EQ(offer.DefaultChoice, 1);
+  for (const char* shown : {"The journal vehiquo.vqj of an interrupted operation cannot be read.",
+                            "vehiquo.vqj\n", "menu.vqh\n", "the tables stay as they are"})
+    EXPECT_TRUE(offer.Text.contains(shown)) << shown << " in\n" << offer.Text.toStdString();
+  const auto& second = g.window.dialogs.Questions[1];
+  EXPECT_TRUE(
+      second.Text.startsWith("The tables are damaged as they are now: The file carindex.def is damaged"))
+      << second.Text.toStdString();
+  EXPECT_EQ(second.DefaultChoice, 1);  // No
+  EXPECT_EQ(g.Changes(left), "");
+
+  g.window.dialogs.Questions.clear();
+  g.window.dialogs.Messages.clear();
+  g.window.dialogs.Picks = {0};
+  g.window.dialogs.Replies = {true};
+  g.Load();
+  EXPECT_EQ(g.window.dialogs.Questions.size(), 2U);
+  ASSERT_FALSE(g.window.dialogs.Messages.empty());
+  EXPECT_EQ(g.window.dialogs.Messages[0].Text,
+            "The journal and the leftovers of its operation were deleted; the tables are as they were.");
+  FolderSnapshot forgotten = left;
+  std::erase_if(forgotten, [](const auto& file) {
+    return file.first.ends_with(".vqh") || file.first.ends_with(".vqj");
+  });
+  EXPECT_EQ(g.Changes(forgotten), "");
+}
+
+// Copies that would give damaged tables are not offered; discarding copies over damaged
+// tables takes a second answer.
+TEST(Recovery, UndoCopiesOfferOnlyWhatKeepsTheTablesWhole) {
+  {
+    InterruptedGame g;
+    g.LeaveUndoCopies();
+    testing::WriteFile(g.game / "tables/menu.vqh", "not a menu");
+    const FolderSnapshot left = testing::Snapshot(g.game.Folder());
+    g.Load();
+    ASSERT_EQ(g.window.dialogs.Questions.size(), 1U);
+    const auto& offer = g.window.dialogs.Questions[0];
+    EXPECT_EQ(offer.Choices, QStringList({"Discard the copies", "Leave as it is"}));
+    EXPECT_TRUE(offer.Text.contains("“Use the copies” is not offered, as the tables would then be damaged: "))
+        << offer.Text.toStdString();
+    EXPECT_EQ(g.Changes(left), "");
+  }
+  InterruptedGame g;
+  g.LeaveUndoCopies();
+  testing::WriteFile(g.game / "tables/menu.def", "not a menu");
+  const FolderSnapshot left = testing::Snapshot(g.game.Folder());
+  g.window.dialogs.Picks = {1, 1};
+  g.window.dialogs.Replies = {false, true};
+  g.Load();
+  ASSERT_EQ(g.window.dialogs.Questions.size(), 2U);
+  EXPECT_TRUE(g.window.dialogs.Questions[1].Text.contains("menu.def"))
+      << g.window.dialogs.Questions[1].Text.toStdString();
+  EXPECT_EQ(g.Changes(left), "");
+  g.Load();
+  EXPECT_FALSE(fs::exists(g.game / "tables/menu.vqh"));
+  EXPECT_EQ(testing::ReadFile(g.game / "tables/menu.def"), "not a menu");
+}
+
+// A folder renamed after an interruption is recovered where it is, and the window says so.
+TEST(Recovery, AMovedFolderIsRecoveredWhereItIsAndSaysSo) {
+  testing::GameFixture game;
+  const FolderSnapshot before = testing::Snapshot(game.Folder());
+  bool interrupted = false;
+  for (std::size_t n = 1; !interrupted && n < 200; ++n) {
+    testing::ResetFolder(game.Folder(), testing::Snapshot(game.Folder()), before);
+    FileLayer failing;
+    failing.FailFromStep(n);
+    try {
+      RunTransaction(PlanAddManufacturer(game.Data(), game.Folder(), "Maker"), failing, {});
+    } catch (const RollbackFailedError&) {
+      interrupted = true;
+    } catch (const GameFileError&) {
+    }
+  }
+  ASSERT_TRUE(interrupted);
+  const testing::TempDir elsewhere;
+  const fs::path moved = elsewhere / "renamed";
+  fs::copy(game.Folder(), moved, fs::copy_options::recursive);
+
+  testing::Window window;
+  window.Show();
+  window.form->ChooseGameFolder(QString::fromStdString(moved.string()));
+  window.dialogs.Picks = {0};
+  window.Find<QPushButton>("Button26")->click();
+  ASSERT_EQ(window.dialogs.Messages.size(), 1U);
+  const QString& text = window.dialogs.Messages[0].Text;
+  EXPECT_TRUE(text.startsWith("The interrupted operation was undone")) << text.toStdString();
+  EXPECT_TRUE(text.contains("The journal was written for this folder when it was at " +
+                            QString::fromStdString(FolderIdentity(game.Folder()).string())))
+      << text.toStdString();
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(moved)), "");
 }
 
 }  // namespace

@@ -365,30 +365,37 @@ TEST_F(WriteCommandsTest, RecoverFindsNothingInACleanFolderAndRefusesAFolderThat
 }
 
 // The players' finding: an undo copy of the car index from before a car was added, and no
-// journal. Copying it back on sight would put five cars beside an encyclopedia of six.
-TEST_F(WriteCommandsTest, AnOldUndoCopyIsListedAndOnlyUsedOrDiscardedWhenChosen) {
+// journal. Copying it back would put five cars beside an encyclopedia of six, so only
+// discarding it is offered; copies of all the car tables from then fit and can be used.
+TEST_F(WriteCommandsTest, AnOldUndoCopyIsListedAndOnlyUsedOrDiscardedWhenChosenAndWhenItFits) {
   const fs::path index = dir_ / "tables/carindex.def";
-  const std::string old = ReadFile(index);
+  const Snapshot old = Tables(Take(dir_.Path()));
   ASSERT_EQ(Cli({"add-car", Game(), "--manifest", Manifest(), "--no-backup"}).code, 0);
-  WriteFile(dir_ / "tables/carindex.vqh", old);
+  WriteFile(dir_ / "tables/carindex.vqh", old.at("tables/carindex.def"));
   const Snapshot before = Take(dir_.Path());
+  const std::string use = "recover \"" + Game() + "\" --use-undo-copies`";
+  const std::string discard = "recover \"" + Game() + "\" --discard`";
 
   const CliResult listed = Cli({"recover", Game()});
   EXPECT_EQ(listed.code, 1) << listed.err;
   for (const std::string& shown :
-       {std::string("carindex.vqh"), std::to_string(old.size()) + " bytes",
-        std::string("differs from carindex.def"), std::string("--use-undo-copies"), std::string("--discard")})
+       {std::string("carindex.vqh"), std::to_string(old.at("tables/carindex.def").size()) + " bytes",
+        std::string("differs from carindex.def"), std::string("the copies cannot be used"), discard})
     EXPECT_NE(listed.out.find(shown), std::string::npos) << shown << " in\n" << listed.out;
+  EXPECT_EQ(listed.out.find(use), std::string::npos) << listed.out;
   const CliResult asJson = Cli({"recover", Game(), "--json"});
   EXPECT_EQ(asJson.code, 1);
   EXPECT_EQ(json::parse(asJson.out)["undo_copies"][0]["differs"], true);
-  // Meanwhile the operations refuse, naming both ways out.
+  // Meanwhile the operations refuse, naming the way out that works.
   const CliResult refused = Cli({"remove-car", Game(), "--number", "1"});
   EXPECT_EQ(refused.code, 1);
-  for (const std::string& choice :
-       {"recover \"" + Game() + "\" --use-undo-copies`", "recover \"" + Game() + "\" --discard`"})
-    EXPECT_NE(refused.err.find(choice), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find(discard), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.err.find(use), std::string::npos) << refused.err;
   EXPECT_EQ(Cli({"recover", Game(), "--use-undo-copies", "--discard"}).code, 2);
+  const CliResult notUsed = Cli({"recover", Game(), "--use-undo-copies"});
+  EXPECT_EQ(notUsed.code, 1);
+  EXPECT_NE(notUsed.err.find("the undo copies cannot be used"), std::string::npos) << notUsed.err;
+  EXPECT_NE(notUsed.err.find(discard), std::string::npos) << notUsed.err;
   EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{});
 
   const CliResult discarded = Cli({"recover", Game(), "--discard"});
@@ -396,13 +403,40 @@ TEST_F(WriteCommandsTest, AnOldUndoCopyIsListedAndOnlyUsedOrDiscardedWhenChosen)
   EXPECT_FALSE(fs::exists(dir_ / "tables/carindex.vqh"));
   EXPECT_EQ(Tables(Take(dir_.Path())), Tables(before));
 
-  WriteFile(dir_ / "tables/carindex.vqh", old);
+  for (const char* table : {"tables/carcyclopedia.def", "tables/carindex.def", "tables/vehicles.bin"})
+    WriteFile(UndoCopyName(dir_ / table), old.at(table));
+  EXPECT_NE(Cli({"recover", Game()}).out.find(use), std::string::npos);
   const CliResult used = Cli({"recover", Game(), "--use-undo-copies"});
   EXPECT_EQ(used.code, 0) << used.err;
   EXPECT_NE(used.out.find("restored carindex.def"), std::string::npos) << used.out;
-  EXPECT_EQ(ReadFile(index), old);
+  EXPECT_EQ(ReadFile(index), old.at("tables/carindex.def"));
   EXPECT_TRUE(Leftovers(dir_.Path()).empty());
   EXPECT_NE(Cli({"recover", Game()}).out.find("Nothing to recover"), std::string::npos);
+}
+
+// Discarding copies over damaged tables would keep the damage: refused, naming it and the
+// choices that work; --despite-damage is the second word that goes on all the same.
+TEST_F(WriteCommandsTest, DiscardingOverDamagedTablesIsRefusedUnlessAskedTwice) {
+  const fs::path index = dir_ / "tables/carindex.def";
+  const std::string good = ReadFile(index);
+  WriteFile(UndoCopyName(index), good);
+  WriteFile(index, good.substr(0, good.size() - 4));
+  const Snapshot before = Take(dir_.Path());
+
+  const CliResult refused = Cli({"recover", Game(), "--discard"});
+  EXPECT_EQ(refused.code, 1);
+  for (const std::string& shown : {std::string("carindex.def"), std::string("not a whole number"),
+                                   "recover \"" + Game() + "\" --use-undo-copies`",
+                                   "recover \"" + Game() + "\" --discard --despite-damage`"})
+    EXPECT_NE(refused.err.find(shown), std::string::npos) << shown << " in\n" << refused.err;
+  EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{});
+
+  EXPECT_EQ(Cli({"recover", Game(), "--despite-damage"}).code, 2);
+  EXPECT_EQ(Cli({"recover", Game(), "--use-undo-copies", "--forget-journal"}).code, 2);
+  const CliResult discarded = Cli({"recover", Game(), "--discard", "--despite-damage"});
+  EXPECT_EQ(discarded.code, 0) << discarded.err;
+  EXPECT_EQ(ReadFile(index), good.substr(0, good.size() - 4));
+  EXPECT_TRUE(Leftovers(dir_.Path()).empty());
 }
 
 TEST_F(WriteCommandsTest, RestoreBackupPutsTheTablesBackAndRestoringAgainUndoesIt) {
@@ -654,6 +688,55 @@ TEST_F(CrashTest, RestoreBackupKilledAtAnyStepIsRecovered) {
   ProveEveryCrashRecovers(pristine_.Path(), {"restore-backup"});
 }
 
+// Putting undo copies back is journalled: killed at any step, `recover` either finishes it
+// (the tables hold the copies and nothing of either run is left, pending backups included)
+// or finds it had not begun (the folder as it was, the choice still open, and choosing
+// again finishes it).
+TEST_F(CrashTest, UsingUndoCopiesKilledAtAnyStepIsFinishedOrHadNotBegun) {
+  const Snapshot original = Take(pristine_.Path());
+  ASSERT_EQ(Cli({"add-manufacturer", pristine_.Path().string(), "Kit Werke", "--no-backup"}).code, 0);
+  for (const char* table :
+       {"tables/textdb_en.def", "tables/menu.def", "tables/menu/selectcarmanufacturer.mnu"})
+    WriteFile(UndoCopyName(pristine_ / table), original.at(table));
+  WriteFile(PendingBackupName(pristine_ / "tables/menu.def"), original.at("tables/menu.def"));
+  const Snapshot before = Take(pristine_.Path());
+  const auto withoutTemporaries = [](Snapshot files) {
+    std::erase_if(files, [](const auto& file) { return file.first.ends_with(".vqtmp"); });
+    return files;
+  };
+
+  TempDir scratch;
+  const fs::path game = scratch / "game";
+  CopyFolder(pristine_.Path(), game);
+  std::size_t finished = 0;
+  std::size_t notBegun = 0;
+  for (std::size_t step = 1; step < 1000; ++step) {
+    testing::ResetFolder(game, Take(game), before);
+    const ProcessResult run = RunBinary({"recover", game.string(), "--use-undo-copies"},
+                                        "VEHIQUO_TEST_EXIT_AT_STEP", step, scratch.Path());
+    if (run.code == 0) {
+      EXPECT_EQ(Differences(Take(game), original), std::vector<std::string>{}) << "finished at step " << step;
+      break;
+    }
+    ASSERT_EQ(run.code, FileLayer::kSimulatedCrashExitCode) << "step " << step << ": " << run.err;
+    const CliResult recovered = Cli({"recover", game.string()});
+    if (recovered.code == 0) {
+      ++finished;
+      EXPECT_EQ(Differences(Take(game), original), std::vector<std::string>{}) << "step " << step;
+      continue;
+    }
+    ++notBegun;
+    EXPECT_EQ(recovered.code, 1) << "step " << step << ": " << recovered.err;
+    EXPECT_EQ(Differences(withoutTemporaries(Take(game)), before), std::vector<std::string>{})
+        << "step " << step;
+    const CliResult chosen = Cli({"recover", game.string(), "--use-undo-copies"});
+    EXPECT_EQ(chosen.code, 0) << "step " << step << ": " << chosen.err;
+    EXPECT_EQ(Differences(Take(game), original), std::vector<std::string>{}) << "step " << step;
+  }
+  EXPECT_GT(finished, 0U);
+  EXPECT_GT(notBegun, 0U);
+}
+
 TEST_F(CrashTest, AFailedStepIsRolledBackAndReportedAsNoChange) {
   const Snapshot before = Take(pristine_.Path());
   TempDir scratch;
@@ -668,6 +751,71 @@ TEST_F(CrashTest, AFailedStepIsRolledBackAndReportedAsNoChange) {
     EXPECT_NE(r.err.find("injected failure"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Nothing was changed."), std::string::npos) << r.err;
     EXPECT_EQ(Differences(Take(pristine_.Path()), before), std::vector<std::string>{}) << "step " << step;
+  }
+}
+
+// The journal of a folder that was elsewhere: recovered here when its files match,
+// otherwise refused with the one way out that works, which then works. So is a journal
+// that does not parse. No message names a command that would only refuse again.
+TEST_F(WriteCommandsTest, AJournalFromElsewhereIsRecoveredHereOrForgotten) {
+  const Snapshot before = Take(dir_.Path());
+  // A run killed half way, in a folder that is then renamed.
+  const TempDir scratch;
+  const fs::path original = scratch / "game";
+  CopyFolder(dir_.Path(), original);
+  std::size_t killedAt = 1;
+  const auto killed = [&](std::size_t step) {
+    CopyFolder(dir_.Path(), original);
+    const ProcessResult run = RunBinary({"add-manufacturer", original.string(), "Kit Werke"},
+                                        "VEHIQUO_TEST_EXIT_AT_STEP", step, scratch.Path());
+    return run.code == FileLayer::kSimulatedCrashExitCode;
+  };
+  // Killed once the menu has been replaced: undoing it needs the journal.
+  while (killed(killedAt) && ReadFile(original / "tables/menu.def") == before.at("tables/menu.def"))
+    ++killedAt;
+  ASSERT_TRUE(fs::exists(JournalPath(original)));
+  const fs::path moved = scratch / "renamed";
+  fs::rename(original, moved);
+  const CliResult recovered = Cli({"recover", moved.string()});
+  EXPECT_EQ(recovered.code, 0) << recovered.err;
+  EXPECT_NE(recovered.out.find("was written for this folder at"), std::string::npos) << recovered.out;
+  EXPECT_EQ(Differences(Take(moved), before), std::vector<std::string>{});
+
+  struct Case {
+    const char* name;
+    std::function<void()> leave;
+  };
+  const fs::path menu = dir_ / "tables/menu.def";
+  const Case cases[] = {
+      {"unreadable", [&] { WriteFile(JournalPath(dir_.Path()), "half a journal"); }},
+      {"another folder's",
+       [&] {
+         // Copied here without its folder, beside an undo copy it did not make.
+         ASSERT_TRUE(killed(killedAt));
+         fs::copy_file(JournalPath(original), JournalPath(dir_.Path()));
+         WriteFile(UndoCopyName(menu), "a copy that is not this folder's");
+       }},
+  };
+  for (const Case& c : cases) {
+    c.leave();
+    const Snapshot left = Take(dir_.Path());
+    const std::string forget = "recover \"" + Game() + "\" --forget-journal`";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"recover", Game()},
+                                                 {"recover", Game(), "--discard"},
+                                                 {"add-manufacturer", Game(), "Other"}}) {
+      const CliResult r = Cli(args);
+      EXPECT_EQ(r.code, 1) << c.name << " " << args.back();
+      EXPECT_NE(r.err.find(forget), std::string::npos) << c.name << " " << args.back() << ":\n" << r.err;
+      EXPECT_EQ(r.err.find("recover \"" + Game() + "\"`"), std::string::npos) << c.name << ":\n" << r.err;
+      EXPECT_EQ(r.err.find("again"), std::string::npos) << c.name << ":\n" << r.err;
+    }
+    EXPECT_EQ(Differences(Take(dir_.Path()), left), std::vector<std::string>{}) << c.name;
+    const CliResult forgotten = Cli({"recover", Game(), "--forget-journal"});
+    EXPECT_EQ(forgotten.code, 0) << c.name << ": " << forgotten.err;
+    EXPECT_NE(forgotten.out.find("deleted vehiquo.vqj"), std::string::npos) << forgotten.out;
+    EXPECT_TRUE(Leftovers(dir_.Path()).empty()) << c.name;
+    EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(Cli({"add-manufacturer", Game(), "Other", "--dry-run"}).code, 0) << c.name;
   }
 }
 

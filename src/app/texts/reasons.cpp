@@ -364,6 +364,27 @@ Trio KindText(ErrorKind kind) {
       return {"Das Backup %1 entspricht nicht dem Format seiner Tabelle und lässt sich nicht zurückspielen.",
               "The backup %1 does not follow its table's format and cannot be restored.",
               "La sauvegarde %1 ne respecte pas le format de sa table et ne peut pas être restaurée."};
+    case ErrorKind::UndoCopiesDamaged:
+      return {
+          "Die Rückgängig-Kopien lassen sich nicht verwenden: Mit ihnen wäre die Tabelle %1 "
+          "beschädigt.",
+          "The undo copies cannot be used: with them the table %1 would be damaged.",
+          "Les copies d'annulation ne peuvent pas être utilisées : avec elles, la table %1 serait "
+          "endommagée."};
+    case ErrorKind::TablesDamaged:
+      return {"Die Tabelle %1 ist beschädigt.", "The table %1 is damaged.", "La table %1 est endommagée."};
+    case ErrorKind::JournalUnreadable:
+      return {"Das Protokoll %1 eines unterbrochenen Vorgangs lässt sich nicht lesen.",
+              "The journal %1 of an interrupted operation cannot be read.",
+              "Le journal %1 d'une opération interrompue est illisible."};
+    case ErrorKind::JournalFileDiffers:
+      return {
+          "Das Protokoll wurde für einen anderen Ordner geschrieben, und die Datei %1 enthält hier "
+          "nicht, was es festgehalten hat.",
+          "The journal was written for another folder, and the file %1 here does not hold what it "
+          "recorded.",
+          "Le journal a été écrit pour un autre dossier, et le fichier %1 ne contient pas ici ce qu'il "
+          "a consigné."};
     case ErrorKind::Unexpected:
       return {"Unerwarteter Fehler (%1).", "Unexpected failure (%1).", "Erreur inattendue (%1)."};
     case ErrorKind::ForeignJournal:

@@ -142,6 +142,46 @@ constexpr SafetyRow kSafetyTexts[] = {
     {SafetyText::RecoveryFailed,
      {"Der Spielordner konnte nicht wiederhergestellt werden.", "The game folder could not be recovered.",
       "Le dossier du jeu n'a pas pu être réparé."}},
+    {SafetyText::JournalUnusable,
+     {"Ein früherer Vorgang in diesem Spielordner wurde unterbrochen, aber sein Protokoll %1 lässt sich hier "
+      "nicht verwenden: %2",
+      "An earlier operation on this game folder was interrupted, but its journal %1 cannot be used here: %2",
+      "Une opération précédente sur ce dossier de jeu a été interrompue, mais son journal %1 ne peut pas "
+      "être utilisé ici : %2"}},
+    {SafetyText::ForgetList,
+     {"„Protokoll vergessen“ löscht diese Dateien; die Tabellen bleiben, wie sie sind:",
+      "“Forget the journal” deletes these files; the tables stay as they are:",
+      "« Oublier le journal » supprime ces fichiers ; les tables restent telles quelles :"}},
+    {SafetyText::ForgetChoices,
+     {"„So lassen“ ändert nichts und lädt die Dateien; Änderungen am Spiel bleiben gesperrt, bis das "
+      "Protokoll vergessen ist.",
+      "“Leave as it is” changes nothing and loads the files; changes to the game stay refused until the "
+      "journal is forgotten.",
+      "« Laisser tel quel » ne modifie rien et charge les fichiers ; toute modification du jeu reste "
+      "refusée tant que le journal n'est pas oublié."}},
+    {SafetyText::ForgetJournal, {"Protokoll vergessen", "Forget the journal", "Oublier le journal"}},
+    {SafetyText::CopiesUnusable,
+     {"„Kopien verwenden“ wird nicht angeboten, denn damit wären die Tabellen beschädigt: %1",
+      "“Use the copies” is not offered, as the tables would then be damaged: %1",
+      "« Utiliser les copies » n'est pas proposé, car les tables seraient alors endommagées : %1"}},
+    {SafetyText::KeepDamagedTables,
+     {"Die Tabellen sind beschädigt, so wie sie jetzt sind: %1\n\nTrotzdem fortfahren? Sie bleiben "
+      "beschädigt, und das Spiel startet damit womöglich nicht.",
+      "The tables are damaged as they are now: %1\n\nGo on all the same? They stay damaged, and the game "
+      "may not start with them.",
+      "Les tables sont endommagées telles qu'elles sont : %1\n\nContinuer quand même ? Elles restent "
+      "endommagées, et le jeu risque de ne pas démarrer avec elles."}},
+    {SafetyText::RecoveredForgotten,
+     {"Das Protokoll und die Reste seines Vorgangs wurden gelöscht; die Tabellen sind unverändert.",
+      "The journal and the leftovers of its operation were deleted; the tables are as they were.",
+      "Le journal et les restes de son opération ont été supprimés ; les tables sont inchangées."}},
+    {SafetyText::RecoveredMoved,
+     {"Das Protokoll wurde für diesen Ordner geschrieben, als er unter %1 lag; jede Datei, die es nennt, "
+      "enthält hier, was es festgehalten hat, daher wurde der Vorgang hier zu Ende gebracht.",
+      "The journal was written for this folder when it was at %1; every file it names holds here what it "
+      "recorded, so the operation was settled here.",
+      "Le journal a été écrit pour ce dossier quand il se trouvait à %1 ; chaque fichier qu'il nomme "
+      "contient ici ce qu'il a consigné, l'opération a donc été réglée ici."}},
 
     {SafetyText::RestoreTitle, {"Backups zurückspielen", "Restore backups", "Restaurer les sauvegardes"}},
     {SafetyText::RestoreQuestion,

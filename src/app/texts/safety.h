@@ -52,6 +52,14 @@ enum class SafetyText {
   RecoveredDiscarded,
   RecoveryFailedTitle,
   RecoveryFailed,
+  JournalUnusable,  // %1 the journal's file name, %2 why
+  ForgetList,       // followed by the files
+  ForgetChoices,
+  ForgetJournal,
+  CopiesUnusable,     // %1 the damage they would give
+  KeepDamagedTables,  // %1 the damage
+  RecoveredForgotten,
+  RecoveredMoved,  // %1 the folder the journal was written for
   // Restoring the backups.
   RestoreTitle,
   RestoreQuestion,

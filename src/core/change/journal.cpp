@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kJournalHeader = "vehiquo journal 2";
+constexpr std::string_view kJournalHeader = "vehiquo journal 3";
+constexpr std::string_view kJournalHeader2 = "vehiquo journal 2";
 
 std::string Escape(const fs::path& path) {
   std::string out;
@@ -51,6 +52,8 @@ std::string_view StateName(JournalState state) {
       return "active";
     case JournalState::Committed:
       return "committed";
+    case JournalState::RestoringUndoCopies:
+      return "restoring";
   }
   return "";
 }
@@ -108,10 +111,9 @@ Journal NewJournal(const fs::path& gameFolder) {
   return journal;
 }
 
-void BindJournal(Journal& journal, const fs::path& gameFolder, const fs::path& file) {
-  const fs::path identity = FolderIdentity(gameFolder);
+bool BindJournal(Journal& journal, const fs::path& gameFolder, const fs::path& file) {
+  const bool moved = !SameFolder(journal.Identity, FolderIdentity(gameFolder));
   const auto foreign = [&] { return GameFileError({.Kind = ErrorKind::ForeignJournal, .File = file}); };
-  if (!SameFolder(journal.Identity, identity)) throw foreign();
   const auto bind = [&](fs::path& path) {
     if (!StaysInside(path)) throw foreign();
     path = gameFolder / path;
@@ -121,7 +123,9 @@ void BindJournal(Journal& journal, const fs::path& gameFolder, const fs::path& f
     bind(step.Target);
     if (step.Kind == FileStepKind::Rename) bind(step.Source);
   }
+  for (JournalHash& hash : journal.Hashes) bind(hash.File);
   journal.Root = gameFolder;
+  return moved;
 }
 
 fs::path JournalPath(const fs::path& gameFolder) {
@@ -153,6 +157,11 @@ std::string SerializeJournal(const Journal& journal) {
         break;
     }
   }
+  for (const JournalHash& hash : journal.Hashes) {
+    text += "hash\t" + relative(hash.File);
+    for (const std::string& digest : hash.Hashes) text += "\t" + digest;
+    text += "\n";
+  }
   if (!inside) throw GameFileError({.Kind = ErrorKind::ForeignJournal, .File = JournalPath(journal.Root)});
   return text;
 }
@@ -160,8 +169,10 @@ std::string SerializeJournal(const Journal& journal) {
 Journal ParseJournal(const std::string& text, const fs::path& file) {
   std::istringstream in(text);
   std::string line;
-  if (!std::getline(in, line) || line != kJournalHeader) throw FormatError(file, "not a transaction journal");
+  if (!std::getline(in, line) || (line != kJournalHeader && line != kJournalHeader2))
+    throw FormatError(file, "not a transaction journal");
   Journal journal;
+  journal.Version = line == kJournalHeader ? 3 : 2;
   bool haveState = false;
   bool haveFolder = false;
   while (std::getline(in, line)) {
@@ -182,6 +193,8 @@ Journal ParseJournal(const std::string& text, const fs::path& file) {
         journal.State = JournalState::Active;
       else if (fields[1] == "committed")
         journal.State = JournalState::Committed;
+      else if (fields[1] == "restoring" && journal.Version >= 3)
+        journal.State = JournalState::RestoringUndoCopies;
       else
         throw FormatError(file, "unknown journal state '" + fields[1] + "'");
     } else if (key == "table" && fields.size() == 2) {
@@ -192,6 +205,12 @@ Journal ParseJournal(const std::string& text, const fs::path& file) {
       journal.Steps.push_back({FileStepKind::Remove, false, {}, Unescape(fields[1])});
     } else if (key == "renamed" && fields.size() == 3) {
       journal.Steps.push_back({FileStepKind::Rename, false, Unescape(fields[1]), Unescape(fields[2])});
+    } else if (key == "hash" && fields.size() >= 3 && journal.Version >= 3) {
+      JournalHash hash{Unescape(fields[1]), {fields.begin() + 2, fields.end()}};
+      for (const std::string& digest : hash.Hashes)
+        if (digest.size() != 64 || digest.find_first_not_of("0123456789abcdef") != std::string::npos)
+          throw FormatError(file, "unreadable journal line '" + line + "'");
+      journal.Hashes.push_back(std::move(hash));
     } else if (!line.empty()) {
       throw FormatError(file, "unreadable journal line '" + line + "'");
     }

@@ -1,11 +1,13 @@
 #include "core/change/leftovers.h"
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 
 #include "core/change/journal.h"
 #include "core/change/transaction.h"
 #include "core/files/fileio.h"
+#include "core/game/loader.h"
 
 namespace vehiquo {
 namespace fs = std::filesystem;
@@ -47,6 +49,56 @@ Leftovers FindLeftovers(const fs::path& gameFolder, const std::vector<fs::path>&
     found.UndoCopies.push_back(std::move(state));
   }
   return found;
+}
+
+std::vector<ErrorInfo> TableDamage(const fs::path& gameFolder, FileLayer& files,
+                                   const std::vector<fs::path>& fromUndoCopies) {
+  std::error_code ec;
+  const auto isFile = [&](const fs::path& path) { return fs::is_regular_file(fs::symlink_status(path, ec)); };
+  const fs::path version = ResolveGamePath(gameFolder, kVersionFile);
+  if (!isFile(version)) return {{.Kind = ErrorKind::TableMissing, .File = version}};
+  GameData data;
+  data.TextDbSuffix = FirstLineOfVersionFile(files.ReadWholeFile(version, false));
+  if (!TextDbSuffixStaysInTables(data.TextDbSuffix))
+    return {{.Kind = ErrorKind::TableMissing, .File = ResolveGamePath(gameFolder, "tables")}};
+  GameFilePaths& paths = data.Paths;
+  paths.VersionFilePath = version;
+  paths.CarCyclopediaPath = ResolveGamePath(gameFolder, kCarCyclopediaFile);
+  paths.CarIndexPath = ResolveGamePath(gameFolder, kCarIndexFile);
+  paths.TextDbPath = ResolveGamePath(gameFolder, TextDbFile(data.TextDbSuffix));
+  paths.VehiclesPath = ResolveGamePath(gameFolder, kVehiclesFile);
+  paths.MenuDefPath = ResolveGamePath(gameFolder, kMenuDefFile);
+  paths.ManufacturerMenuPath = ResolveGamePath(gameFolder, kManufacturerMenuFile);
+  // Tables are told apart by name: the callers' paths may spell the folder differently.
+  const auto source = [&](const fs::path& table) {
+    const bool fromCopy = std::any_of(fromUndoCopies.begin(), fromUndoCopies.end(), [&](const fs::path& t) {
+      return t.filename() == table.filename() && isFile(UndoCopyName(t));
+    });
+    return fromCopy ? UndoCopyName(table) : table;
+  };
+  std::vector<ErrorInfo> damage;
+  const auto read = [&](const fs::path& table, std::string& bytes) {
+    const fs::path from = source(table);
+    if (isFile(from))
+      bytes = files.ReadWholeFile(from, false);
+    else
+      damage.push_back({.Kind = ErrorKind::TableMissing, .File = table});
+  };
+  read(paths.CarCyclopediaPath, data.CarCyclopediaBytes);
+  read(paths.CarIndexPath, data.CarIndexBytes);
+  read(paths.TextDbPath, data.TextDbBytes);
+  read(paths.VehiclesPath, data.VehiclesBytes);
+  read(paths.MenuDefPath, data.MenuDefBytes);
+  if (!damage.empty()) return damage;
+  data.HasManufacturerMenu = isFile(source(paths.ManufacturerMenuPath));
+  if (data.HasManufacturerMenu)
+    data.ManufacturerMenuBytes = files.ReadWholeFile(source(paths.ManufacturerMenuPath), false);
+  try {
+    ParseGameData(data);
+  } catch (const GameFileError& e) {
+    return {e.Info()};
+  }
+  return data.Damage;
 }
 
 }  // namespace vehiquo

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/format/errors.h"
 #include "core/game/gamefolder.h"
 
 namespace vehiquo {
@@ -42,5 +43,13 @@ struct Leftovers {
 // is missing are not listed.
 [[nodiscard]] Leftovers FindLeftovers(const std::filesystem::path& gameFolder,
                                       const std::vector<std::filesystem::path>& tables, FileLayer& files);
+
+// What a load would find wrong in the tables of `gameFolder`, each table named in
+// `fromUndoCopies` read from its undo copy: the damage loading lists, or the step that
+// does not load at all (a missing table included). Empty: they load and fit together.
+// Reads only.
+[[nodiscard]] std::vector<ErrorInfo> TableDamage(
+    const std::filesystem::path& gameFolder, FileLayer& files,
+    const std::vector<std::filesystem::path>& fromUndoCopies = {});
 
 }  // namespace vehiquo

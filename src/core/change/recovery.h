@@ -4,6 +4,7 @@
 // of tables without one.
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "core/change/leftovers.h"
@@ -20,6 +21,7 @@ enum class RecoveryStepKind {
   RestoredTable,      // File: a table was put back from its undo copy
   Completed,          // the operation had committed; its undo copies were removed
   DiscardedUndoCopy,  // File: an undo copy without a journal was deleted
+  RemovedLeftover,    // File: another leftover of the run was deleted (a pending backup, a forgotten journal)
 };
 
 struct RecoveryStep {
@@ -35,7 +37,14 @@ enum class UndoCopyChoice {
   Keep,     // list them and change nothing
   Restore,  // put every table back from its copy, all or none, then delete the copies
   Discard,  // delete the copies, leave the tables
+  // Delete a journal that cannot be used here (it does not parse, or was written elsewhere
+  // and its files here differ) and every leftover of its run; the tables stay as they are.
+  Forget,
 };
+
+// Whether Discard and Forget go on when the tables as they are would be damaged: the
+// player is asked a second time first.
+enum class DamagedTables { Refuse, Keep };
 
 enum class RecoveryOutcome {
   NothingFound,
@@ -44,24 +53,45 @@ enum class RecoveryOutcome {
   ChoiceNeeded,         // undo copies without a journal, left as they are (UndoCopies)
   RestoredUndoCopies,   // undo copies without a journal were put back and deleted
   DiscardedUndoCopies,  // undo copies without a journal were deleted
+  Forgotten,            // a journal that could not be used and the run's leftovers were deleted
 };
 
 struct RecoveryReport {
   RecoveryOutcome Outcome = RecoveryOutcome::NothingFound;
   std::vector<UndoCopyState> UndoCopies;  // without a journal: each copy as it was found
   std::vector<RecoveryStep> Steps;
+  // Set when the journal was written for this folder under another path (it was moved or
+  // renamed since) and was recovered here because its files hold what it recorded.
+  std::filesystem::path MovedFrom;
   [[nodiscard]] bool Found() const { return Outcome != RecoveryOutcome::NothingFound; }
 };
 
 // Finishes an interrupted transaction in `gameFolder`: before its commit everything is
-// undone, after it only the leftovers go; `choice` then does not matter, except that
-// Discard is refused (PreflightError, JournalBlocksDiscard) rather than drop a change
-// half applied. Undo copies of `tables` without a journal are handled as `choice` says;
-// Restore throws PreflightError (nothing changed), RolledBackError (the tables put back
-// as they were, the copies kept) or RollbackFailedError. Other GameFileErrors: a step
-// failed; what is left stays for a retry.
+// undone, after it only the leftovers go, and putting undo copies back is finished;
+// `choice` then does not matter, except that Discard and Forget are refused
+// (PreflightError, JournalBlocksDiscard) rather than drop a change half applied. A journal
+// that cannot be used here is refused (PreflightError: JournalUnreadable, ForeignJournal,
+// JournalFileDiffers) unless the choice is Forget.
+//
+// Undo copies of `tables` without a journal are handled as `choice` says. Restore is
+// refused (UndoCopiesDamaged) unless the tables they give load without damage, then
+// journalled: once started it is finished, by a later recovery if need be. It throws
+// PreflightError (nothing changed), RolledBackError (the tables put back as they were, the
+// copies kept) or RollbackFailedError. Discard and Forget are refused (TablesDamaged)
+// when the tables as they are would be damaged, unless `damaged` says Keep.
+// Other GameFileErrors: a step failed; what is left stays for a retry.
 RecoveryReport RecoverGameFolder(const std::filesystem::path& gameFolder,
                                  const std::vector<std::filesystem::path>& tables, FileLayer& files,
-                                 UndoCopyChoice choice = UndoCopyChoice::Keep);
+                                 UndoCopyChoice choice = UndoCopyChoice::Keep,
+                                 DamagedTables damaged = DamagedTables::Refuse);
+
+// Why the journal in `gameFolder` cannot be used here (JournalUnreadable, ForeignJournal,
+// JournalFileDiffers), or nothing when there is none or it can. Reads only.
+[[nodiscard]] std::optional<ErrorInfo> JournalProblem(const std::filesystem::path& gameFolder,
+                                                      FileLayer& files);
+
+// The files Forget would delete, the journal first. Reads only.
+[[nodiscard]] std::vector<std::filesystem::path> LeftoversToForget(
+    const std::filesystem::path& gameFolder, const std::vector<std::filesystem::path>& tables);
 
 }  // namespace vehiquo

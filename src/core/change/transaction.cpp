@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <system_error>
 
 #include "core/files/fileio.h"
 #include "core/files/folderlock.h"
+#include "core/format/sha256.h"
 #include "core/game/gamefolder.h"
 
 namespace vehiquo {
@@ -319,6 +321,26 @@ void Apply(const ChangePlan& plan, FileLayer& files, const Journal& journal,
   }
 }
 
+// What each file that recovery may overwrite or delete can hold during the run, so that
+// the run can still be recovered after its folder was moved.
+std::vector<JournalHash> JournalHashes(const ChangePlan& plan, FileLayer& files) {
+  std::vector<JournalHash> hashes;
+  for (const TableChange& table : plan.Tables) {
+    const std::string before = Sha256Hex(table.Loaded);
+    Sha256 next;
+    for (const std::string_view piece : table.NextPieces()) next.Add(piece);
+    hashes.push_back({table.Table, {before, next.HexDigest()}});
+    hashes.push_back({UndoCopyName(table.Table), {before}});
+    hashes.push_back({PendingBackupName(table.Table), {before}});
+  }
+  std::map<fs::path, std::vector<std::string>> installed;  // a later install over our own file
+  for (const AssetStep& step : plan.Assets)
+    if (step.Kind == FileStepKind::Install)
+      installed[step.Target].push_back(Sha256Hex(files.ReadWholeFile(step.Source, false)));
+  for (auto& [target, digests] : installed) hashes.push_back({target, std::move(digests)});
+  return hashes;
+}
+
 std::vector<fs::path> TablePaths(const ChangePlan& plan) {
   std::vector<fs::path> tables;
   for (const TableChange& table : plan.Tables) tables.push_back(table.Table);
@@ -378,16 +400,17 @@ void CheckTransaction(const ChangePlan& plan, FileLayer& files, const Transactio
 void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options) {
   const FolderLock lock = LockFolder(plan.GameFolder);
   const fs::path journalPath = JournalPath(plan.GameFolder);
+  Journal journal = NewJournal(plan.GameFolder);
+  journal.Tables = TablePaths(plan);
   try {
     Preflight(plan, files, options, journalPath);
+    journal.Hashes = JournalHashes(plan, files);
   } catch (const PreflightError&) {
     throw;
   } catch (...) {
     throw PreflightError(CurrentFailure());  // nothing written yet
   }
 
-  Journal journal = NewJournal(plan.GameFolder);
-  journal.Tables = TablePaths(plan);
   Prepare(plan, files, options, journal, journalPath);
 
   std::vector<fs::path> replaced;

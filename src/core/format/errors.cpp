@@ -205,6 +205,15 @@ std::string KindReason(const ErrorInfo& info) {
              " is there: they are made together, so the set cannot be restored";
     case ErrorKind::BackupDoesNotParse:
       return "the backup cannot be restored: " + info.Text;
+    case ErrorKind::UndoCopiesDamaged:
+      return "the undo copies cannot be used: the table would be damaged (" + info.Text + ")";
+    case ErrorKind::TablesDamaged:
+      return "the table is damaged (" + info.Text + ")";
+    case ErrorKind::JournalUnreadable:
+      return "the journal of an interrupted operation cannot be read (" + info.Text + ")";
+    case ErrorKind::JournalFileDiffers:
+      return "the journal was written for another folder, and this file holds other bytes than it "
+             "recorded there";
     case ErrorKind::Unexpected:
       return "unexpected failure: " + info.Text;
     case ErrorKind::ForeignJournal:

@@ -75,6 +75,10 @@ enum class ErrorKind {
   NoBackups,             // File: the tables folder, which holds no backup of a table
   BackupMissing,         // File: the backup missing from a set; Name: one that is there
   BackupDoesNotParse,    // File: the backup; Text: why its table's format refuses it (English)
+  UndoCopiesDamaged,     // File: a table as its undo copy would make it; Text: the damage (English)
+  TablesDamaged,         // File: a table as it is, which would stay so; Text: the damage (English)
+  JournalUnreadable,     // File: the journal; Text: why it is no journal (English)
+  JournalFileDiffers,    // File: named by a journal written elsewhere, it holds bytes not recorded there
 
   // A table that loads but disagrees with itself or its twin; writing it would make it worse.
   PartialRecord,      // File: its Count bytes are no whole number of Limit-byte records (Number left over)

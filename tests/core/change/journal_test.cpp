@@ -18,6 +18,8 @@ Journal Sample(const fs::path& folder) {
   journal.Steps = {{FileStepKind::Install, true, {}, folder / "maps/car07.bmp"},
                    {FileStepKind::Remove, false, {}, folder / "models/red00.4ds"},
                    {FileStepKind::Rename, false, folder / "maps/car09.bmp", folder / "maps/car08.bmp"}};
+  journal.Hashes = {{folder / "tables/carindex.def", {std::string(64, 'a'), std::string(64, 'b')}},
+                    {folder / "maps/car07.bmp", {std::string(64, 'c')}}};
   return journal;
 }
 
@@ -31,8 +33,12 @@ TEST(Journal, KeepsPathsRelativeToItsFolderAndBindsThemBackThere) {
   EXPECT_NE(text.find("table\ttables/carindex.def\n"), std::string::npos) << text;
 
   Journal read = ParseJournal(text, "j");
-  BindJournal(read, dir.Path(), "j");
+  EXPECT_FALSE(BindJournal(read, dir.Path(), "j"));
+  EXPECT_EQ(read.Version, 3);
   EXPECT_EQ(read.State, JournalState::Active);
+  ASSERT_EQ(read.Hashes.size(), 2U);
+  EXPECT_EQ(read.Hashes[0].File, written.Hashes[0].File);
+  EXPECT_EQ(read.Hashes[0].Hashes, written.Hashes[0].Hashes);
   EXPECT_EQ(read.Tables, written.Tables);
   ASSERT_EQ(read.Steps.size(), 3U);
   EXPECT_TRUE(read.Steps[0].Replaced);
@@ -40,27 +46,50 @@ TEST(Journal, KeepsPathsRelativeToItsFolderAndBindsThemBackThere) {
   EXPECT_EQ(read.Steps[2].Target, written.Steps[2].Target);
 }
 
-TEST(Journal, IsRefusedInAnotherFolder) {
+// Only its hashes can tell a folder moved since from another folder; binding says which.
+TEST(Journal, BoundInAnotherFolderSaysSo) {
   const TempDir dir;
   const TempDir other;
   Journal read = ParseJournal(SerializeJournal(Sample(dir.Path())), "j");
-  try {
-    BindJournal(read, other.Path(), "j");
-    FAIL() << "bound to another folder";
-  } catch (const GameFileError& e) {
-    EXPECT_EQ(e.Kind(), ErrorKind::ForeignJournal);
-  }
+  EXPECT_TRUE(BindJournal(read, other.Path(), "j"));
+  EXPECT_EQ(read.Tables.front(), other.Path() / "tables/carindex.def");
+  EXPECT_EQ(read.Hashes.back().File, other.Path() / "maps/car07.bmp");
+}
+
+// Journals of the version before hash lines are still read (without hashes); a hash line
+// in one, or a digest that is no digest, is no journal line.
+TEST(Journal, OfTheVersionBeforeIsReadAndHashLinesAreChecked) {
+  const std::string folder = "folder\t/game\n";
+  const Journal old =
+      ParseJournal("vehiquo journal 2\n" + folder + "state\tcommitted\ntable\ttables/menu.def\n", "j");
+  EXPECT_EQ(old.Version, 2);
+  EXPECT_EQ(old.State, JournalState::Committed);
+  EXPECT_TRUE(old.Hashes.empty());
+  const std::string digest(64, 'f');
+  for (const std::string& text :
+       {"vehiquo journal 2\n" + folder + "state\tactive\nhash\ttables/menu.def\t" + digest + "\n",
+        "vehiquo journal 2\n" + folder + "state\trestoring\n",
+        "vehiquo journal 3\n" + folder + "state\tactive\nhash\ttables/menu.def\t" + digest.substr(1) + "\n",
+        "vehiquo journal 3\n" + folder + "state\tactive\nhash\ttables/menu.def\t" + std::string(64, 'F') +
+            "\n",
+        "vehiquo journal 3\n" + folder + "state\tactive\nhash\ttables/menu.def\n"})
+    EXPECT_THROW((void)ParseJournal(text, "j"), FormatError) << text;
 }
 
 // A journal is a file anyone can edit: no line may name a file outside its folder.
 TEST(Journal, RefusesLinesThatLeadOutOfTheFolder) {
   const TempDir dir;
   const std::string head =
-      "vehiquo journal 2\nfolder\t" + FolderIdentity(dir.Path()).generic_string() + "\nstate\tactive\n";
+      "vehiquo journal 3\nfolder\t" + FolderIdentity(dir.Path()).generic_string() + "\nstate\tactive\n";
   const char* lines[] = {
-      "created\t../outside.txt\n",       "removed\t/etc/passwd\n",        "table\tmaps/../../x.def\n",
-      "renamed\tmaps/a.bmp\t../b.bmp\n", "created\tmaps/..\\\\..\\\\x\n", "table\t.\n",
+      "created\t../outside.txt\n",
+      "removed\t/etc/passwd\n",
+      "table\tmaps/../../x.def\n",
+      "renamed\tmaps/a.bmp\t../b.bmp\n",
+      "created\tmaps/..\\\\..\\\\x\n",
+      "table\t.\n",
       "created\tC:/Windows/x.dll\n",
+      "hash\t../x.def\t0000000000000000000000000000000000000000000000000000000000000000\n",
   };
   for (const char* line : lines) {
     Journal read;
@@ -70,7 +99,7 @@ TEST(Journal, RefusesLinesThatLeadOutOfTheFolder) {
       continue;  // not even a journal line
     }
     try {
-      BindJournal(read, dir.Path(), "j");
+      (void)BindJournal(read, dir.Path(), "j");
       ADD_FAILURE() << "accepted: " << line;
     } catch (const GameFileError& e) {
       EXPECT_EQ(e.Kind(), ErrorKind::ForeignJournal) << line;

@@ -6,6 +6,7 @@
 #include "core/change/recovery.h"
 #include "core/ops/addmanufacturer.h"
 #include "core/ops/removecar.h"
+#include "support/damagedgames.h"
 #include "support/gamefixture.h"
 
 namespace vehiquo {
@@ -81,6 +82,8 @@ TEST(UndoCopiesWithoutAJournal, AreListedWithWhetherTheyDifferAndNothingChanges)
   EXPECT_EQ(testing::Differences(withOneCopy, testing::Snapshot(left.game.Folder())), "");
 }
 
+// Either way the pending backups of the run that left the copies go too: that run never
+// committed, so they would never become the backups.
 TEST(UndoCopiesWithoutAJournal, AreRestoredOrDiscardedOnlyAsChosen) {
   struct Case {
     UndoCopyChoice choice;
@@ -89,8 +92,10 @@ TEST(UndoCopiesWithoutAJournal, AreRestoredOrDiscardedOnlyAsChosen) {
   };
   for (const Case& c : {Case{UndoCopyChoice::Restore, RecoveryOutcome::RestoredUndoCopies, true},
                         Case{UndoCopyChoice::Discard, RecoveryOutcome::DiscardedUndoCopies, false}}) {
-    OldCopies left;
+    OldCopies left(true);
     const std::string index = ReadFile(left.data.Paths.CarIndexPath);
+    const fs::path pending = PendingBackupName(left.data.Paths.CarCyclopediaPath);
+    WriteFile(pending, "a backup of a run that never committed");
     FileLayer files;
     const RecoveryReport report = RecoverGameFolder(left.game.Folder(), left.Tables(), files, c.choice);
     EXPECT_EQ(report.Outcome, c.outcome);
@@ -98,13 +103,79 @@ TEST(UndoCopiesWithoutAJournal, AreRestoredOrDiscardedOnlyAsChosen) {
     EXPECT_EQ(ReadFile(left.data.Paths.TextDbPath), left.data.TextDbBytes);
     EXPECT_FALSE(fs::exists(UndoCopyName(left.data.Paths.CarIndexPath)));
     EXPECT_FALSE(fs::exists(UndoCopyName(left.data.Paths.TextDbPath)));
+    EXPECT_FALSE(fs::exists(pending));
+    EXPECT_FALSE(fs::exists(JournalPath(left.game.Folder())));
     EXPECT_FALSE(RecoverGameFolder(left.game.Folder(), left.Tables(), files).Found());
   }
 }
 
+// Copies are put back only when the tables they give load without damage and fit
+// together; copies are discarded only when the tables as they are do, unless the player
+// says so a second time. Each refusal names the damage and changes nothing.
+TEST(UndoCopiesWithoutAJournal, AreNeitherUsedNorDiscardedIntoDamagedTables) {
+  // Only the car index from before the last car was added: it no longer fits the others.
+  {
+    OldCopies left;
+    const FolderSnapshot before = testing::Snapshot(left.game.Folder());
+    FileLayer files;
+    try {
+      (void)RecoverGameFolder(left.game.Folder(), left.Tables(), files, UndoCopyChoice::Restore);
+      ADD_FAILURE() << "put back a car index that does not fit";
+    } catch (const PreflightError& e) {
+      EXPECT_EQ(e.Kind(), ErrorKind::UndoCopiesDamaged);
+      EXPECT_NE(e.Info().Text.find("cars"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(testing::Differences(before, testing::Snapshot(left.game.Folder())), "");
+  }
+  for (const testing::DamagedGame& c : testing::DamagedGames()) {
+    GameFixture game;
+    const fs::path table = game / c.File;
+    const std::string good = ReadFile(table);
+    c.Damage(game.Folder());
+    const std::string damaged = ReadFile(table);
+    const std::vector<fs::path> tables = ProtectableTables(game.Check());
+    FileLayer files;
+    const auto refused = [&](UndoCopyChoice choice, ErrorKind kind) {
+      const FolderSnapshot before = testing::Snapshot(game.Folder());
+      try {
+        (void)RecoverGameFolder(game.Folder(), tables, files, choice);
+        ADD_FAILURE() << c.Name << ": not refused";
+      } catch (const PreflightError& e) {
+        EXPECT_EQ(e.Kind(), kind) << c.Name;
+        EXPECT_EQ(e.File(), table) << c.Name;
+      }
+      EXPECT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "") << c.Name;
+    };
+
+    // A damaged copy over a good table.
+    WriteFile(table, good);
+    WriteFile(UndoCopyName(table), damaged);
+    refused(UndoCopyChoice::Restore, ErrorKind::UndoCopiesDamaged);
+
+    // A good copy over a damaged table: discarding is refused, using it heals the table.
+    WriteFile(table, damaged);
+    WriteFile(UndoCopyName(table), good);
+    refused(UndoCopyChoice::Discard, ErrorKind::TablesDamaged);
+    const FolderSnapshot withCopy = testing::Snapshot(game.Folder());
+    EXPECT_EQ(
+        RecoverGameFolder(game.Folder(), tables, files, UndoCopyChoice::Discard, DamagedTables::Keep).Outcome,
+        RecoveryOutcome::DiscardedUndoCopies)
+        << c.Name;
+    EXPECT_EQ(ReadFile(table), damaged) << c.Name;
+    EXPECT_FALSE(fs::exists(UndoCopyName(table))) << c.Name;
+    testing::ResetFolder(game.Folder(), testing::Snapshot(game.Folder()), withCopy);
+    EXPECT_EQ(RecoverGameFolder(game.Folder(), tables, files, UndoCopyChoice::Restore).Outcome,
+              RecoveryOutcome::RestoredUndoCopies)
+        << c.Name;
+    EXPECT_EQ(ReadFile(table), good) << c.Name;
+  }
+}
+
 // Every table back from its copy or none: a failure at any file step leaves every table
-// and every copy as it was; past the last table only deleting the copies is left.
-TEST(UndoCopiesWithoutAJournal, RestoringThemFailingAtAnyStepChangesNoTable) {
+// and every copy as it was; past the last table only deleting the copies is left. When
+// undoing fails too, the journal written before the first table was touched lets the
+// next recovery finish putting the copies back.
+TEST(UndoCopiesWithoutAJournal, RestoringThemFailingAtAnyStepIsAllOrNothing) {
   auto prepare = [](OldCopies& left) {
     // A table that is gone comes back from its copy, and goes again when undone.
     const fs::path menu = left.data.Paths.ManufacturerMenuPath;
@@ -120,31 +191,42 @@ TEST(UndoCopiesWithoutAJournal, RestoringThemFailingAtAnyStepChangesNoTable) {
   const std::size_t steps = counting.StepsTaken();
   const FolderSnapshot after = testing::Snapshot(left.game.Folder());
   EXPECT_EQ(ReadFile(left.data.Paths.VehiclesPath), left.Old("vehicles.bin"));
-  FolderSnapshot now = after;
-  int undone = 0;
-  for (std::size_t n = 1; n <= steps; ++n) {
-    testing::ResetFolder(left.game.Folder(), now, before);
-    FileLayer files;
-    files.FailAtStep(n);
-    try {
-      (void)RecoverGameFolder(left.game.Folder(), left.Tables(), files, UndoCopyChoice::Restore);
-      ADD_FAILURE() << "step " << n << " did not fail";
-    } catch (const RolledBackError&) {
-      ++undone;
-      EXPECT_EQ(testing::Differences(before, testing::Snapshot(left.game.Folder())), "") << "step " << n;
-    } catch (const PreflightError&) {
-      EXPECT_EQ(testing::Differences(before, testing::Snapshot(left.game.Folder())), "") << "step " << n;
-    } catch (const GameFileError& e) {
-      // Deleting a copy failed once every table held its copy's bytes; a retry finishes.
-      ASSERT_EQ(e.Kind(), ErrorKind::FileAccess) << "step " << n;
-      EXPECT_EQ(ReadFile(left.data.Paths.CarIndexPath), left.Old("carindex.def")) << "step " << n;
-      FileLayer retry;
-      (void)RecoverGameFolder(left.game.Folder(), left.Tables(), retry, UndoCopyChoice::Restore);
-      EXPECT_EQ(testing::Differences(after, testing::Snapshot(left.game.Folder())), "") << "step " << n;
-    }
-    now = testing::Snapshot(left.game.Folder());
+  for (const bool undoingFails : {false, true}) {
+    int undone = 0;
+    int finishedLater = 0;
+    testing::ForEachFailingStep(left.game.Folder(), before, steps, [&](std::size_t n) -> FolderSnapshot {
+      const std::string at = std::string(undoingFails ? "from" : "at") + " step " + std::to_string(n);
+      FileLayer files;
+      if (undoingFails)
+        files.FailFromStep(n);
+      else
+        files.FailAtStep(n);
+      try {
+        (void)RecoverGameFolder(left.game.Folder(), left.Tables(), files, UndoCopyChoice::Restore);
+        ADD_FAILURE() << at << " did not fail";
+      } catch (const RolledBackError&) {
+        ++undone;
+        EXPECT_EQ(testing::Differences(before, testing::Snapshot(left.game.Folder())), "") << at;
+      } catch (const PreflightError&) {
+        EXPECT_EQ(testing::Differences(before, testing::Snapshot(left.game.Folder())), "") << at;
+      } catch (const GameFileError& e) {
+        // Undoing failed, or deleting a copy did once every table held its copy's bytes:
+        // the journal is there, and recovery without a choice finishes. Past the journal's
+        // removal only temporaries were left to clean up.
+        EXPECT_EQ(e.Kind(), ErrorKind::FileAccess) << at;
+        if (fs::exists(JournalPath(left.game.Folder()))) {
+          ++finishedLater;
+          FileLayer retry;
+          EXPECT_EQ(RecoverGameFolder(left.game.Folder(), left.Tables(), retry).Outcome,
+                    RecoveryOutcome::RestoredUndoCopies)
+              << at;
+        }
+        EXPECT_EQ(testing::Differences(after, testing::Snapshot(left.game.Folder())), "") << at;
+      }
+      return testing::Snapshot(left.game.Folder());
+    });
+    EXPECT_GT(undoingFails ? finishedLater : undone, 0);
   }
-  EXPECT_GT(undone, 0);
 }
 
 // With a journal the copies belong to a change it can finish or undo: they are not

@@ -11,6 +11,7 @@
 #include "core/ops/newcar.h"
 #include "core/ops/removecar.h"
 #include "core/ops/restorebackup.h"
+#include "support/damagedgames.h"
 #include "support/gamefixture.h"
 
 namespace vehiquo {
@@ -259,13 +260,9 @@ TEST(Transaction, AFailedRunKeepsTheBackupsOfTheLastGoodOne) {
   }
 }
 
-// Recovery finds the interrupted folder by itself, whichever working folder it runs from
-// and however the folder is named; a copy of the folder is not the folder.
-TEST(Recovery, IsBoundToTheFolderTheOperationChanged) {
-  // The first step from which failing leaves the folder to recovery.
-  std::unique_ptr<GameFixture> interrupted;
-  FolderSnapshot before;
-  for (std::size_t n = 1; !interrupted && n < 200; ++n) {
+// A folder that a run adding a manufacturer left to recovery: undoing failed too.
+std::unique_ptr<GameFixture> InterruptedAddManufacturer(FolderSnapshot& before) {
+  for (std::size_t n = 1; n < 200; ++n) {
     auto game = std::make_unique<GameFixture>();
     before = testing::Snapshot(game->Folder());
     const ChangePlan plan = PlanAddManufacturer(game->Data(), game->Folder(), "Maker");
@@ -274,31 +271,105 @@ TEST(Recovery, IsBoundToTheFolderTheOperationChanged) {
     try {
       RunTransaction(plan, failing, {});
     } catch (const RollbackFailedError&) {
-      interrupted = std::move(game);
+      return game;
     } catch (const GameFileError&) {
     }
   }
+  return nullptr;
+}
+
+FolderSnapshot WithoutLeftovers(FolderSnapshot files) {
+  std::erase_if(files, [](const auto& file) {
+    return file.first.ends_with(".vqh") || file.first.ends_with(".vqj") || file.first.ends_with(".bak.new");
+  });
+  return files;
+}
+
+// Recovery finds the interrupted folder by itself, whichever working folder it runs from
+// and however it is named. A folder moved or renamed since (here: copied) is recovered
+// where it is when every file its journal would overwrite or delete holds what the
+// journal recorded; otherwise nothing is done, and the journal can only be forgotten.
+TEST(Recovery, OfAMovedFolderWorksWhenItsFilesAreThoseTheJournalRecorded) {
+  FolderSnapshot before;
+  const std::unique_ptr<GameFixture> interrupted = InterruptedAddManufacturer(before);
   ASSERT_TRUE(interrupted);
   const GameFixture& game = *interrupted;
   ASSERT_TRUE(fs::exists(JournalPath(game.Folder())));
 
-  const TempDir elsewhere;
-  fs::copy(game.Folder(), elsewhere / "copy", fs::copy_options::recursive);
-  const FolderSnapshot copied = testing::Snapshot(elsewhere / "copy");
-  FileLayer files;
-  try {
-    (void)RecoverGameFolder(elsewhere / "copy", {}, files);
-    ADD_FAILURE() << "a copy was recovered with the original's journal";
-  } catch (const GameFileError& e) {
-    EXPECT_EQ(e.Kind(), ErrorKind::ForeignJournal);
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> change;
+    std::optional<ErrorKind> refusal;
+    const char* file;  // the one named
+  };
+  const Case cases[] = {
+      {"moved as it is", [](const fs::path&) {}, std::nullopt, ""},
+      {"a table changed since", [](const fs::path& f) { WriteFile(f / "tables/menu.def", "other"); },
+       ErrorKind::JournalFileDiffers, "menu.def"},
+      {"an undo copy changed since", [](const fs::path& f) { WriteFile(f / "tables/menu.vqh", "other"); },
+       ErrorKind::JournalFileDiffers, "menu.vqh"},
+      {"a journal without hashes",
+       [](const fs::path& f) {
+         std::string text = ReadFile(JournalPath(f));
+         text.replace(0, text.find('\n'), "vehiquo journal 2");
+         for (std::size_t at; (at = text.find("\nhash\t")) != std::string::npos;)
+           text.erase(at + 1, text.find('\n', at + 1) - at);
+         WriteFile(JournalPath(f), text);
+       },
+       ErrorKind::ForeignJournal, "vehiquo.vqj"},
+  };
+  for (const Case& c : cases) {
+    const TempDir elsewhere;
+    const fs::path moved = elsewhere / "renamed";
+    fs::copy(game.Folder(), moved, fs::copy_options::recursive);
+    c.change(moved);
+    const FolderSnapshot copied = testing::Snapshot(moved);
+    FileLayer files;
+    // Forgetting is for journals that cannot be used; this one may be.
+    if (!c.refusal) {
+      EXPECT_FALSE(JournalProblem(moved, files)) << c.name;
+      EXPECT_THROW((void)RecoverGameFolder(moved, {}, files, UndoCopyChoice::Forget), PreflightError)
+          << c.name;
+      const RecoveryReport report = RecoverGameFolder(moved, {}, files);
+      EXPECT_EQ(report.Outcome, RecoveryOutcome::RolledBack) << c.name;
+      EXPECT_EQ(report.MovedFrom, FolderIdentity(game.Folder())) << c.name;
+      EXPECT_EQ(testing::Differences(before, testing::Snapshot(moved)), "") << c.name;
+      continue;
+    }
+    for (const UndoCopyChoice choice :
+         {UndoCopyChoice::Keep, UndoCopyChoice::Restore, UndoCopyChoice::Discard}) {
+      try {
+        (void)RecoverGameFolder(moved, {}, files, choice);
+        ADD_FAILURE() << c.name << ": recovered";
+      } catch (const PreflightError& e) {
+        EXPECT_EQ(e.Kind(), *c.refusal) << c.name;
+        EXPECT_EQ(e.FileName(), c.file) << c.name;
+      }
+    }
+    const std::optional<ErrorInfo> problem = JournalProblem(moved, files);
+    ASSERT_TRUE(problem) << c.name;
+    EXPECT_EQ(problem->Kind, *c.refusal) << c.name;
+    EXPECT_EQ(testing::Differences(copied, testing::Snapshot(moved)), "") << c.name;
+
+    const std::vector<fs::path> listed = LeftoversToForget(moved, {});
+    ASSERT_FALSE(listed.empty()) << c.name;
+    EXPECT_EQ(listed.front(), JournalPath(moved)) << c.name;
+    // The changed menu no longer loads; that refusal has its own test.
+    const RecoveryReport report =
+        RecoverGameFolder(moved, {}, files, UndoCopyChoice::Forget, DamagedTables::Keep);
+    EXPECT_EQ(report.Outcome, RecoveryOutcome::Forgotten) << c.name;
+    ASSERT_EQ(report.Steps.size(), listed.size()) << c.name;
+    for (std::size_t k = 0; k < listed.size(); ++k) EXPECT_EQ(report.Steps[k].File, listed[k]) << c.name;
+    EXPECT_EQ(testing::Differences(WithoutLeftovers(copied), testing::Snapshot(moved)), "") << c.name;
+    EXPECT_FALSE(RecoverGameFolder(moved, {}, files).Found()) << c.name;
   }
-  EXPECT_EQ(testing::Differences(copied, testing::Snapshot(elsewhere / "copy")), "");
 
   const fs::path home = fs::current_path();
   fs::current_path(game.Folder().parent_path());
   const fs::path relative = game.Folder().filename() / "." / "";
   RecoveryReport report;
   try {
+    FileLayer files;
     report = RecoverGameFolder(relative, {}, files);
   } catch (...) {
     fs::current_path(home);
@@ -306,7 +377,44 @@ TEST(Recovery, IsBoundToTheFolderTheOperationChanged) {
   }
   fs::current_path(home);
   EXPECT_EQ(report.Outcome, RecoveryOutcome::RolledBack);
+  EXPECT_TRUE(report.MovedFrom.empty());
   EXPECT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "");
+}
+
+// A journal that does not parse cannot say what its run did: every choice but forgetting
+// it is refused, and forgetting it while the tables are damaged needs a second word.
+TEST(Recovery, AJournalThatDoesNotParseIsOnlyForgottenAndOverDamageOnlyWhenAskedTwice) {
+  GameFixture game;
+  const std::vector<fs::path> tables = ProtectableTables(game.Check());
+  const fs::path journal = JournalPath(game.Folder());
+  WriteFile(journal, "vehiquo journal 3\nstate\thalf\n");
+  WriteFile(UndoCopyName(tables[0]), ReadFile(tables[0]));
+  WriteFile(PendingBackupName(tables[1]), ReadFile(tables[1]));
+  const testing::DamagedGame damage = testing::DamagedGames().front();
+  damage.Damage(game.Folder());
+  const FolderSnapshot left = testing::Snapshot(game.Folder());
+  FileLayer files;
+  const auto refused = [&](UndoCopyChoice choice, ErrorKind kind) {
+    try {
+      (void)RecoverGameFolder(game.Folder(), tables, files, choice);
+      ADD_FAILURE() << "not refused";
+    } catch (const PreflightError& e) {
+      EXPECT_EQ(e.Kind(), kind);
+    }
+    EXPECT_EQ(testing::Differences(left, testing::Snapshot(game.Folder())), "");
+  };
+  refused(UndoCopyChoice::Keep, ErrorKind::JournalUnreadable);
+  refused(UndoCopyChoice::Restore, ErrorKind::JournalUnreadable);
+  refused(UndoCopyChoice::Discard, ErrorKind::JournalUnreadable);
+  refused(UndoCopyChoice::Forget, ErrorKind::TablesDamaged);
+
+  EXPECT_EQ(LeftoversToForget(game.Folder(), tables),
+            (std::vector<fs::path>{journal, UndoCopyName(tables[0]), PendingBackupName(tables[1])}));
+  const RecoveryReport report =
+      RecoverGameFolder(game.Folder(), tables, files, UndoCopyChoice::Forget, DamagedTables::Keep);
+  EXPECT_EQ(report.Outcome, RecoveryOutcome::Forgotten);
+  EXPECT_EQ(report.Steps.size(), 3U);
+  EXPECT_EQ(testing::Differences(WithoutLeftovers(left), testing::Snapshot(game.Folder())), "");
 }
 
 TEST(Transaction, TableChangedSinceLoadingIsRefused) {
