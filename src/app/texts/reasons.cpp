@@ -297,18 +297,20 @@ Trio KindText(ErrorKind kind) {
       return {"Fahrzeug %1 verwendet diesen Modellnamen schon.", "Vehicle %1 already uses this model name.",
               "Le véhicule %1 utilise déjà ce nom de modèle."};
     case ErrorKind::ModelNameShared:
-      return {"Auto %3 teilt seinen Modellnamen mit Auto %1 „%2“; sein Fahrzeugeintrag und seine "
-              "Modell-Dateien lassen sich nicht sicher zuordnen.",
-              "Car %3 shares its model name with car %1 “%2”; its vehicle record and model files cannot be "
-              "told apart.",
-              "La voiture %3 partage son nom de modèle avec la voiture %1 « %2 » ; son enregistrement de "
-              "véhicule et ses fichiers modèles ne peuvent pas être distingués."};
+      return {
+          "Auto %3 teilt seinen Modellnamen mit Auto %1 „%2“; sein Fahrzeugeintrag und seine "
+          "Modell-Dateien lassen sich nicht sicher zuordnen.",
+          "Car %3 shares its model name with car %1 “%2”; its vehicle record and model files cannot be "
+          "told apart.",
+          "La voiture %3 partage son nom de modèle avec la voiture %1 « %2 » ; son enregistrement de "
+          "véhicule et ses fichiers modèles ne peuvent pas être distingués."};
     case ErrorKind::VehicleRecordsAmbiguous:
-      return {"%2 Fahrzeugeinträge tragen den Modellnamen von Auto %1; der eigene lässt sich nicht sicher "
-              "bestimmen.",
-              "%2 vehicle records have the model name of car %1; its own cannot be told apart.",
-              "%2 enregistrements de véhicule portent le nom de modèle de la voiture %1 ; le sien ne peut pas "
-              "être distingué."};
+      return {
+          "%2 Fahrzeugeinträge tragen den Modellnamen von Auto %1; der eigene lässt sich nicht sicher "
+          "bestimmen.",
+          "%2 vehicle records have the model name of car %1; its own cannot be told apart.",
+          "%2 enregistrements de véhicule portent le nom de modèle de la voiture %1 ; le sien ne peut pas "
+          "être distingué."};
     case ErrorKind::FilesWouldBeReplaced:
       return {"%1 und %2 weitere vorhandene Dateien haben einen anderen Inhalt und würden ersetzt.",
               "%1 and %2 more existing files hold other content and would be replaced.",
@@ -337,6 +339,22 @@ Trio KindText(ErrorKind kind) {
       return {"Das Backup %1 entspricht nicht dem Format seiner Tabelle und lässt sich nicht zurückspielen.",
               "The backup %1 does not follow its table's format and cannot be restored.",
               "La sauvegarde %1 ne respecte pas le format de sa table et ne peut pas être restaurée."};
+    case ErrorKind::BackupNotOfSet:
+      return {
+          "Das Backup %1 enthält nicht, was der Backup-Satz dafür festhält: Es stammt aus einem anderen "
+          "Lauf, daher lässt sich der Satz nicht zurückspielen.",
+          "The backup %1 does not hold what the backup set recorded for it: it comes from another run, so "
+          "the set cannot be restored.",
+          "La sauvegarde %1 ne contient pas ce que le jeu de sauvegardes a noté pour elle : elle vient d'une "
+          "autre exécution, le jeu ne peut donc pas être restauré."};
+    case ErrorKind::LeftoverUnclaimed:
+      return {
+          "Die Datei %1 stammt von einem unvollendeten Lauf, zu dem sie niemand mehr zählt; löschen Sie "
+          "sie, wenn nichts von Ihnen darin steckt.",
+          "The file %1 is left from an unfinished run that no run claims; delete it if nothing of yours is "
+          "in it.",
+          "Le fichier %1 reste d'une exécution inachevée que plus aucune ne réclame ; supprimez-le s'il ne "
+          "contient rien de vous."};
     case ErrorKind::Unexpected:
       return {"Unerwarteter Fehler (%1).", "Unexpected failure (%1).", "Erreur inattendue (%1)."};
     case ErrorKind::ForeignJournal:

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "core/change/backupset.h"
 #include "core/files/fileio.h"
 #include "core/format/bytetext.h"
 #include "core/format/errors.h"
@@ -153,6 +154,7 @@ std::string SerializeJournal(const Journal& journal) {
         break;
     }
   }
+  if (!journal.BackupSet.empty()) text += "backupset\t" + journal.BackupSet + "\n";
   if (!inside) throw GameFileError({.Kind = ErrorKind::ForeignJournal, .File = JournalPath(journal.Root)});
   return text;
 }
@@ -192,6 +194,8 @@ Journal ParseJournal(const std::string& text, const fs::path& file) {
       journal.Steps.push_back({FileStepKind::Remove, false, {}, Unescape(fields[1])});
     } else if (key == "renamed" && fields.size() == 3) {
       journal.Steps.push_back({FileStepKind::Rename, false, Unescape(fields[1]), Unescape(fields[2])});
+    } else if (key == "backupset" && fields.size() == 2 && IsBackupRunId(fields[1])) {
+      journal.BackupSet = fields[1];
     } else if (!line.empty()) {
       throw FormatError(file, "unreadable journal line '" + line + "'");
     }

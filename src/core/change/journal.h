@@ -12,6 +12,7 @@
 //   replaced <path>                      an asset installed over one (kept as <path>.vqh)
 //   removed  <path>                      an asset removed (kept as <path>.vqh)
 //   renamed  <from> <to>
+//   backupset <run>                      the run keeps backups as this set (backupset.h)
 //
 // Paths below the folder line are relative to the game folder, so a journal can only
 // name files inside the folder it was written for.
@@ -42,6 +43,8 @@ struct Journal {
   JournalState State = JournalState::Prepared;
   std::vector<std::filesystem::path> Tables;
   std::vector<JournalEntry> Steps;
+  // The run id of the backup set the run makes; empty when it keeps no backups.
+  std::string BackupSet;
 };
 
 // The journal's place in `gameFolder`'s tables folder.

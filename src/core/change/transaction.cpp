@@ -6,8 +6,10 @@
 #include <set>
 #include <system_error>
 
+#include "core/change/backupset.h"
 #include "core/files/fileio.h"
 #include "core/files/folderlock.h"
+#include "core/format/sha256.h"
 #include "core/game/gamefolder.h"
 
 namespace vehiquo {
@@ -133,7 +135,13 @@ void DeleteLeftovers(FileLayer& files, const Journal& journal, const fs::path& j
   for (const JournalEntry& step : journal.Steps)
     if (step.Kind != FileStepKind::Rename) files.RemoveFile(AssetUndoName(step.Target));
   DeleteUndoCopies(files, journal.Tables);
-  for (const fs::path& table : journal.Tables) files.RemoveFile(PendingBackupName(table));
+  // Pending backups are the run's own only when it made backups: a run without them
+  // refused nothing at those names and must leave whatever is there.
+  if (!journal.BackupSet.empty()) {
+    for (const fs::path& table : journal.Tables) files.RemoveFile(PendingBackupName(table));
+    files.RemoveFile(PendingBackupSetPath(journal.Root));
+    files.RemoveTemporariesOf(PendingBackupSetPath(journal.Root));
+  }
   for (const fs::path& table : journal.Tables) files.RemoveTemporariesOf(table);
   files.RemoveFile(journalPath);
   files.RemoveTemporariesOf(journalPath);
@@ -147,19 +155,38 @@ ErrorInfo Concerning(ErrorInfo info, const fs::path& file) {
   return info;
 }
 
-// The undo copies, the backups, the growth of the tables, one table's temporary file and
-// the installed files must all fit before anything is written: a full disk half way
-// would leave rollback without room either.
+// What a file takes on disk: whole allocation units. A table of a few bytes more than
+// the free bytes still needs a unit more, and thousands of small files add up.
+constexpr std::uintmax_t kAllocationUnit = 4096;
+
+std::uintmax_t OnDisk(std::uintmax_t size) {
+  return (size + kAllocationUnit - 1) / kAllocationUnit * kAllocationUnit;
+}
+
+// The journal and the backup set list every table and asset step; a generous guess of
+// their size, each written once more as a temporary file while it is replaced.
+std::uintmax_t JournalBytes(const ChangePlan& plan) {
+  std::uintmax_t bytes = 512;
+  for (const TableChange& table : plan.Tables) bytes += table.Table.native().size() + 160;
+  for (const AssetStep& step : plan.Assets)
+    bytes += step.Source.native().size() + step.Target.native().size() + 160;
+  return 2 * OnDisk(bytes);
+}
+
+// The undo copies, the backups, the growth of the tables, one table's temporary file,
+// the installed files, the journal and the backup set must all fit before anything is
+// written: a full disk half way would leave rollback without room either.
 void CheckFreeSpace(const ChangePlan& plan, const FileLayer& files, const TransactionOptions& options,
                     std::uintmax_t assetBytes) {
   if (plan.Tables.empty()) return;
-  std::uintmax_t needed = assetBytes;
+  std::uintmax_t needed = assetBytes + JournalBytes(plan) * (options.Backups ? 2 : 1);
   std::uintmax_t largest = 0;
   for (const TableChange& table : plan.Tables) {
-    const std::size_t next = table.NextSize();
-    needed += table.Loaded.size() * (options.Backups ? 2 : 1);
-    if (next > table.Loaded.size()) needed += next - table.Loaded.size();
-    largest = std::max<std::uintmax_t>(largest, next);
+    const std::uintmax_t now = OnDisk(table.Loaded.size());
+    const std::uintmax_t next = OnDisk(table.NextSize());
+    needed += now * (options.Backups ? 2 : 1);
+    if (next > now) needed += next - now;
+    largest = std::max(largest, next);
   }
   needed += largest;
   const fs::path folder = plan.Tables.front().Table.parent_path();
@@ -170,6 +197,25 @@ void CheckFreeSpace(const ChangePlan& plan, const FileLayer& files, const Transa
                           .File = folder,
                           .Count = static_cast<std::int64_t>(*available),
                           .Limit = static_cast<std::int64_t>(needed)});
+}
+
+// Nothing a run with backups would write over or delete may be there before it: such a
+// file is no run's (a stray or something planted), and only the player may remove it.
+void CheckBackupPlaces(const ChangePlan& plan) {
+  std::error_code ec;
+  const auto there = [&](const fs::path& file) { return fs::exists(fs::symlink_status(file, ec)); };
+  const auto refuse = [](ErrorKind kind, const fs::path& file) {
+    throw PreflightError({.Kind = kind, .File = file});
+  };
+  for (const TableChange& table : plan.Tables)
+    if (there(PendingBackupName(table.Table)))
+      refuse(ErrorKind::LeftoverUnclaimed, PendingBackupName(table.Table));
+  if (there(PendingBackupSetPath(plan.GameFolder)))
+    refuse(ErrorKind::LeftoverUnclaimed, PendingBackupSetPath(plan.GameFolder));
+  if (fs::is_directory(fs::symlink_status(BackupSetPath(plan.GameFolder), ec)))
+    refuse(ErrorKind::DirectoryInTheWay, BackupSetPath(plan.GameFolder));
+  if (fs::is_symlink(fs::symlink_status(BackupFilesFolder(plan.GameFolder), ec)))
+    refuse(ErrorKind::SymbolicLink, BackupFilesFolder(plan.GameFolder));
 }
 
 void Preflight(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options,
@@ -211,13 +257,14 @@ void Preflight(const ChangePlan& plan, FileLayer& files, const TransactionOption
       if (!fs::exists(fs::symlink_status(step.Source, ec)))
         throw PreflightError({.Kind = ErrorKind::SourceMissing, .File = step.Source});
       try {
-        assetBytes += files.MeasureSource(step.Source, kMaxAssetFileSize);
+        assetBytes += OnDisk(files.MeasureSource(step.Source, kMaxAssetFileSize));
       } catch (const GameFileError& e) {
         throw PreflightError(Concerning(e.Info(), step.Source));
       }
     }
     folders.insert(step.Target.parent_path());
   }
+  if (options.Backups) CheckBackupPlaces(plan);
   CheckFreeSpace(plan, files, options, assetBytes);
   for (const fs::path& folder : folders) {
     if (std::find(plan.FoldersToCreate.begin(), plan.FoldersToCreate.end(), folder) !=
@@ -316,6 +363,50 @@ void Apply(const ChangePlan& plan, FileLayer& files, const Journal& journal,
   }
 }
 
+// The set of this run's backups, written beside its final name before the commit: the
+// tables as loaded, and what the asset steps did, as far as they did anything.
+void WritePendingBackupSet(const ChangePlan& plan, FileLayer& files, const Journal& journal) {
+  BackupSet set{.Run = journal.BackupSet};  // made now
+  for (const TableChange& table : plan.Tables)
+    set.Tables.push_back({table.Table, Sha256Hex(table.Loaded), table.Loaded.size()});
+  const fs::path keptFiles = BackupFilesFolder(plan.GameFolder);
+  for (const JournalEntry& step : journal.Steps) {
+    const fs::path undo = AssetUndoName(step.Target);
+    switch (step.Kind) {
+      case FileStepKind::Install:
+        if (!Exists(step.Target)) break;
+        if (step.Replaced && Exists(undo))
+          set.Files.push_back({BackupSetFileKind::Replaced,
+                               step.Target,
+                               {},
+                               FileSha256(files, step.Target),
+                               FileSha256(files, undo)});
+        else
+          set.Files.push_back(
+              {BackupSetFileKind::Created, step.Target, {}, FileSha256(files, step.Target), {}});
+        break;
+      case FileStepKind::Remove:
+        if (Exists(undo))
+          set.Files.push_back({BackupSetFileKind::Removed, step.Target, {}, {}, FileSha256(files, undo)});
+        break;
+      case FileStepKind::Rename: {
+        if (!Exists(step.Target) || Exists(step.Source)) break;
+        // A file put back from an older set: that set goes at the commit, so undoing this
+        // run removes the file rather than move it back there.
+        const fs::path relative =
+            step.Source.lexically_normal().lexically_relative(keptFiles.lexically_normal());
+        if (!relative.empty() && *relative.begin() != "..")
+          set.Files.push_back(
+              {BackupSetFileKind::Created, step.Target, {}, FileSha256(files, step.Target), {}});
+        else
+          set.Files.push_back({BackupSetFileKind::Renamed, step.Target, step.Source, {}, {}});
+        break;
+      }
+    }
+  }
+  files.ReplaceFile(PendingBackupSetPath(plan.GameFolder), SerializeBackupSet(set, plan.GameFolder));
+}
+
 std::vector<fs::path> TablePaths(const ChangePlan& plan) {
   std::vector<fs::path> tables;
   for (const TableChange& table : plan.Tables) tables.push_back(table.Table);
@@ -375,11 +466,13 @@ void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionO
 
   Journal journal = NewJournal(plan.GameFolder);
   journal.Tables = TablePaths(plan);
+  if (options.Backups) journal.BackupSet = NewBackupRunId();
   Prepare(plan, files, options, journal, journalPath);
 
   std::vector<fs::path> replaced;
   try {
     Apply(plan, files, journal, replaced);
+    if (!journal.BackupSet.empty()) WritePendingBackupSet(plan, files, journal);
     journal.State = JournalState::Committed;
     WriteJournal(files, journalPath, journal);
   } catch (...) {
@@ -387,7 +480,7 @@ void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionO
     RollBack(files, journal, journalPath, replaced, CurrentFailure());
   }
   try {
-    PromotePendingBackups(files, journal.Tables);
+    PromoteBackupSet(files, journal);
     DeleteLeftovers(files, journal, journalPath);
   } catch (...) {
     // Committed: what is left is finished by the next recovery, which keeps the new state.

@@ -176,8 +176,8 @@ std::string KindReason(const ErrorInfo& info) {
     case ErrorKind::ModelNameOfVehicle:
       return "vehicle " + n(info.Number) + " already uses this model name";
     case ErrorKind::ModelNameShared:
-      return "car " + n(info.Count) + " shares its model name with car " + n(info.Number) + " \"" + info.Name +
-             "\", so its vehicle record and model files cannot be told apart";
+      return "car " + n(info.Count) + " shares its model name with car " + n(info.Number) + " \"" +
+             info.Name + "\", so its vehicle record and model files cannot be told apart";
     case ErrorKind::VehicleRecordsAmbiguous:
       return n(info.Count) + " vehicle records have the model name of car " + n(info.Number) +
              ", so its own cannot be told apart";
@@ -195,6 +195,11 @@ std::string KindReason(const ErrorInfo& info) {
              " is there: they are made together, so the set cannot be restored";
     case ErrorKind::BackupDoesNotParse:
       return "the backup cannot be restored: " + info.Text;
+    case ErrorKind::BackupNotOfSet:
+      return "the backup does not hold the bytes the backup set recorded for it: it belongs to another run, "
+             "so the set cannot be restored";
+    case ErrorKind::LeftoverUnclaimed:
+      return "a file of an unfinished run that no run claims; remove it if nothing of yours is in it";
     case ErrorKind::Unexpected:
       return "unexpected failure: " + info.Text;
     case ErrorKind::ForeignJournal:

@@ -59,19 +59,21 @@ enum class ErrorKind {
   FolderLocked,       // File: the lock file another run holds
   ForeignJournal,     // File: a journal written for another folder, or naming paths outside it
   // Names and files that belong to other cars or manufacturers.
-  Blank,                   // Field: the name holds only spaces
-  ManufacturerNameTaken,   // manufacturer Number is named Name (UTF-8), case and outer spaces ignored
-  ModelNameTaken,          // car Number, named Name (UTF-8), has this model name
-  ModelNameOfVehicle,      // vehicle record Number has this model name and no car
-  ModelNameShared,         // car Number, named Name (UTF-8), shares the model name of car Count
-  VehicleRecordsAmbiguous, // Count vehicle records have the model name of car Number
-  FilesWouldBeReplaced,    // File and Count - 1 more existing files hold other bytes
+  Blank,                    // Field: the name holds only spaces
+  ManufacturerNameTaken,    // manufacturer Number is named Name (UTF-8), case and outer spaces ignored
+  ModelNameTaken,           // car Number, named Name (UTF-8), has this model name
+  ModelNameOfVehicle,       // vehicle record Number has this model name and no car
+  ModelNameShared,          // car Number, named Name (UTF-8), shares the model name of car Count
+  VehicleRecordsAmbiguous,  // Count vehicle records have the model name of car Number
+  FilesWouldBeReplaced,     // File and Count - 1 more existing files hold other bytes
 
   // Leftovers and backups: what recovery and restoring the backups refuse.
   JournalBlocksDiscard,  // File: the journal; its undo copies are needed to finish or undo it
   NoBackups,             // File: the tables folder, which holds no backup of a table
   BackupMissing,         // File: the backup missing from a set; Name: one that is there
   BackupDoesNotParse,    // File: the backup; Text: why its table's format refuses it (English)
+  BackupNotOfSet,        // File: a backup or kept file whose bytes are not those its backup set recorded
+  LeftoverUnclaimed,  // File: what a run leaves on its way (*.bak.new, *.vqtmp, a probe) that no run claims
 
   // A table that loads but disagrees with itself or its twin; writing it would make it worse.
   PartialRecord,      // File: its Count bytes are no whole number of Limit-byte records (Number left over)

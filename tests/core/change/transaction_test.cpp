@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "core/change/installs.h"
 #include "core/ops/addmanufacturer.h"
@@ -30,10 +31,24 @@ TEST(SafetyCopyNames, ReplaceTheLastThreeCharacters) {
   EXPECT_EQ(AssetUndoName("maps/car07.bmp"), fs::path("maps/car07.bmp.vqh"));
 }
 
-// Everything but the backups, which stay after a failure by design.
-FolderSnapshot WithoutBackups(FolderSnapshot files) {
-  std::erase_if(files, [](const auto& file) { return file.first.ends_with(".bak"); });
-  return files;
+// Two runs of one plan differ only in their backup set's run id and time.
+FolderSnapshot SameRun(FolderSnapshot files) {
+  FolderSnapshot out;
+  for (auto& [path, bytes] : files) {
+    std::string name = path;
+    if (name.starts_with("tables/vehiquo-backup/"))
+      name = "tables/vehiquo-backup/RUN" +
+             name.substr(name.find('/', std::string("tables/vehiquo-backup/").size()));
+    if (name == "tables/vehiquo.vqb") {
+      std::string lines;
+      std::istringstream in(bytes);
+      for (std::string line; std::getline(in, line);)
+        lines += (line.starts_with("run\t") || line.starts_with("made\t") ? line.substr(0, 4) : line) + "\n";
+      bytes = lines;
+    }
+    out[name] = std::move(bytes);
+  }
+  return out;
 }
 
 struct Operation {
@@ -54,7 +69,7 @@ TEST_P(FaultInjection, AnyFailingStepLeavesEveryFileAsBeforeOrAsAfter) {
   FileLayer counting;
   RunTransaction(plan, counting, {.Backups = true});
   const std::size_t steps = counting.StepsTaken();
-  const FolderSnapshot after = WithoutBackups(testing::Snapshot(game.Folder()));
+  const FolderSnapshot after = SameRun(testing::Snapshot(game.Folder()));
   ASSERT_NE(before, after);
   int failures = 0;
   testing::ForEachFailingStep(game.Folder(), before, steps, [&](std::size_t n) {
@@ -71,15 +86,15 @@ TEST_P(FaultInjection, AnyFailingStepLeavesEveryFileAsBeforeOrAsAfter) {
     if (failed) {
       ++failures;
       FolderSnapshot now = testing::Snapshot(game.Folder());
-      EXPECT_EQ(testing::Differences(WithoutBackups(before), WithoutBackups(now)), "")
-          << op.name << ": step " << n;
+      // The backups too: a failed run keeps those of the last good one.
+      EXPECT_EQ(testing::Differences(before, now), "") << op.name << ": step " << n;
       return now;
     }
     // A cleanup step after the commit failed: recovery removes what it left.
     FileLayer recovery;
     (void)RecoverGameFolder(game.Folder(), {}, recovery);
     FolderSnapshot now = testing::Snapshot(game.Folder());
-    EXPECT_EQ(testing::Differences(after, WithoutBackups(now)), "") << op.name << ": step " << n;
+    EXPECT_EQ(testing::Differences(after, SameRun(now)), "") << op.name << ": step " << n;
     return now;
   });
   EXPECT_GT(failures, static_cast<int>(steps) / 2) << op.name;
