@@ -43,8 +43,12 @@ Snapshot Take(const fs::path& folder, bool withBackups = true) {
   Snapshot files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file() || entry.path().filename() == "vehiquo.lock") continue;
-    if (!withBackups && entry.path().extension() == ".bak") continue;
-    files[fs::relative(entry.path(), folder).generic_string()] = ReadFile(entry.path());
+    const std::string name = fs::relative(entry.path(), folder).generic_string();
+    // The backup set names its run and time, which differ from one run to the next.
+    const bool backup = entry.path().extension() == ".bak" || name == "tables/vehiquo.vqb" ||
+                        name.starts_with("tables/vehiquo-backup/");
+    if (!withBackups && backup) continue;
+    files[name] = ReadFile(entry.path());
   }
   return files;
 }
@@ -196,8 +200,9 @@ TEST_F(WriteCommandsTest, FilesWithOtherBytesAreReplacedOnlyWhenAsked) {
 
   const CliResult refused = Cli({"add-car", Game(), "--manifest", Manifest()});
   EXPECT_EQ(refused.code, 1);
-  EXPECT_NE(refused.err.find("1 file is already in the game folder with other content:\n  maps/kit_glass.bmp\n"),
-            std::string::npos)
+  EXPECT_NE(
+      refused.err.find("1 file is already in the game folder with other content:\n  maps/kit_glass.bmp\n"),
+      std::string::npos)
       << refused.err;
   EXPECT_NE(refused.err.find("--replace-files"), std::string::npos) << refused.err;
   EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{});
@@ -283,7 +288,8 @@ TEST(HostileTextTest, ControlCharactersInNamesAreEscapedInTextOutputAndKeptInJso
   demo::DemoGame game = demo::DescribeGame(SmallGame());
   game.Cars[0].CarName = "Evil\x1B[2J";
   for (TextEntry& text : game.Texts.Entries)
-    if (text.Id == game.ManufacturerTextIds[1]) text.Text = game.Texts.Keep(std::string("Maker\x9D") + "0;pwned\x07");
+    if (text.Id == game.ManufacturerTextIds[1])
+      text.Text = game.Texts.Keep(std::string("Maker\x9D") + "0;pwned\x07");
   TempDir dir;
   TempDir kit;
   demo::WriteGameFolder(dir.Path(), demo::GenerateGameFiles(game));
@@ -403,10 +409,13 @@ TEST_F(WriteCommandsTest, RestoreBackupRefusesAnIncompleteOrBrokenSetAndChangesN
   const Case cases[] = {
       {"no backups",
        [](const fs::path& t) {
-         for (const char* b : {"carcyclopedia.bak", "carindex.bak", "textdb_en.bak", "vehicles.bak"})
+         for (const char* b :
+              {"carcyclopedia.bak", "carindex.bak", "textdb_en.bak", "vehicles.bak", "vehiquo.vqb"})
            fs::remove(t / b);
        },
        "no table has a backup"},
+      {"a set whose backups are gone", [](const fs::path& t) { fs::remove(t / "carindex.bak"); },
+       "carindex.bak: the backup is missing, yet vehiquo.vqb is there"},
       {"one car table without", [](const fs::path& t) { fs::remove(t / "vehicles.bak"); }, "vehicles.bak"},
       {"a backup that does not parse", [](const fs::path& t) { WriteFile(t / "carindex.bak", "short"); },
        "carindex.bak"},
@@ -477,8 +486,8 @@ ProcessResult RunBinary(const std::vector<std::string>& args, const std::string&
   const std::wstring variable = fs::path(hook).wstring();
   SetEnvironmentVariableW(variable.c_str(), std::to_wstring(step).c_str());  // the child inherits it
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                      &startup, &process);
+  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &startup, &process);
   SetEnvironmentVariableW(variable.c_str(), nullptr);
   ProcessResult r;
   if (started) {

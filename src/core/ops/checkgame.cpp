@@ -160,9 +160,12 @@ void NoteStrays(const GameFolder& folder, const std::vector<fs::path>& tables, F
   for (const fs::path& other : older) stray(other);
 }
 
-// Whether restoring the backups would be refused, and why: a damaged backup, one of
-// another run, a set that does not fit.
+// Whether restoring the backup set would be refused, and why: a damaged backup, one of
+// another run, a set that does not fit. Backups without a set (an older Vehiquo's) stay notes: restore-backup
+// names what keeps them from being restored.
 void CheckBackups(const GameFolder& folder, FileLayer& files, HealthReport& report) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(BackupSetPath(Utf8Path(folder.Folder)), ec))) return;
   ErrorInfo refusal;
   try {
     (void)PlanRestoreBackup(folder, files);
