@@ -328,8 +328,8 @@ std::vector<JournalEntry> JournalSteps(const ChangePlan& plan) {
 }
 
 // `replaced` gets each table before it is replaced, so rollback restores only those.
-void Apply(const ChangePlan& plan, FileLayer& files, const Journal& journal,
-           std::vector<fs::path>& replaced) {
+void Apply(const ChangePlan& plan, FileLayer& files, const Journal& journal, std::vector<fs::path>& replaced,
+           std::vector<char>& taken) {
   // The journal lists every step before the first is taken, undo copies keep the tables
   // and undoing an asset step checks how far it got, so the folders need to be on disk
   // only before the commit.
@@ -346,7 +346,11 @@ void Apply(const ChangePlan& plan, FileLayer& files, const Journal& journal,
   std::set<fs::path> toReplace;
   for (const JournalEntry& entry : journal.Steps)
     if (entry.Kind == FileStepKind::Install && entry.Replaced) toReplace.insert(entry.Target);
-  for (const AssetStep& step : plan.Assets) {
+  taken.assign(plan.Assets.size(), 0);
+  for (std::size_t k = 0; k < plan.Assets.size(); ++k) {
+    const AssetStep& step = plan.Assets[k];
+    taken[k] = step.Kind == FileStepKind::Install ||
+               Exists(step.Kind == FileStepKind::Remove ? step.Target : step.Source);
     switch (step.Kind) {
       case FileStepKind::Install:
         // Only the first install over a file of the user's moves it aside.
@@ -365,17 +369,24 @@ void Apply(const ChangePlan& plan, FileLayer& files, const Journal& journal,
 
 // The set of this run's backups, written beside its final name before the commit: the
 // tables as loaded, and what the asset steps did, as far as they did anything.
-void WritePendingBackupSet(const ChangePlan& plan, FileLayer& files, const Journal& journal) {
+void WritePendingBackupSet(const ChangePlan& plan, FileLayer& files, const Journal& journal,
+                           const std::vector<char>& taken) {
   BackupSet set{.Run = journal.BackupSet};  // made now
   for (const TableChange& table : plan.Tables)
     set.Tables.push_back({table.Table, Sha256Hex(table.Loaded), table.Loaded.size()});
-  const fs::path keptFiles = BackupFilesFolder(plan.GameFolder);
-  for (const JournalEntry& step : journal.Steps) {
+  std::set<fs::path> replacing;
+  for (const JournalEntry& entry : journal.Steps)
+    if (entry.Kind == FileStepKind::Install && entry.Replaced) replacing.insert(entry.Target);
+  std::set<fs::path> installed;
+  const fs::path keptFiles = BackupFilesFolder(plan.GameFolder).lexically_normal();
+  for (std::size_t k = 0; k < plan.Assets.size(); ++k) {
+    const AssetStep& step = plan.Assets[k];
+    if (!taken[k]) continue;
     const fs::path undo = AssetUndoName(step.Target);
     switch (step.Kind) {
       case FileStepKind::Install:
-        if (!Exists(step.Target)) break;
-        if (step.Replaced && Exists(undo))
+        if (!installed.insert(step.Target).second) break;  // the first entry hashes the last bytes
+        if (replacing.count(step.Target) != 0)
           set.Files.push_back({BackupSetFileKind::Replaced,
                                step.Target,
                                {},
@@ -386,15 +397,12 @@ void WritePendingBackupSet(const ChangePlan& plan, FileLayer& files, const Journ
               {BackupSetFileKind::Created, step.Target, {}, FileSha256(files, step.Target), {}});
         break;
       case FileStepKind::Remove:
-        if (Exists(undo))
-          set.Files.push_back({BackupSetFileKind::Removed, step.Target, {}, {}, FileSha256(files, undo)});
+        set.Files.push_back({BackupSetFileKind::Removed, step.Target, {}, {}, FileSha256(files, undo)});
         break;
       case FileStepKind::Rename: {
-        if (!Exists(step.Target) || Exists(step.Source)) break;
         // A file put back from an older set: that set goes at the commit, so undoing this
         // run removes the file rather than move it back there.
-        const fs::path relative =
-            step.Source.lexically_normal().lexically_relative(keptFiles.lexically_normal());
+        const fs::path relative = step.Source.lexically_normal().lexically_relative(keptFiles);
         if (!relative.empty() && *relative.begin() != "..")
           set.Files.push_back(
               {BackupSetFileKind::Created, step.Target, {}, FileSha256(files, step.Target), {}});
@@ -470,9 +478,10 @@ void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionO
   Prepare(plan, files, options, journal, journalPath);
 
   std::vector<fs::path> replaced;
+  std::vector<char> taken;
   try {
-    Apply(plan, files, journal, replaced);
-    if (!journal.BackupSet.empty()) WritePendingBackupSet(plan, files, journal);
+    Apply(plan, files, journal, replaced, taken);
+    if (!journal.BackupSet.empty()) WritePendingBackupSet(plan, files, journal, taken);
     journal.State = JournalState::Committed;
     WriteJournal(files, journalPath, journal);
   } catch (...) {
