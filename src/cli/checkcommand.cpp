@@ -54,6 +54,16 @@ std::string KindCode(ErrorKind kind) {
       return "text_unterminated";
     case ErrorKind::TableMissing:
       return "table_missing";
+    case ErrorKind::BackupMissing:
+      return "backup_missing";
+    case ErrorKind::BackupNotOfSet:
+      return "backup_not_of_set";
+    case ErrorKind::BackupDoesNotParse:
+      return "backup_does_not_parse";
+    case ErrorKind::FileTooLarge:
+      return "file_too_large";
+    case ErrorKind::LeftoverUnclaimed:
+      return "leftover_unclaimed";
     default:
       return "error";
   }

@@ -312,11 +312,13 @@ TEST_F(ManifestTest, ReadingAFileResolvesPathsAgainstItsFolderAndRefusesBrokenJs
   EXPECT_EQ(car.Colours[0].Textures[1], kit_ / "sub/tyre.bmp");
 
   WriteFile(kit_ / "broken.json", R"({"name": "Kit Car",})");
-  EXPECT_THROW((void)manifest::ReadCarManifest(kit_ / "broken.json", data_, CodePage::Windows1252), ManifestError);
+  EXPECT_THROW((void)manifest::ReadCarManifest(kit_ / "broken.json", data_, CodePage::Windows1252),
+               ManifestError);
   WriteFile(kit_ / "overflow.json", R"({"name": 1e400})");
   EXPECT_THROW((void)manifest::ReadCarManifest(kit_ / "overflow.json", data_, CodePage::Windows1252),
                ManifestError);
-  EXPECT_THROW((void)manifest::ReadCarManifest(kit_ / "absent.json", data_, CodePage::Windows1252), ManifestError);
+  EXPECT_THROW((void)manifest::ReadCarManifest(kit_ / "absent.json", data_, CodePage::Windows1252),
+               ManifestError);
 
   // Valid JSON either way; the size is read before the text is parsed.
   const std::string full = Full().dump();

@@ -626,6 +626,13 @@ TEST_F(CrashTest, RestoreBackupKilledAtAnyStepIsRecovered) {
   ProveEveryCrashRecovers(pristine_.Path(), {"restore-backup"});
 }
 
+// Undoing a removal moves the car's kept files back and the later previews back to
+// their numbers: every step of that too.
+TEST_F(CrashTest, RestoreBackupAfterARemovalKilledAtAnyStepIsRecovered) {
+  ASSERT_EQ(Cli({"remove-car", pristine_.Path().string(), "--number", "2"}).code, 0);
+  ProveEveryCrashRecovers(pristine_.Path(), {"restore-backup"});
+}
+
 TEST_F(CrashTest, AFailedStepIsRolledBackAndReportedAsNoChange) {
   const Snapshot before = Take(pristine_.Path());
   TempDir scratch;
