@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -29,12 +30,44 @@ demo::DemoOptions RefusingGame() {
   return options;
 }
 
+namespace {
+
+constexpr std::string_view kKeptFiles = "tables/vehiquo-backup/";
+
+// Two runs of one plan differ only in their backup set's run id and time.
+std::string SameRun(std::string path) {
+  if (path.starts_with(kKeptFiles)) {
+    const std::size_t end = path.find('/', kKeptFiles.size());
+    if (end != std::string::npos) path = std::string(kKeptFiles) + "RUN" + path.substr(end);
+  }
+  return path;
+}
+
+std::string SameRunAndTime(const std::string& set) {
+  std::string lines;
+  std::istringstream in(set);
+  for (std::string line; std::getline(in, line);)
+    lines += (line.starts_with("run\t") || line.starts_with("made\t") ? line.substr(0, 4) : line) + "\n";
+  return lines;
+}
+
+}  // namespace
+
 FolderSnapshot Snapshot(const fs::path& folder) {
   FolderSnapshot files;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
     if (entry.is_regular_file() && entry.path().filename() != "vehiquo.lock")
       files[entry.path().lexically_relative(folder).generic_string()] = ReadFile(entry.path());
   return files;
+}
+
+FolderSnapshot SameRun(const FolderSnapshot& files) {
+  FolderSnapshot same;
+  for (const auto& [path, bytes] : files) {
+    const std::string name = SameRun(path);
+    same[name] = name == "tables/vehiquo.vqb" ? SameRunAndTime(bytes) : bytes;
+  }
+  return same;
 }
 
 std::string Differences(const FolderSnapshot& expected, const FolderSnapshot& actual) {

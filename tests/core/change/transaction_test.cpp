@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "core/change/installs.h"
 #include "core/ops/addmanufacturer.h"
@@ -31,26 +30,6 @@ TEST(SafetyCopyNames, ReplaceTheLastThreeCharacters) {
   EXPECT_EQ(AssetUndoName("maps/car07.bmp"), fs::path("maps/car07.bmp.vqh"));
 }
 
-// Two runs of one plan differ only in their backup set's run id and time.
-FolderSnapshot SameRun(FolderSnapshot files) {
-  FolderSnapshot out;
-  for (auto& [path, bytes] : files) {
-    std::string name = path;
-    if (name.starts_with("tables/vehiquo-backup/"))
-      name = "tables/vehiquo-backup/RUN" +
-             name.substr(name.find('/', std::string("tables/vehiquo-backup/").size()));
-    if (name == "tables/vehiquo.vqb") {
-      std::string lines;
-      std::istringstream in(bytes);
-      for (std::string line; std::getline(in, line);)
-        lines += (line.starts_with("run\t") || line.starts_with("made\t") ? line.substr(0, 4) : line) + "\n";
-      bytes = lines;
-    }
-    out[name] = std::move(bytes);
-  }
-  return out;
-}
-
 struct Operation {
   const char* name;
   std::function<ChangePlan(const GameFixture&)> plan;
@@ -69,7 +48,7 @@ TEST_P(FaultInjection, AnyFailingStepLeavesEveryFileAsBeforeOrAsAfter) {
   FileLayer counting;
   RunTransaction(plan, counting, {.Backups = true});
   const std::size_t steps = counting.StepsTaken();
-  const FolderSnapshot after = SameRun(testing::Snapshot(game.Folder()));
+  const FolderSnapshot after = testing::SameRun(testing::Snapshot(game.Folder()));
   ASSERT_NE(before, after);
   int failures = 0;
   testing::ForEachFailingStep(game.Folder(), before, steps, [&](std::size_t n) {
@@ -94,7 +73,7 @@ TEST_P(FaultInjection, AnyFailingStepLeavesEveryFileAsBeforeOrAsAfter) {
     FileLayer recovery;
     (void)RecoverGameFolder(game.Folder(), {}, recovery);
     FolderSnapshot now = testing::Snapshot(game.Folder());
-    EXPECT_EQ(testing::Differences(after, SameRun(now)), "") << op.name << ": step " << n;
+    EXPECT_EQ(testing::Differences(after, testing::SameRun(now)), "") << op.name << ": step " << n;
     return now;
   });
   EXPECT_GT(failures, static_cast<int>(steps) / 2) << op.name;
@@ -323,7 +302,9 @@ TEST(Transaction, ARunWithoutBackupsKeepsTheLastSet) {
   RunTransaction(PlanAddManufacturer(game.Data(), game.Folder(), "Maker"), files, {});
   FolderSnapshot now = testing::Snapshot(game.Folder());
   for (const auto& [name, bytes] : withSet)
-    if (name.ends_with(".bak") || name.starts_with("tables/vehiquo")) EXPECT_EQ(now[name], bytes) << name;
+    if (name.ends_with(".bak") || name.starts_with("tables/vehiquo")) {
+      EXPECT_EQ(now[name], bytes) << name;
+    }
 }
 
 // The backups of the last run that succeeded stay until another run succeeds.

@@ -292,10 +292,11 @@ TEST(RestoreBackup, RefusesADamagedMismatchedOrOversizedBackupWritingNothing) {
         (void)PlanRestoreBackup(game.Check(), files);
         ADD_FAILURE() << "planned";
       } catch (const PreflightError& e) {
-        if (!c.damage)
+        if (!c.damage) {
           EXPECT_EQ(e.Kind(), ErrorKind::FileTooLarge) << e.what();
-        else if (vouch == Vouch::Set)
+        } else if (vouch == Vouch::Set) {
           EXPECT_EQ(e.Kind(), ErrorKind::BackupNotOfSet) << e.what();
+        }
         EXPECT_EQ(e.File().parent_path(), game / "tables") << e.what();
         EXPECT_EQ(e.File().extension(), ".bak") << e.what();
       }
