@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -43,12 +45,17 @@ std::string SameRun(std::string path) {
   return path;
 }
 
+// The lines in order: a run that drops an install another overwrites takes the same
+// steps in another order.
 std::string SameRunAndTime(const std::string& set) {
-  std::string lines;
+  std::vector<std::string> lines;
   std::istringstream in(set);
   for (std::string line; std::getline(in, line);)
-    lines += (line.starts_with("run\t") || line.starts_with("made\t") ? line.substr(0, 4) : line) + "\n";
-  return lines;
+    lines.push_back(line.starts_with("run\t") || line.starts_with("made\t") ? line.substr(0, 4) : line);
+  std::sort(lines.begin(), lines.end());
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
 }
 
 }  // namespace
