@@ -664,31 +664,54 @@ void TForm1::Button1Click() {
 void TForm1::MM12Click() {
   const auto text = [this](SafetyText t) { return SafetyTextFor(t, language_); };
   // The plan reads the backups; the question lists what it read.
-  auto backups = std::make_shared<std::vector<TableBackup>>();
+  auto restore = std::make_shared<BackupRestore>();
   RunOperation({
       .Plan =
-          [this, backups](const GameData&) {
+          [this, restore](const GameData&) {
             FileLayer files;
-            BackupRestore restore = PlanRestoreBackup(folder_, files);
-            *backups = std::move(restore.Tables);
-            return std::move(restore.Plan);
+            *restore = PlanRestoreBackup(folder_, files);
+            return std::move(restore->Plan);
           },
       // The tables as they are become the backups, so a restore can be undone by another.
       .Backups = true,
       .Confirm =
-          [this, backups, text](const ChangePlan& plan) {
-            QStringList tables;
-            for (std::size_t k = 0; k < backups->size() && k < plan.Tables.size(); ++k) {
-              const TableBackup& b = (*backups)[k];
-              tables.append(
-                  text(plan.Tables[k].Changes() ? SafetyText::RestoreTable : SafetyText::RestoreSame)
-                      .arg(FileNameText(b.Table), FileNameText(b.Backup),
-                           FileDateText(b.Modified, language_)));
+          [this, restore, text](const ChangePlan& plan) {
+            QStringList items;
+            for (std::size_t k = 0; k < restore->Tables.size() && k < plan.Tables.size(); ++k) {
+              const TableBackup& b = restore->Tables[k];
+              items.append(text(plan.Tables[k].Changes() ? SafetyText::RestoreTable : SafetyText::RestoreSame)
+                               .arg(FileNameText(b.Table), FileNameText(b.Backup),
+                                    FileDateText(b.Modified, language_)));
             }
+            const auto shown = [&](const std::filesystem::path& file) {
+              return GameFileText(file, plan.GameFolder);
+            };
+            for (const FileRestore& f : restore->Files) {
+              switch (f.Kind) {
+                case FileRestoreKind::PutBack:
+                  items.append(text(SafetyText::RestoreFilePutBack).arg(shown(f.File)));
+                  break;
+                case FileRestoreKind::Removed:
+                  items.append(text(SafetyText::RestoreFileRemoved).arg(shown(f.File)));
+                  break;
+                case FileRestoreKind::RenamedBack:
+                  items.append(text(SafetyText::RestoreFileRenamedBack).arg(shown(f.File), shown(f.From)));
+                  break;
+                case FileRestoreKind::KeptChanged:
+                  items.append(text(SafetyText::RestoreFileKeptChanged).arg(shown(f.File)));
+                  break;
+                case FileRestoreKind::KeptOccupied:
+                  items.append(text(SafetyText::RestoreFileKeptOccupied).arg(shown(f.File)));
+                  break;
+              }
+            }
+            for (const TableBackup& b : restore->Older)
+              items.append(text(SafetyText::RestoreOlderBackup)
+                               .arg(FileNameText(b.Backup), FileDateText(b.Modified, language_)));
+            QString question = text(SafetyText::RestoreQuestion) + NameList(items, language_);
+            if (restore->WithoutSet) question += QStringLiteral("\n\n") + text(SafetyText::RestoreWithoutSet);
             return dialogs_.Ask(this, MessageIcon::Question, text(SafetyText::RestoreTitle),
-                                text(SafetyText::RestoreQuestion) + NameList(tables, language_) +
-                                    QStringLiteral("\n\n") + text(SafetyText::RestoreKeepsNow),
-                                false);
+                                question + QStringLiteral("\n\n") + text(SafetyText::RestoreKeepsNow), false);
           },
       .Done = {text(SafetyText::RestoredTitle), text(SafetyText::Restored)},
       .Failed = {text(SafetyText::RestoreFailedTitle), text(SafetyText::RestoreFailed)},

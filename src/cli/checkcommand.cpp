@@ -56,6 +56,16 @@ std::string KindCode(ErrorKind kind) {
       return "table_missing";
     case ErrorKind::ManufacturerBeyondMenu:
       return "manufacturer_beyond_menu";
+    case ErrorKind::BackupMissing:
+      return "backup_missing";
+    case ErrorKind::BackupNotOfSet:
+      return "backup_not_of_set";
+    case ErrorKind::BackupDoesNotParse:
+      return "backup_does_not_parse";
+    case ErrorKind::FileTooLarge:
+      return "file_too_large";
+    case ErrorKind::LeftoverUnclaimed:
+      return "leftover_unclaimed";
     default:
       return "error";
   }
@@ -73,6 +83,8 @@ std::string NoteCode(NoteKind kind) {
       return "names_differ";
     case NoteKind::Backup:
       return "backup";
+    case NoteKind::BackupUnclaimed:
+      return "backup_older_than_set";
   }
   return "note";
 }
@@ -98,6 +110,8 @@ std::string NoteText(const Finding& note) {
       return Cars(n) + (one ? " is" : " are") + " named otherwise here than in the car index";
     case NoteKind::Backup:
       return "a backup of an earlier run";
+    case NoteKind::BackupUnclaimed:
+      return "a backup older than the last run's backup set, which restore-backup leaves alone";
   }
   return {};
 }
@@ -138,7 +152,8 @@ std::string Timestamp(std::chrono::system_clock::time_point when) {
 
 std::string Message(const Finding& finding) {
   if (finding.Level == Severity::Damage) return EnglishReason(finding.Damage);
-  if (finding.Note == NoteKind::Backup) return NoteText(finding) + ", " + Age(finding.Modified);
+  if (finding.Note == NoteKind::Backup || finding.Note == NoteKind::BackupUnclaimed)
+    return NoteText(finding) + ", " + Age(finding.Modified);
   return NoteText(finding);
 }
 
@@ -164,7 +179,7 @@ json Json(const HealthReport& report, const std::string& game) {
       item["number"] = f.Damage.Number;
       item["count"] = f.Damage.Count;
       item["limit"] = f.Damage.Limit;
-    } else if (f.Note == NoteKind::Backup) {
+    } else if (f.Note == NoteKind::Backup || f.Note == NoteKind::BackupUnclaimed) {
       if (f.Modified != std::chrono::system_clock::time_point{}) item["modified"] = Timestamp(f.Modified);
     } else {
       item["cars"] = f.Cars;

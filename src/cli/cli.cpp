@@ -420,8 +420,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   auto* restoreBackup = app.add_subcommand(
       "restore-backup",
-      "Put the tables back from their *.bak backups, as one change; unless --no-backup, the tables as they "
-      "were become the new backups, so restoring again undoes it");
+      "Put the game back as it was before the last run that kept backups: its tables, and the files it "
+      "added, replaced or removed; as one change. Unless --no-backup, the game as it was becomes the new "
+      "backup, so restoring again undoes it");
   writeOptions(restoreBackup);
   restoreBackup->add_flag("--json", asJson, "Print JSON");
 

@@ -516,6 +516,43 @@ int RecoverCommand(const RecoverSettings& settings, std::ostream& out, std::ostr
   }
 }
 
+namespace {
+
+std::string_view FileRestoreName(FileRestoreKind kind) {
+  switch (kind) {
+    case FileRestoreKind::PutBack:
+      return "put_back";
+    case FileRestoreKind::Removed:
+      return "removed";
+    case FileRestoreKind::RenamedBack:
+      return "renamed_back";
+    case FileRestoreKind::KeptChanged:
+      return "kept_changed";
+    case FileRestoreKind::KeptOccupied:
+      return "kept_occupied";
+  }
+  return "";
+}
+
+std::string FileRestoreLine(const FileRestore& f, const fs::path& game) {
+  const std::string file = Shown(f.File, game);
+  switch (f.Kind) {
+    case FileRestoreKind::PutBack:
+      return file + " comes back";
+    case FileRestoreKind::Removed:
+      return file + ", added by the last run, is removed";
+    case FileRestoreKind::RenamedBack:
+      return Shown(f.From, game) + " gets its old name " + file + " back";
+    case FileRestoreKind::KeptChanged:
+      return file + " has changed since the last run and stays as it is";
+    case FileRestoreKind::KeptOccupied:
+      return file + " is taken by another file and stays as it is; the kept file does not come back";
+  }
+  return file;
+}
+
+}  // namespace
+
 int RestoreBackupCommand(const WriteSettings& settings, bool asJson, std::ostream& out, std::ostream& err) {
   Phase phase = Phase::Planning;
   try {
@@ -531,7 +568,20 @@ int RestoreBackupCommand(const WriteSettings& settings, bool asJson, std::ostrea
                           {"backup", InGame(restore.Tables[k].Backup, game)},
                           {"backup_modified", LocalTime(restore.Tables[k].Modified)},
                           {"changes", restore.Plan.Tables[k].Changes()}});
-      nlohmann::json j = {{"dry_run", settings.DryRun}, {"tables", tables}};
+      nlohmann::json files = nlohmann::json::array();
+      for (const FileRestore& f : restore.Files) {
+        nlohmann::json item = {{"action", FileRestoreName(f.Kind)}, {"file", InGame(f.File, game)}};
+        if (f.Kind == FileRestoreKind::RenamedBack) item["from"] = InGame(f.From, game);
+        files.push_back(std::move(item));
+      }
+      nlohmann::json older = nlohmann::json::array();
+      for (const TableBackup& b : restore.Older)
+        older.push_back({{"backup", InGame(b.Backup, game)}, {"backup_modified", LocalTime(b.Modified)}});
+      nlohmann::json j = {{"dry_run", settings.DryRun},
+                          {"backup_set", !restore.WithoutSet},
+                          {"tables", tables},
+                          {"files", files},
+                          {"older_backups_left_alone", older}};
       if (settings.DryRun) {
         j["planned"] = DescribePlan(restore.Plan);
       } else {
@@ -542,7 +592,7 @@ int RestoreBackupCommand(const WriteSettings& settings, bool asJson, std::ostrea
       return kExitOk;
     }
     const bool ran = Run(restore.Plan, settings, phase, out);
-    out << (ran ? "Restored the tables from their backups:\n" : "Backups to restore:\n");
+    out << (ran ? "Put the game back as it was before the last run:\n" : "Backups to restore:\n");
     for (std::size_t k = 0; k < restore.Tables.size(); ++k) {
       const TableBackup& t = restore.Tables[k];
       const std::string table = Printable(t.Table.filename().string());
@@ -552,9 +602,16 @@ int RestoreBackupCommand(const WriteSettings& settings, bool asJson, std::ostrea
       else
         out << "  " << table << " already holds " << backup << '\n';
     }
+    for (const FileRestore& f : restore.Files) out << "  " << FileRestoreLine(f, game) << '\n';
+    for (const TableBackup& b : restore.Older)
+      out << "Left alone, older than the last run's backups: " << Shown(b.Backup, game) << " of "
+          << LocalTime(b.Modified) << '\n';
+    if (restore.WithoutSet)
+      out << "These backups were made by an older Vehiquo: nothing says which files their run changed, so "
+             "only the tables come back.\n";
     if (ran && settings.Backups)
-      out << "The tables as they were before the restore are now the *.bak backups: running restore-backup "
-             "again undoes this restore.\n";
+      out << "The game as it was before the restore is now the backup: running restore-backup again undoes "
+             "this restore.\n";
     return kExitOk;
   } catch (...) {
     return ReportFailure(settings.Game, phase, err);

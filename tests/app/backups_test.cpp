@@ -21,7 +21,8 @@ using testing::Window;
 FolderSnapshot Tables(const FolderSnapshot& all) {
   FolderSnapshot tables;
   for (const auto& [path, bytes] : all)
-    if (path.starts_with("tables/") && !path.ends_with(".bak")) tables.emplace(path, bytes);
+    if (path.starts_with("tables/") && !path.ends_with(".bak") && !path.starts_with("tables/vehiquo"))
+      tables.emplace(path, bytes);
   return tables;
 }
 

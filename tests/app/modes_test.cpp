@@ -191,7 +191,8 @@ TEST_F(ModesTest, AddingACarWritesWhatTheCoreWritesAndReturnsToPageOne) {
   EXPECT_EQ(window_.dialogs.Messages[0].Text,
             QString::fromUtf8("Das Auto \"Spirit GT\" wurde erfolgreich zum Hersteller \"") + maker +
                 QString::fromUtf8("\" hinzugefügt."));
-  EXPECT_EQ(testing::Differences(testing::Snapshot(reference.Folder()), testing::Snapshot(game_.Folder())),
+  EXPECT_EQ(testing::Differences(testing::SameRun(testing::Snapshot(reference.Folder())),
+                                 testing::SameRun(testing::Snapshot(game_.Folder()))),
             "");
   // Reloaded: page 1, empty names, default selections, the new car listed.
   EXPECT_TRUE(Find<QWidget>("Panel1")->isVisible());

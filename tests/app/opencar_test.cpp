@@ -115,7 +115,9 @@ TEST_F(OpenCar, TheWizardAddsWhatTheCommandLineAddsByteForByte) {
     ASSERT_EQ(window_->dialogs.Messages.size(), 1U);
     EXPECT_EQ(window_->dialogs.Messages[0].Icon, MessageIcon::Information)
         << window_->dialogs.Messages[0].Text.toStdString();
-    EXPECT_EQ(testing::Differences(testing::Snapshot(twin.Folder()), testing::Snapshot(game_->Folder())), "");
+    EXPECT_EQ(testing::Differences(testing::SameRun(testing::Snapshot(twin.Folder())),
+                                   testing::SameRun(testing::Snapshot(game_->Folder()))),
+              "");
   }
 }
 

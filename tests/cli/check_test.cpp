@@ -2,9 +2,11 @@
 // that would write a damaged table refuse and leave the folder as it was.
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -224,6 +226,31 @@ TEST(Check, NoGameFolderOrBadUsage) {
   GameFixture game;
   EXPECT_EQ(Cli({"check", game.Folder().string(), "--codepage", "437"}).code, 2);
   EXPECT_EQ(Cli({"check", game.Folder().string(), "--codepage", "1251"}).code, 0);
+}
+
+// With no run going on, what runs leave on their way belongs to none: check names each.
+// A backup of the set that another run's bytes replaced is damage; one older than the
+// set is a note.
+TEST(Check, NamesLeftoversNoRunClaimsAndBackupsTheSetDoesNotFit) {
+  GameFixture game;
+  const std::string folder = game.Folder().string();
+  ASSERT_EQ(Cli({"add-manufacturer", folder, "Maker"}).code, 0);
+  ASSERT_EQ(Cli({"remove-car", folder, "--number", "2"}).code, 0);
+  ASSERT_EQ(Findings(folder, 0).size(), 6U);  // notes: the set's four backups, two older ones
+  WriteFile(game / "tables/carindex.bak.new", "stray");
+  WriteFile(game / "maps/car03.bmp.0123456789abcdef.vqtmp", "cut short");
+  WriteFile(game / "tables/vehiquo-backup/20000101T000000Z-00000000/maps/old.bmp", "old");
+  WriteFile(game / "tables/carindex.bak", testing::ReadFile(game / "tables/carindex.def"));
+  const json findings = Findings(folder, 1);
+  std::set<std::string> found;
+  for (const json& f : findings)
+    found.insert(f["file"].get<std::string>() + " " + f["code"].get<std::string>());
+  for (const char* expected :
+       {"tables/carindex.bak.new leftover_unclaimed",
+        "maps/car03.bmp.0123456789abcdef.vqtmp leftover_unclaimed",
+        "tables/vehiquo-backup/20000101T000000Z-00000000 leftover_unclaimed",
+        "tables/carindex.bak backup_not_of_set", "tables/menu.bak backup_older_than_set"})
+    EXPECT_EQ(found.count(expected), 1U) << expected << " in " << findings.dump(2);
 }
 
 }  // namespace

@@ -44,8 +44,12 @@ Snapshot Take(const fs::path& folder, bool withBackups = true) {
   Snapshot files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file() || entry.path().filename() == "vehiquo.lock") continue;
-    if (!withBackups && entry.path().extension() == ".bak") continue;
-    files[fs::relative(entry.path(), folder).generic_string()] = ReadFile(entry.path());
+    const std::string name = fs::relative(entry.path(), folder).generic_string();
+    // The backup set names its run and time, which differ from one run to the next.
+    const bool backup = entry.path().extension() == ".bak" || name == "tables/vehiquo.vqb" ||
+                        name.starts_with("tables/vehiquo-backup/");
+    if (!withBackups && backup) continue;
+    files[name] = ReadFile(entry.path());
   }
   return files;
 }
@@ -474,10 +478,13 @@ TEST_F(WriteCommandsTest, RestoreBackupRefusesAnIncompleteOrBrokenSetAndChangesN
   const Case cases[] = {
       {"no backups",
        [](const fs::path& t) {
-         for (const char* b : {"carcyclopedia.bak", "carindex.bak", "textdb_en.bak", "vehicles.bak"})
+         for (const char* b :
+              {"carcyclopedia.bak", "carindex.bak", "textdb_en.bak", "vehicles.bak", "vehiquo.vqb"})
            fs::remove(t / b);
        },
        "no table has a backup"},
+      {"a set whose backups are gone", [](const fs::path& t) { fs::remove(t / "carindex.bak"); },
+       "carindex.bak: the backup is missing, yet vehiquo.vqb is there"},
       {"one car table without", [](const fs::path& t) { fs::remove(t / "vehicles.bak"); }, "vehicles.bak"},
       {"a backup that does not parse", [](const fs::path& t) { WriteFile(t / "carindex.bak", "short"); },
        "carindex.bak"},
@@ -735,6 +742,13 @@ TEST_F(CrashTest, UsingUndoCopiesKilledAtAnyStepIsFinishedOrHadNotBegun) {
   }
   EXPECT_GT(finished, 0U);
   EXPECT_GT(notBegun, 0U);
+}
+
+// Undoing a removal moves the car's kept files back and the later previews back to
+// their numbers: every step of that too.
+TEST_F(CrashTest, RestoreBackupAfterARemovalKilledAtAnyStepIsRecovered) {
+  ASSERT_EQ(Cli({"remove-car", pristine_.Path().string(), "--number", "2"}).code, 0);
+  ProveEveryCrashRecovers(pristine_.Path(), {"restore-backup"});
 }
 
 TEST_F(CrashTest, AFailedStepIsRolledBackAndReportedAsNoChange) {

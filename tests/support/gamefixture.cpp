@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -29,12 +32,49 @@ demo::DemoOptions RefusingGame() {
   return options;
 }
 
+namespace {
+
+constexpr std::string_view kKeptFiles = "tables/vehiquo-backup/";
+
+// Two runs of one plan differ only in their backup set's run id and time.
+std::string SameRun(std::string path) {
+  if (path.starts_with(kKeptFiles)) {
+    const std::size_t end = path.find('/', kKeptFiles.size());
+    if (end != std::string::npos) path = std::string(kKeptFiles) + "RUN" + path.substr(end);
+  }
+  return path;
+}
+
+// The lines in order: a run that drops an install another overwrites takes the same
+// steps in another order.
+std::string SameRunAndTime(const std::string& set) {
+  std::vector<std::string> lines;
+  std::istringstream in(set);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line.starts_with("run\t") || line.starts_with("made\t") ? line.substr(0, 4) : line);
+  std::sort(lines.begin(), lines.end());
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+}  // namespace
+
 FolderSnapshot Snapshot(const fs::path& folder) {
   FolderSnapshot files;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
     if (entry.is_regular_file() && entry.path().filename() != "vehiquo.lock")
       files[entry.path().lexically_relative(folder).generic_string()] = ReadFile(entry.path());
   return files;
+}
+
+FolderSnapshot SameRun(const FolderSnapshot& files) {
+  FolderSnapshot same;
+  for (const auto& [path, bytes] : files) {
+    const std::string name = SameRun(path);
+    same[name] = name == "tables/vehiquo.vqb" ? SameRunAndTime(bytes) : bytes;
+  }
+  return same;
 }
 
 std::string Differences(const FolderSnapshot& expected, const FolderSnapshot& actual) {

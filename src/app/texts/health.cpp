@@ -32,6 +32,8 @@ SafetyText NoteText(NoteKind kind) {
       return SafetyText::NoteNamesDiffer;
     case NoteKind::Backup:
       break;
+    case NoteKind::BackupUnclaimed:
+      return SafetyText::NoteBackupUnclaimed;
   }
   return SafetyText::NoteBackup;
 }
@@ -41,8 +43,8 @@ QString FindingLine(const Finding& finding, const HealthReport& report, Language
   QString what;
   if (damage)
     what = ReasonText(finding.Damage, language);
-  else if (finding.Note == NoteKind::Backup)
-    what = SafetyTextFor(SafetyText::NoteBackup, language).arg(FileDateText(finding.Modified, language));
+  else if (finding.Note == NoteKind::Backup || finding.Note == NoteKind::BackupUnclaimed)
+    what = SafetyTextFor(NoteText(finding.Note), language).arg(FileDateText(finding.Modified, language));
   else
     what = SafetyTextFor(NoteText(finding.Note), language).arg(CarNumbers(finding.Cars, language));
   const QString kind = SafetyTextFor(damage ? SafetyText::FindingDamage : SafetyText::FindingNote, language);
@@ -63,11 +65,9 @@ ReportText HealthReportText(const HealthReport& report, Language language) {
   }
   const std::size_t damage = report.Count(Severity::Damage);
   ReportText worded;
-  worded.Summary = text(SafetyText::CheckSummary)
-                       .arg(report.TablesChecked)
-                       .arg(damage)
-                       .arg(report.Count(Severity::Note)) +
-                   u'\n' + text(damage == 0 ? SafetyText::CheckHealthy : SafetyText::CheckDamaged);
+  worded.Summary =
+      text(SafetyText::CheckSummary).arg(report.TablesChecked).arg(damage).arg(report.Count(Severity::Note)) +
+      u'\n' + text(damage == 0 ? SafetyText::CheckHealthy : SafetyText::CheckDamaged);
   QStringList lines;
   for (const Finding& finding : report.Findings) lines.append(FindingLine(finding, report, language));
   worded.Details = lines.join(u'\n');

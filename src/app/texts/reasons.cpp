@@ -385,6 +385,22 @@ Trio KindText(ErrorKind kind) {
           "recorded.",
           "Le journal a été écrit pour un autre dossier, et le fichier %1 ne contient pas ici ce qu'il "
           "a consigné."};
+    case ErrorKind::BackupNotOfSet:
+      return {
+          "Das Backup %1 enthält nicht, was der Backup-Satz dafür festhält: Es stammt aus einem anderen "
+          "Lauf, daher lässt sich der Satz nicht zurückspielen.",
+          "The backup %1 does not hold what the backup set recorded for it: it comes from another run, so "
+          "the set cannot be restored.",
+          "La sauvegarde %1 ne contient pas ce que le jeu de sauvegardes a noté pour elle : elle vient d'une "
+          "autre exécution, le jeu ne peut donc pas être restauré."};
+    case ErrorKind::LeftoverUnclaimed:
+      return {
+          "Die Datei %1 stammt von einem unvollendeten Lauf, zu dem sie niemand mehr zählt; löschen Sie "
+          "sie, wenn nichts von Ihnen darin steckt.",
+          "The file %1 is left from an unfinished run that no run claims; delete it if nothing of yours is "
+          "in it.",
+          "Le fichier %1 reste d'une exécution inachevée que plus aucune ne réclame ; supprimez-le s'il ne "
+          "contient rien de vous."};
     case ErrorKind::Unexpected:
       return {"Unerwarteter Fehler (%1).", "Unexpected failure (%1).", "Erreur inattendue (%1)."};
     case ErrorKind::ForeignJournal:

@@ -70,6 +70,13 @@ enum class SafetyText {
   Restored,
   RestoreFailedTitle,
   RestoreFailed,
+  RestoreFilePutBack,       // %1 the file
+  RestoreFileRemoved,       // %1 the file
+  RestoreFileRenamedBack,   // %1 the old name, %2 the name it has
+  RestoreFileKeptChanged,   // %1 the file
+  RestoreFileKeptOccupied,  // %1 the file
+  RestoreOlderBackup,       // %1 the backup, %2 its date
+  RestoreWithoutSet,
   // The health check of the game folder, and damage found by a load.
   CheckTitle,
   CheckSummary,  // %1 tables checked, %2 damage findings, %3 notes
@@ -82,7 +89,8 @@ enum class SafetyText {
   NoteModelFilesNotLoose,
   NotePreviewNotLoose,
   NoteNamesDiffer,
-  NoteBackup,  // %1 the backup's date
+  NoteBackup,           // %1 the backup's date
+  NoteBackupUnclaimed,  // the same
   Copy,
   Close,
   LoadDamagedTitle,

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "core/change/backupset.h"
 #include "core/files/fileio.h"
 #include "core/format/bytetext.h"
 #include "core/format/errors.h"
@@ -162,6 +163,7 @@ std::string SerializeJournal(const Journal& journal) {
     for (const std::string& digest : hash.Hashes) text += "\t" + digest;
     text += "\n";
   }
+  if (!journal.BackupSet.empty()) text += "backupset\t" + journal.BackupSet + "\n";
   if (!inside) throw GameFileError({.Kind = ErrorKind::ForeignJournal, .File = JournalPath(journal.Root)});
   return text;
 }
@@ -211,6 +213,8 @@ Journal ParseJournal(const std::string& text, const fs::path& file) {
         if (digest.size() != 64 || digest.find_first_not_of("0123456789abcdef") != std::string::npos)
           throw FormatError(file, "unreadable journal line '" + line + "'");
       journal.Hashes.push_back(std::move(hash));
+    } else if (key == "backupset" && fields.size() == 2 && IsBackupRunId(fields[1])) {
+      journal.BackupSet = fields[1];
     } else if (!line.empty()) {
       throw FormatError(file, "unreadable journal line '" + line + "'");
     }

@@ -13,6 +13,7 @@
 //   replaced <path>                      an asset installed over one (kept as <path>.vqh)
 //   removed  <path>                      an asset removed (kept as <path>.vqh)
 //   renamed  <from> <to>
+//   backupset <run>                      the run keeps backups as this set (backupset.h)
 //
 // Paths below the folder line are relative to the game folder, so a journal can only
 // name files inside the folder it was written for.
@@ -60,6 +61,8 @@ struct Journal {
   std::vector<std::filesystem::path> Tables;
   std::vector<JournalEntry> Steps;
   std::vector<JournalHash> Hashes;
+  // The run id of the backup set the run makes; empty when it keeps no backups.
+  std::string BackupSet;
 };
 
 // The journal's place in `gameFolder`'s tables folder.

@@ -5,6 +5,7 @@
 #include <set>
 #include <system_error>
 
+#include "core/change/backupset.h"
 #include "core/change/journal.h"
 #include "core/files/fileio.h"
 #include "core/files/folderlock.h"
@@ -352,7 +353,7 @@ RecoveryReport RecoverGameFolder(const fs::path& gameFolder, const std::vector<f
         report.Outcome = RecoveryOutcome::RolledBack;
         break;
       case JournalState::Committed:
-        PromotePendingBackups(files, journal.Tables);
+        PromoteBackupSet(files, journal);
         report.Outcome = RecoveryOutcome::Completed;
         report.Steps.push_back({RecoveryStepKind::Completed});
         break;

@@ -7,6 +7,7 @@
 #include <set>
 #include <system_error>
 
+#include "core/change/backupset.h"
 #include "core/files/fileio.h"
 #include "core/files/folderlock.h"
 #include "core/format/sha256.h"
@@ -135,7 +136,13 @@ void DeleteLeftovers(FileLayer& files, const Journal& journal, const fs::path& j
   for (const JournalEntry& step : journal.Steps)
     if (step.Kind != FileStepKind::Rename) files.RemoveFile(AssetUndoName(step.Target));
   DeleteUndoCopies(files, journal.Tables);
-  for (const fs::path& table : journal.Tables) files.RemoveFile(PendingBackupName(table));
+  // Pending backups are the run's own only when it made backups: a run without them
+  // refused nothing at those names and must leave whatever is there.
+  if (!journal.BackupSet.empty()) {
+    for (const fs::path& table : journal.Tables) files.RemoveFile(PendingBackupName(table));
+    files.RemoveFile(PendingBackupSetPath(journal.Root));
+    files.RemoveTemporariesOf(PendingBackupSetPath(journal.Root));
+  }
   for (const fs::path& table : journal.Tables) files.RemoveTemporariesOf(table);
   files.RemoveFile(journalPath);
   files.RemoveTemporariesOf(journalPath);
@@ -149,19 +156,38 @@ ErrorInfo Concerning(ErrorInfo info, const fs::path& file) {
   return info;
 }
 
-// The undo copies, the backups, the growth of the tables, one table's temporary file and
-// the installed files must all fit before anything is written: a full disk half way
-// would leave rollback without room either.
+// What a file takes on disk: whole allocation units. A table of a few bytes more than
+// the free bytes still needs a unit more, and thousands of small files add up.
+constexpr std::uintmax_t kAllocationUnit = 4096;
+
+std::uintmax_t OnDisk(std::uintmax_t size) {
+  return (size + kAllocationUnit - 1) / kAllocationUnit * kAllocationUnit;
+}
+
+// The journal and the backup set list every table and asset step; a generous guess of
+// their size, each written once more as a temporary file while it is replaced.
+std::uintmax_t JournalBytes(const ChangePlan& plan) {
+  std::uintmax_t bytes = 512;
+  for (const TableChange& table : plan.Tables) bytes += table.Table.native().size() + 160;
+  for (const AssetStep& step : plan.Assets)
+    bytes += step.Source.native().size() + step.Target.native().size() + 160;
+  return 2 * OnDisk(bytes);
+}
+
+// The undo copies, the backups, the growth of the tables, one table's temporary file,
+// the installed files, the journal and the backup set must all fit before anything is
+// written: a full disk half way would leave rollback without room either.
 void CheckFreeSpace(const ChangePlan& plan, const FileLayer& files, const TransactionOptions& options,
                     std::uintmax_t assetBytes) {
   if (plan.Tables.empty()) return;
-  std::uintmax_t needed = assetBytes;
+  std::uintmax_t needed = assetBytes + JournalBytes(plan) * (options.Backups ? 2 : 1);
   std::uintmax_t largest = 0;
   for (const TableChange& table : plan.Tables) {
-    const std::size_t next = table.NextSize();
-    needed += table.Loaded.size() * (options.Backups ? 2 : 1);
-    if (next > table.Loaded.size()) needed += next - table.Loaded.size();
-    largest = std::max<std::uintmax_t>(largest, next);
+    const std::uintmax_t now = OnDisk(table.Loaded.size());
+    const std::uintmax_t next = OnDisk(table.NextSize());
+    needed += now * (options.Backups ? 2 : 1);
+    if (next > now) needed += next - now;
+    largest = std::max(largest, next);
   }
   needed += largest;
   const fs::path folder = plan.Tables.front().Table.parent_path();
@@ -172,6 +198,25 @@ void CheckFreeSpace(const ChangePlan& plan, const FileLayer& files, const Transa
                           .File = folder,
                           .Count = static_cast<std::int64_t>(*available),
                           .Limit = static_cast<std::int64_t>(needed)});
+}
+
+// Nothing a run with backups would write over or delete may be there before it: such a
+// file is no run's (a stray or something planted), and only the player may remove it.
+void CheckBackupPlaces(const ChangePlan& plan) {
+  std::error_code ec;
+  const auto there = [&](const fs::path& file) { return fs::exists(fs::symlink_status(file, ec)); };
+  const auto refuse = [](ErrorKind kind, const fs::path& file) {
+    throw PreflightError({.Kind = kind, .File = file});
+  };
+  for (const TableChange& table : plan.Tables)
+    if (there(PendingBackupName(table.Table)))
+      refuse(ErrorKind::LeftoverUnclaimed, PendingBackupName(table.Table));
+  if (there(PendingBackupSetPath(plan.GameFolder)))
+    refuse(ErrorKind::LeftoverUnclaimed, PendingBackupSetPath(plan.GameFolder));
+  if (fs::is_directory(fs::symlink_status(BackupSetPath(plan.GameFolder), ec)))
+    refuse(ErrorKind::DirectoryInTheWay, BackupSetPath(plan.GameFolder));
+  if (fs::is_symlink(fs::symlink_status(BackupFilesFolder(plan.GameFolder), ec)))
+    refuse(ErrorKind::SymbolicLink, BackupFilesFolder(plan.GameFolder));
 }
 
 // `probeFolders` creates and removes a file in each folder files go to; a dry run, which
@@ -215,13 +260,14 @@ void Preflight(const ChangePlan& plan, FileLayer& files, const TransactionOption
       if (!fs::exists(fs::symlink_status(step.Source, ec)))
         throw PreflightError({.Kind = ErrorKind::SourceMissing, .File = step.Source});
       try {
-        assetBytes += files.MeasureSource(step.Source, kMaxAssetFileSize);
+        assetBytes += OnDisk(files.MeasureSource(step.Source, kMaxAssetFileSize));
       } catch (const GameFileError& e) {
         throw PreflightError(Concerning(e.Info(), step.Source));
       }
     }
     folders.insert(step.Target.parent_path());
   }
+  if (options.Backups) CheckBackupPlaces(plan);
   CheckFreeSpace(plan, files, options, assetBytes);
   if (!probeFolders) return;
   for (const fs::path& folder : folders) {
@@ -286,8 +332,8 @@ std::vector<JournalEntry> JournalSteps(const ChangePlan& plan) {
 }
 
 // `replaced` gets each table before it is replaced, so rollback restores only those.
-void Apply(const ChangePlan& plan, FileLayer& files, const Journal& journal,
-           std::vector<fs::path>& replaced) {
+void Apply(const ChangePlan& plan, FileLayer& files, const Journal& journal, std::vector<fs::path>& replaced,
+           std::vector<char>& taken) {
   // The journal lists every step before the first is taken, undo copies keep the tables
   // and undoing an asset step checks how far it got, so the folders need to be on disk
   // only before the commit.
@@ -304,7 +350,11 @@ void Apply(const ChangePlan& plan, FileLayer& files, const Journal& journal,
   std::set<fs::path> toReplace;
   for (const JournalEntry& entry : journal.Steps)
     if (entry.Kind == FileStepKind::Install && entry.Replaced) toReplace.insert(entry.Target);
-  for (const AssetStep& step : plan.Assets) {
+  taken.assign(plan.Assets.size(), 0);
+  for (std::size_t k = 0; k < plan.Assets.size(); ++k) {
+    const AssetStep& step = plan.Assets[k];
+    taken[k] = step.Kind == FileStepKind::Install ||
+               Exists(step.Kind == FileStepKind::Remove ? step.Target : step.Source);
     switch (step.Kind) {
       case FileStepKind::Install:
         // Only the first install over a file of the user's moves it aside.
@@ -339,6 +389,54 @@ std::vector<JournalHash> JournalHashes(const ChangePlan& plan, FileLayer& files)
       installed[step.Target].push_back(Sha256Hex(files.ReadWholeFile(step.Source, false)));
   for (auto& [target, digests] : installed) hashes.push_back({target, std::move(digests)});
   return hashes;
+}
+
+// The set of this run's backups, written beside its final name before the commit: the
+// tables as loaded, and what the asset steps did, as far as they did anything.
+void WritePendingBackupSet(const ChangePlan& plan, FileLayer& files, const Journal& journal,
+                           const std::vector<char>& taken) {
+  BackupSet set{.Run = journal.BackupSet};  // made now
+  for (const TableChange& table : plan.Tables)
+    set.Tables.push_back({table.Table, Sha256Hex(table.Loaded), table.Loaded.size()});
+  std::set<fs::path> replacing;
+  for (const JournalEntry& entry : journal.Steps)
+    if (entry.Kind == FileStepKind::Install && entry.Replaced) replacing.insert(entry.Target);
+  std::set<fs::path> installed;
+  const fs::path keptFiles = BackupFilesFolder(plan.GameFolder).lexically_normal();
+  for (std::size_t k = 0; k < plan.Assets.size(); ++k) {
+    const AssetStep& step = plan.Assets[k];
+    if (!taken[k]) continue;
+    const fs::path undo = AssetUndoName(step.Target);
+    switch (step.Kind) {
+      case FileStepKind::Install:
+        if (!installed.insert(step.Target).second) break;  // the first entry hashes the last bytes
+        if (replacing.count(step.Target) != 0)
+          set.Files.push_back({BackupSetFileKind::Replaced,
+                               step.Target,
+                               {},
+                               FileSha256(files, step.Target),
+                               FileSha256(files, undo)});
+        else
+          set.Files.push_back(
+              {BackupSetFileKind::Created, step.Target, {}, FileSha256(files, step.Target), {}});
+        break;
+      case FileStepKind::Remove:
+        set.Files.push_back({BackupSetFileKind::Removed, step.Target, {}, {}, FileSha256(files, undo)});
+        break;
+      case FileStepKind::Rename: {
+        // A file put back from an older set: that set goes at the commit, so undoing this
+        // run removes the file rather than move it back there.
+        const fs::path relative = step.Source.lexically_normal().lexically_relative(keptFiles);
+        if (!relative.empty() && *relative.begin() != "..")
+          set.Files.push_back(
+              {BackupSetFileKind::Created, step.Target, {}, FileSha256(files, step.Target), {}});
+        else
+          set.Files.push_back({BackupSetFileKind::Renamed, step.Target, step.Source, {}, {}});
+        break;
+      }
+    }
+  }
+  files.ReplaceFile(PendingBackupSetPath(plan.GameFolder), SerializeBackupSet(set, plan.GameFolder));
 }
 
 std::vector<fs::path> TablePaths(const ChangePlan& plan) {
@@ -411,11 +509,14 @@ void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionO
     throw PreflightError(CurrentFailure());  // nothing written yet
   }
 
+  if (options.Backups) journal.BackupSet = NewBackupRunId();
   Prepare(plan, files, options, journal, journalPath);
 
   std::vector<fs::path> replaced;
+  std::vector<char> taken;
   try {
-    Apply(plan, files, journal, replaced);
+    Apply(plan, files, journal, replaced, taken);
+    if (!journal.BackupSet.empty()) WritePendingBackupSet(plan, files, journal, taken);
     journal.State = JournalState::Committed;
     WriteJournal(files, journalPath, journal);
   } catch (...) {
@@ -423,7 +524,7 @@ void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionO
     RollBack(files, journal, journalPath, replaced, CurrentFailure());
   }
   try {
-    PromotePendingBackups(files, journal.Tables);
+    PromoteBackupSet(files, journal);
     DeleteLeftovers(files, journal, journalPath);
   } catch (...) {
     // Committed: what is left is finished by the next recovery, which keeps the new state.

@@ -214,6 +214,11 @@ std::string KindReason(const ErrorInfo& info) {
     case ErrorKind::JournalFileDiffers:
       return "the journal was written for another folder, and this file holds other bytes than it "
              "recorded there";
+    case ErrorKind::BackupNotOfSet:
+      return "the backup does not hold the bytes the backup set recorded for it: it belongs to another run, "
+             "so the set cannot be restored";
+    case ErrorKind::LeftoverUnclaimed:
+      return "a file of an unfinished run that no run claims; remove it if nothing of yours is in it";
     case ErrorKind::Unexpected:
       return "unexpected failure: " + info.Text;
     case ErrorKind::ForeignJournal:

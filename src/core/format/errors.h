@@ -79,6 +79,8 @@ enum class ErrorKind {
   TablesDamaged,         // File: a table as it is, which would stay so; Text: the damage (English)
   JournalUnreadable,     // File: the journal; Text: why it is no journal (English)
   JournalFileDiffers,    // File: named by a journal written elsewhere, it holds bytes not recorded there
+  BackupNotOfSet,        // File: a backup or kept file whose bytes are not those its backup set recorded
+  LeftoverUnclaimed,  // File: what a run leaves on its way (*.bak.new, *.vqtmp, a probe) that no run claims
 
   // A table that loads but disagrees with itself or its twin; writing it would make it worse.
   PartialRecord,      // File: its Count bytes are no whole number of Limit-byte records (Number left over)

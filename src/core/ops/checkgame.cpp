@@ -6,6 +6,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "core/change/backupset.h"
 #include "core/change/leftovers.h"
 #include "core/change/transaction.h"
 #include "core/files/fileio.h"
@@ -15,6 +16,7 @@
 #include "core/game/assetnames.h"
 #include "core/game/gamefolder.h"
 #include "core/game/loader.h"
+#include "core/ops/restorebackup.h"
 
 namespace vehiquo {
 namespace fs = std::filesystem;
@@ -119,6 +121,67 @@ void CheckLoaded(const GameFolder& folder, FileLayer& files, std::optional<CodeP
   NoteCars(data, Utf8Path(folder.Folder), page.value_or(CodePageForSuffix(data.TextDbSuffix)), report);
 }
 
+// With no journal, nothing a run leaves on its way belongs to a run any more: pending
+// backups, temporary files, write probes, kept files of a set that is not the last.
+void NoteStrays(const GameFolder& folder, const std::vector<fs::path>& tables, FileLayer& files,
+                HealthReport& report) {
+  const fs::path root = Utf8Path(folder.Folder);
+  std::error_code ec;
+  const auto stray = [&](const fs::path& file) {
+    report.Findings.push_back(DamageFinding({.Kind = ErrorKind::LeftoverUnclaimed, .File = file}));
+  };
+  for (const fs::path& table : tables)
+    if (fs::exists(fs::symlink_status(PendingBackupName(table), ec))) stray(PendingBackupName(table));
+  if (fs::exists(fs::symlink_status(PendingBackupSetPath(root), ec))) stray(PendingBackupSetPath(root));
+  for (const char* name : {"tables", "tables\\menu", "models", "maps"}) {
+    const fs::path dir = ResolveGamePath(root, name);
+    std::vector<fs::path> found;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string file = it->path().filename().string();
+      if (file.ends_with(".vqtmp") || file.starts_with(".vehiquo-write-test")) found.push_back(it->path());
+    }
+    std::sort(found.begin(), found.end());
+    for (const fs::path& file : found) stray(file);
+  }
+  const fs::path kept = BackupFilesFolder(root);
+  if (!fs::is_directory(fs::symlink_status(kept, ec))) return;
+  std::string run;
+  try {
+    if (fs::exists(fs::symlink_status(BackupSetPath(root), ec)) &&
+        files.MeasureFile(BackupSetPath(root), false) <= kMaxTableFileSize)
+      run = ParseBackupSet(files.ReadWholeFile(BackupSetPath(root), false), BackupSetPath(root), root).Run;
+  } catch (const GameFileError&) {
+    // The restore check names a set that does not read.
+  }
+  std::vector<fs::path> older;
+  for (fs::directory_iterator it(kept, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string() != run) older.push_back(it->path());
+  std::sort(older.begin(), older.end());
+  for (const fs::path& other : older) stray(other);
+}
+
+// Whether restoring the backup set would be refused, and why: a damaged backup, one of
+// another run, a set that does not fit. Backups without a set (an older Vehiquo's) stay notes: restore-backup
+// names what keeps them from being restored.
+void CheckBackups(const GameFolder& folder, FileLayer& files, HealthReport& report) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(BackupSetPath(Utf8Path(folder.Folder)), ec))) return;
+  ErrorInfo refusal;
+  try {
+    (void)PlanRestoreBackup(folder, files);
+    return;
+  } catch (const PreflightError& e) {
+    if (e.Kind() == ErrorKind::NoBackups) return;
+    refusal = e.Info();
+  } catch (const GameFileError& e) {
+    refusal = e.Info();
+  }
+  const bool known = std::any_of(report.Findings.begin(), report.Findings.end(), [&](const Finding& f) {
+    return f.Level == Severity::Damage && f.Damage.Kind == refusal.Kind && f.File == refusal.File;
+  });
+  if (!known) report.Findings.push_back(DamageFinding(refusal));
+}
+
 void CheckLeftovers(const GameFolder& folder, const std::vector<fs::path>& tables, FileLayer& files,
                     HealthReport& report) {
   Leftovers found;
@@ -135,14 +198,21 @@ void CheckLeftovers(const GameFolder& folder, const std::vector<fs::path>& table
   }
   for (const UndoCopyState& copy : found.UndoCopies)
     report.Findings.push_back(DamageFinding({.Kind = ErrorKind::UndoCopyPresent, .File = copy.Copy}));
+  NoteStrays(folder, tables, files, report);
 }
 
-void NoteBackups(const std::vector<fs::path>& tables, HealthReport& report) {
+void NoteBackups(const GameFolder& folder, const std::vector<fs::path>& tables, FileLayer& files,
+                 HealthReport& report) {
+  const std::vector<TableBackup> older = BackupsNoSetClaims(folder, files);
   for (const fs::path& table : tables) {
     const fs::path backup = BackupName(table);
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(backup, ec))) continue;
-    Finding note{.Level = Severity::Note, .File = backup, .Note = NoteKind::Backup};
+    const bool claimed =
+        std::none_of(older.begin(), older.end(), [&](const TableBackup& t) { return t.Backup == backup; });
+    Finding note{.Level = Severity::Note,
+                 .File = backup,
+                 .Note = claimed ? NoteKind::Backup : NoteKind::BackupUnclaimed};
     const fs::file_time_type modified = fs::last_write_time(backup, ec);
     if (!ec)
       note.Modified = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
@@ -183,7 +253,8 @@ HealthReport CheckGame(std::string_view folderText, FileLayer& files, std::optio
   if (folder.CanLoad) CheckLoaded(folder, files, codePage, report);
   const std::vector<fs::path> tables = ProtectableTables(folder);
   CheckLeftovers(folder, tables, files, report);
-  NoteBackups(tables, report);
+  if (folder.CanLoad) CheckBackups(folder, files, report);
+  NoteBackups(folder, tables, files, report);
   std::stable_partition(report.Findings.begin(), report.Findings.end(),
                         [](const Finding& f) { return f.Level == Severity::Damage; });
   return report;

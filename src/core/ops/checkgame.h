@@ -29,6 +29,7 @@ enum class NoteKind {
   PreviewNotLoose,     // Cars: maps/carNN.bmp is not a file
   NamesDiffer,         // Cars: the encyclopedia names the car otherwise than the car index
   Backup,              // File: a backup of a table, made at Modified
+  BackupUnclaimed,     // File: a backup older than the backup set, which restoring leaves alone
 };
 
 struct Finding {

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
+#include "core/change/backupset.h"
 #include "core/change/leftovers.h"
 #include "core/change/transaction.h"
 #include "core/files/fileio.h"
+#include "core/format/sha256.h"
 #include "core/game/loader.h"
 
 namespace vehiquo {
@@ -37,55 +41,223 @@ void RequireWhole(const std::vector<fs::path>& group, const std::vector<fs::path
                             .Name = BackupName(*reference).filename().string()});
 }
 
-// The tables as they will be, read once (each backup, the other tables as they are) and
-// parsed as a load parses them; an error names the backup. The bytes of the backups
-// are handed on to the plan rather than read again.
-GameData CheckTheyLoad(const GameFolder& folder, const BackupRestore& restore, FileLayer& files) {
+// A backup measured before it is read: a giant planted there is refused unread.
+std::string ReadBackup(FileLayer& files, const fs::path& backup) {
+  std::uintmax_t size = 0;
+  try {
+    size = files.MeasureFile(backup, false);
+  } catch (const GameFileError& e) {
+    throw PreflightError(e.Info());
+  }
+  if (size > kMaxTableFileSize)
+    throw PreflightError({.Kind = ErrorKind::FileTooLarge,
+                          .File = backup,
+                          .Count = static_cast<std::int64_t>(size),
+                          .Limit = static_cast<std::int64_t>(kMaxTableFileSize)});
+  return files.ReadWholeFile(backup, false);
+}
+
+// The bytes of `table` in a load's data, if a load holds them.
+std::string* LoadedBytes(GameData& data, const fs::path& table) {
+  if (table == data.Paths.CarCyclopediaPath || table == BackupName(data.Paths.CarCyclopediaPath))
+    return &data.CarCyclopediaBytes;
+  if (table == data.Paths.CarIndexPath || table == BackupName(data.Paths.CarIndexPath))
+    return &data.CarIndexBytes;
+  if (table == data.Paths.TextDbPath || table == BackupName(data.Paths.TextDbPath)) return &data.TextDbBytes;
+  if (table == data.Paths.VehiclesPath || table == BackupName(data.Paths.VehiclesPath))
+    return &data.VehiclesBytes;
+  if (table == data.Paths.MenuDefPath || table == BackupName(data.Paths.MenuDefPath))
+    return &data.MenuDefBytes;
+  return nullptr;
+}
+
+// The tables as they will be (each backup, the other tables as they are) parsed as a
+// load parses them, with the load's damage checks: a backup that loads but disagrees
+// with itself or with a table left as it is would be restored into a broken game. The
+// backups' bytes are lent to the check and handed back.
+void CheckTheyLoad(const GameFolder& folder, const std::vector<TableBackup>& restored,
+                   std::vector<std::string>& backups, FileLayer& files) {
   GameData data;
   data.Paths = folder.Paths;
   data.TextDbSuffix = folder.TextDbSuffix;
   data.HasManufacturerMenu = folder.HasManufacturerMenu;
-  const auto take = [&](fs::path& path, std::string& bytes) {
-    const bool backedUp = std::any_of(restore.Tables.begin(), restore.Tables.end(),
-                                      [&](const TableBackup& t) { return t.Table == path; });
-    if (backedUp) path = BackupName(path);
-    bytes = files.ReadWholeFile(path, false);
+  for (fs::path* path : {&data.Paths.CarCyclopediaPath, &data.Paths.CarIndexPath, &data.Paths.TextDbPath,
+                         &data.Paths.VehiclesPath, &data.Paths.MenuDefPath}) {
+    std::string* bytes = LoadedBytes(data, *path);
+    const auto backedUp = std::find_if(restored.begin(), restored.end(),
+                                       [&](const TableBackup& t) { return t.Table == *path; });
+    if (backedUp == restored.end()) {
+      *bytes = files.ReadWholeFile(*path, false);
+    } else {
+      *bytes = std::move(backups[static_cast<std::size_t>(backedUp - restored.begin())]);
+      *path = backedUp->Backup;
+    }
+  }
+  const auto giveBack = [&] {
+    for (std::size_t k = 0; k < restored.size(); ++k)
+      if (std::string* bytes = LoadedBytes(data, restored[k].Backup)) backups[k] = std::move(*bytes);
   };
-  take(data.Paths.CarCyclopediaPath, data.CarCyclopediaBytes);
-  take(data.Paths.CarIndexPath, data.CarIndexBytes);
-  take(data.Paths.TextDbPath, data.TextDbBytes);
-  take(data.Paths.VehiclesPath, data.VehiclesBytes);
-  take(data.Paths.MenuDefPath, data.MenuDefBytes);
   try {
     ParseGameData(data);
   } catch (const GameFileError& e) {
-    const bool ofABackup = std::any_of(restore.Tables.begin(), restore.Tables.end(),
+    const bool ofABackup = std::any_of(restored.begin(), restored.end(),
                                        [&](const TableBackup& t) { return t.Backup == e.File(); });
     if (!ofABackup) throw PreflightError(e.Info());
     throw PreflightError({.Kind = ErrorKind::BackupDoesNotParse, .File = e.File(), .Text = e.Reason()});
   }
-  return data;
+  if (!data.Damage.empty()) throw PreflightError(data.Damage.front());
+  giveBack();
 }
 
-// The bytes CheckTheyLoad read for `table`, if any.
-std::string* CheckedBytes(GameData& data, const GameFilePaths& paths, const fs::path& table) {
-  if (table == paths.CarCyclopediaPath) return &data.CarCyclopediaBytes;
-  if (table == paths.CarIndexPath) return &data.CarIndexBytes;
-  if (table == paths.TextDbPath) return &data.TextDbBytes;
-  if (table == paths.VehiclesPath) return &data.VehiclesBytes;
-  if (table == paths.MenuDefPath) return &data.MenuDefBytes;
-  return nullptr;
+// The files of the folder as the planned steps leave them: which file's bytes a name
+// holds, or none.
+class PlannedFiles final {
+ public:
+  [[nodiscard]] std::optional<fs::path> Origin(const fs::path& name) const {
+    if (const auto it = changed_.find(name); it != changed_.end()) return it->second;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(name, ec))) return name;
+    return std::nullopt;
+  }
+  void Remove(const fs::path& name) { changed_[name] = std::nullopt; }
+  void Rename(const fs::path& from, const fs::path& to) {
+    changed_[to] = Origin(from);
+    changed_[from] = std::nullopt;
+  }
+
+ private:
+  std::map<fs::path, std::optional<fs::path>> changed_;
+};
+
+// The hash of a file that may be the player's; nothing when it is no file one could
+// have installed (a link, a folder, a giant), which then counts as other bytes.
+std::optional<std::string> HashOf(FileLayer& files, const std::optional<fs::path>& file) {
+  if (!file) return std::nullopt;
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(*file, ec))) return std::nullopt;
+  try {
+    if (files.MeasureFile(*file, false) > kMaxAssetFileSize) return std::nullopt;
+    return FileSha256(files, *file);
+  } catch (const GameFileError&) {
+    return std::nullopt;
+  }
 }
 
-}  // namespace
+class FilesFromSet final {
+ public:
+  FilesFromSet(FileLayer& files, const BackupSet& set, const fs::path& game, const fs::path& setFile,
+               BackupRestore& restore)
+      : files_(files), set_(set), game_(game), setFile_(setFile), restore_(restore) {}
 
-BackupRestore PlanRestoreBackup(const GameFolder& folder, FileLayer& files) {
-  if (!folder.CanLoad) throw std::logic_error("the game folder's data file set is incomplete");
-  const GameFilePaths& paths = folder.Paths;
+  // The run's file steps undone from its last to its first.
+  void Plan() {
+    for (auto it = set_.Files.rbegin(); it != set_.Files.rend(); ++it) Undo(*it);
+  }
+
+ private:
+  void Undo(const BackupSetFile& file) {
+    const std::optional<fs::path> now = planned_.Origin(file.Target);
+    switch (file.Kind) {
+      case BackupSetFileKind::Created:
+        if (!now) return;  // gone already
+        if (HashOf(files_, now) == file.Written) {
+          Remove(file.Target);
+          Note(FileRestoreKind::Removed, file.Target);
+        } else {
+          Note(FileRestoreKind::KeptChanged, file.Target);
+        }
+        return;
+      case BackupSetFileKind::Replaced: {
+        const std::optional<std::string> hash = HashOf(files_, now);
+        if (now && hash == file.Kept) return;  // back already
+        if (now && hash != file.Written) return Note(FileRestoreKind::KeptChanged, file.Target);
+        const fs::path kept = Kept(file);
+        if (now) Remove(file.Target);
+        Rename(kept, file.Target);
+        return Note(FileRestoreKind::PutBack, file.Target);
+      }
+      case BackupSetFileKind::Removed: {
+        if (now) {
+          if (HashOf(files_, now) != file.Kept) Note(FileRestoreKind::KeptOccupied, file.Target);
+          return;
+        }
+        Rename(Kept(file), file.Target);
+        return Note(FileRestoreKind::PutBack, file.Target);
+      }
+      case BackupSetFileKind::Renamed: {
+        const bool source = planned_.Origin(file.Source).has_value();
+        if (now && !source) {
+          Rename(file.Target, file.Source);
+          restore_.Files.push_back({FileRestoreKind::RenamedBack, file.Source, file.Target});
+        } else if (!(source && !now)) {
+          restore_.Files.push_back({FileRestoreKind::KeptOccupied, file.Source, file.Target});
+        }
+        return;
+      }
+    }
+  }
+
+  // The kept file of a step, which must hold what the set recorded.
+  fs::path Kept(const BackupSetFile& file) {
+    const fs::path kept = KeptFilePath(game_, set_.Run, file.Target);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(kept, ec)))
+      throw PreflightError(
+          {.Kind = ErrorKind::BackupMissing, .File = kept, .Name = setFile_.filename().string()});
+    try {
+      (void)files_.MeasureSource(kept, kMaxAssetFileSize);
+    } catch (const GameFileError& e) {
+      throw PreflightError(e.Info());
+    }
+    if (FileSha256(files_, kept) != file.Kept)
+      throw PreflightError({.Kind = ErrorKind::BackupNotOfSet, .File = kept});
+    return kept;
+  }
+
+  void Remove(const fs::path& target) {
+    restore_.Plan.Assets.push_back({FileStepKind::Remove, {}, target});
+    planned_.Remove(target);
+  }
+  // A move, never a copy: a move undoes itself after any interruption, and the file
+  // is the kept one's bytes without room for a second.
+  void Rename(const fs::path& from, const fs::path& to) {
+    restore_.Plan.Assets.push_back({FileStepKind::Rename, from, to});
+    planned_.Rename(from, to);
+    const fs::path folder = to.parent_path();
+    std::error_code ec;
+    if (!fs::exists(folder, ec) &&
+        std::find(restore_.Plan.FoldersToCreate.begin(), restore_.Plan.FoldersToCreate.end(), folder) ==
+            restore_.Plan.FoldersToCreate.end())
+      restore_.Plan.FoldersToCreate.push_back(folder);
+  }
+  void Note(FileRestoreKind kind, const fs::path& file) { restore_.Files.push_back({kind, file, {}}); }
+
+  FileLayer& files_;
+  const BackupSet& set_;
+  const fs::path& game_;
+  const fs::path& setFile_;
+  BackupRestore& restore_;
+  PlannedFiles planned_;
+};
+
+std::vector<fs::path> RestorableTables(const GameFolder& folder) {
   std::vector<fs::path> tables = ProtectableTables(folder);
   // Without the optional menu file a stray backup of it has nothing to go back to.
   if (!folder.HasManufacturerMenu)
     std::erase(tables, ResolveGamePath(Utf8Path(folder.Folder), kManufacturerMenuFile));
+  return tables;
+}
+
+void AddTables(const std::vector<fs::path>& tables, std::vector<std::string>& backups, FileLayer& files,
+               BackupRestore& restore) {
+  for (std::size_t k = 0; k < tables.size(); ++k)
+    restore.Plan.Tables.push_back(
+        ReplacedTable(tables[k], files.ReadWholeFile(tables[k], false), std::move(backups[k])));
+}
+
+BackupRestore PlanWithoutSet(const GameFolder& folder, FileLayer& files) {
+  const GameFilePaths& paths = folder.Paths;
+  const std::vector<fs::path> tables = RestorableTables(folder);
   std::vector<fs::path> backedUp;
   std::copy_if(tables.begin(), tables.end(), std::back_inserter(backedUp), HasBackup);
   if (backedUp.empty())
@@ -97,24 +269,82 @@ BackupRestore PlanRestoreBackup(const GameFolder& folder, FileLayer& files) {
   RequireWhole(menus, backedUp, false);
 
   BackupRestore restore;
+  restore.WithoutSet = true;
   restore.Plan.GameFolder = Utf8Path(folder.Folder);
+  std::vector<std::string> backups;
   for (const fs::path& table : backedUp) {
     const fs::path backup = BackupName(table);
     restore.Tables.push_back({table, backup, FileModified(backup)});
+    backups.push_back(ReadBackup(files, backup));
   }
-  std::vector<std::string> backups;
-  {
-    // What the check parsed goes before the tables as they are now are read.
-    GameData checked = CheckTheyLoad(folder, restore, files);
-    for (const fs::path& table : backedUp) {
-      std::string* read = CheckedBytes(checked, paths, table);
-      backups.push_back(read != nullptr ? std::move(*read) : files.ReadWholeFile(BackupName(table), false));
-    }
-  }
-  for (std::size_t k = 0; k < backedUp.size(); ++k)
-    restore.Plan.Tables.push_back(
-        ReplacedTable(backedUp[k], files.ReadWholeFile(backedUp[k], false), std::move(backups[k])));
+  CheckTheyLoad(folder, restore.Tables, backups, files);
+  AddTables(backedUp, backups, files, restore);
   return restore;
+}
+
+BackupRestore PlanFromSet(const GameFolder& folder, FileLayer& files, const fs::path& setFile) {
+  const fs::path game = Utf8Path(folder.Folder);
+  const BackupSet set = ParseBackupSet(ReadBackup(files, setFile), setFile, game);
+  const std::vector<fs::path> tables = RestorableTables(folder);
+  BackupRestore restore;
+  restore.Plan.GameFolder = game;
+  std::vector<fs::path> claimed;
+  std::vector<std::string> backups;
+  for (const BackupSetTable& table : set.Tables) {
+    if (std::find(tables.begin(), tables.end(), table.Table) == tables.end())
+      throw FormatError(setFile, "the set names a table this game does not have");
+    const fs::path backup = BackupName(table.Table);
+    if (!HasBackup(table.Table))
+      throw PreflightError(
+          {.Kind = ErrorKind::BackupMissing, .File = backup, .Name = setFile.filename().string()});
+    std::string bytes = ReadBackup(files, backup);
+    if (bytes.size() != table.Size || Sha256Hex(bytes) != table.Sha256)
+      throw PreflightError({.Kind = ErrorKind::BackupNotOfSet, .File = backup});
+    restore.Tables.push_back({table.Table, backup, FileModified(backup)});
+    claimed.push_back(table.Table);
+    backups.push_back(std::move(bytes));
+  }
+  if (claimed.empty()) throw PreflightError({.Kind = ErrorKind::NoBackups, .File = setFile.parent_path()});
+  CheckTheyLoad(folder, restore.Tables, backups, files);
+  FilesFromSet(files, set, game, setFile, restore).Plan();
+  for (const fs::path& table : tables)
+    if (HasBackup(table) && std::find(claimed.begin(), claimed.end(), table) == claimed.end())
+      restore.Older.push_back({table, BackupName(table), FileModified(BackupName(table))});
+  AddTables(claimed, backups, files, restore);
+  return restore;
+}
+
+bool HasSet(const GameFolder& folder) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(BackupSetPath(Utf8Path(folder.Folder)), ec));
+}
+
+}  // namespace
+
+BackupRestore PlanRestoreBackup(const GameFolder& folder, FileLayer& files) {
+  if (!folder.CanLoad) throw std::logic_error("the game folder's data file set is incomplete");
+  if (HasSet(folder)) return PlanFromSet(folder, files, BackupSetPath(Utf8Path(folder.Folder)));
+  return PlanWithoutSet(folder, files);
+}
+
+std::vector<TableBackup> BackupsNoSetClaims(const GameFolder& folder, FileLayer& files) {
+  std::vector<TableBackup> older;
+  if (!HasSet(folder)) return older;
+  const fs::path game = Utf8Path(folder.Folder);
+  const fs::path setFile = BackupSetPath(game);
+  BackupSet set;
+  try {
+    set = ParseBackupSet(ReadBackup(files, setFile), setFile, game);
+  } catch (const GameFileError&) {
+    return older;  // the restore names what is wrong with the set
+  }
+  for (const fs::path& table : ProtectableTables(folder)) {
+    const bool claimed = std::any_of(set.Tables.begin(), set.Tables.end(),
+                                     [&](const BackupSetTable& t) { return t.Table == table; });
+    if (HasBackup(table) && !claimed)
+      older.push_back({table, BackupName(table), FileModified(BackupName(table))});
+  }
+  return older;
 }
 
 }  // namespace vehiquo

@@ -29,7 +29,8 @@ TEST(Journal, KeepsPathsRelativeToItsFolderAndBindsThemBackThere) {
   const std::string text = SerializeJournal(written);
   const std::string identity = FolderIdentity(dir.Path()).generic_string();
   EXPECT_EQ(text.find(identity), text.find("folder\t") + 7) << text;
-  EXPECT_EQ(text.find(identity, text.find(identity) + 1), std::string::npos) << "only the folder line is absolute";
+  EXPECT_EQ(text.find(identity, text.find(identity) + 1), std::string::npos)
+      << "only the folder line is absolute";
   EXPECT_NE(text.find("table\ttables/carindex.def\n"), std::string::npos) << text;
 
   Journal read = ParseJournal(text, "j");
@@ -44,6 +45,19 @@ TEST(Journal, KeepsPathsRelativeToItsFolderAndBindsThemBackThere) {
   EXPECT_TRUE(read.Steps[0].Replaced);
   EXPECT_EQ(read.Steps[2].Source, written.Steps[2].Source);
   EXPECT_EQ(read.Steps[2].Target, written.Steps[2].Target);
+  EXPECT_EQ(read.BackupSet, "");
+}
+
+// The backup set's run names a folder in tables/: nothing but a plain id is taken.
+TEST(Journal, NamesTheRunOfItsBackupSetAsAPlainId) {
+  const TempDir dir;
+  Journal written = Sample(dir.Path());
+  written.BackupSet = "20250101T101010Z-0badf00d";
+  EXPECT_EQ(ParseJournal(SerializeJournal(written), "j").BackupSet, written.BackupSet);
+  const std::string head =
+      "vehiquo journal 2\nfolder\t" + FolderIdentity(dir.Path()).generic_string() + "\nstate\tactive\n";
+  for (const char* line : {"backupset\t../../x\n", "backupset\ta/b\n", "backupset\t\n"})
+    EXPECT_THROW((void)ParseJournal(head + line, "j"), FormatError) << line;
 }
 
 // Only its hashes can tell a folder moved since from another folder; binding says which.

@@ -31,12 +31,6 @@ TEST(SafetyCopyNames, ReplaceTheLastThreeCharacters) {
   EXPECT_EQ(AssetUndoName("maps/car07.bmp"), fs::path("maps/car07.bmp.vqh"));
 }
 
-// Everything but the backups, which stay after a failure by design.
-FolderSnapshot WithoutBackups(FolderSnapshot files) {
-  std::erase_if(files, [](const auto& file) { return file.first.ends_with(".bak"); });
-  return files;
-}
-
 struct Operation {
   const char* name;
   std::function<ChangePlan(const GameFixture&)> plan;
@@ -55,7 +49,7 @@ TEST_P(FaultInjection, AnyFailingStepLeavesEveryFileAsBeforeOrAsAfter) {
   FileLayer counting;
   RunTransaction(plan, counting, {.Backups = true});
   const std::size_t steps = counting.StepsTaken();
-  const FolderSnapshot after = WithoutBackups(testing::Snapshot(game.Folder()));
+  const FolderSnapshot after = testing::SameRun(testing::Snapshot(game.Folder()));
   ASSERT_NE(before, after);
   int failures = 0;
   testing::ForEachFailingStep(game.Folder(), before, steps, [&](std::size_t n) {
@@ -72,15 +66,15 @@ TEST_P(FaultInjection, AnyFailingStepLeavesEveryFileAsBeforeOrAsAfter) {
     if (failed) {
       ++failures;
       FolderSnapshot now = testing::Snapshot(game.Folder());
-      EXPECT_EQ(testing::Differences(WithoutBackups(before), WithoutBackups(now)), "")
-          << op.name << ": step " << n;
+      // The backups too: a failed run keeps those of the last good one.
+      EXPECT_EQ(testing::Differences(before, now), "") << op.name << ": step " << n;
       return now;
     }
     // A cleanup step after the commit failed: recovery removes what it left.
     FileLayer recovery;
     (void)RecoverGameFolder(game.Folder(), {}, recovery);
     FolderSnapshot now = testing::Snapshot(game.Folder());
-    EXPECT_EQ(testing::Differences(after, WithoutBackups(now)), "") << op.name << ": step " << n;
+    EXPECT_EQ(testing::Differences(after, testing::SameRun(now)), "") << op.name << ": step " << n;
     return now;
   });
   EXPECT_GT(failures, static_cast<int>(steps) / 2) << op.name;
@@ -231,6 +225,87 @@ TEST(Transaction, TooLittleFreeSpaceIsRefusedBeforeAnythingIsWritten) {
     EXPECT_GT(e.Info().Limit, 1024);
   }
   EXPECT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "");
+}
+
+// The estimate counts whole allocation units: a disk with exactly the bytes of the
+// copies, the growth and one temporary table has no room for them as files.
+TEST(Transaction, FreeSpaceCountsWholeAllocationUnits) {
+  class ExactlyTheBytes final : public FileLayer {
+   public:
+    std::uintmax_t Free = 0;
+    [[nodiscard]] std::optional<std::uintmax_t> FreeSpace(const fs::path&) const override { return Free; }
+  };
+  GameFixture game;
+  const ChangePlan plan = PlanAddManufacturer(game.Data(), game.Folder(), "Maker");
+  ExactlyTheBytes files;
+  std::uintmax_t largest = 0;
+  for (const TableChange& table : plan.Tables) {
+    files.Free += 2 * table.Loaded.size() + (table.NextSize() - table.Loaded.size());
+    largest = std::max<std::uintmax_t>(largest, table.NextSize());
+  }
+  files.Free += largest;
+  const FolderSnapshot before = testing::Snapshot(game.Folder());
+  try {
+    RunTransaction(plan, files, {.Backups = true});
+    FAIL() << "ran without room for whole units";
+  } catch (const PreflightError& e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::NotEnoughSpace);
+  }
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "");
+}
+
+// A run takes away only what it made: a file or link at a name its backups would take
+// is no run's, and the run is refused with it still there. A finished run leaves none
+// of its own.
+TEST(Transaction, ARefusedRunLeavesWhatItFoundAtItsPendingNames) {
+  GameFixture game;
+  const ChangePlan plan = PlanAddManufacturer(game.Data(), game.Folder(), "Maker");
+  const fs::path pending = PendingBackupName(game / "tables/textdb_en.def");
+  const fs::path outside = game.Folder().parent_path() / (game.Folder().filename().string() + "-victim");
+  WriteFile(outside, "not the game's");
+  std::error_code ec;
+  fs::create_symlink(outside, pending, ec);
+  if (ec) GTEST_SKIP() << "no symbolic links here";
+  const FolderSnapshot before = testing::Snapshot(game.Folder());
+  FileLayer files;
+  try {
+    RunTransaction(plan, files, {.Backups = true});
+    FAIL() << "ran over a planted link";
+  } catch (const PreflightError& e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::LeftoverUnclaimed);
+    EXPECT_EQ(e.File(), pending);
+  }
+  EXPECT_TRUE(fs::is_symlink(pending));
+  EXPECT_EQ(ReadFile(outside), "not the game's");
+  // Without backups the name is not the run's either: it runs and leaves the link.
+  RunTransaction(plan, files, {});
+  EXPECT_TRUE(fs::is_symlink(pending));
+  fs::remove(pending);
+  fs::remove(outside);
+
+  RunTransaction(PlanAddManufacturer(game.Data(), game.Folder(), "Other"), files, {.Backups = true});
+  for (const auto& entry : fs::recursive_directory_iterator(game.Folder())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.ends_with(".new") || name.ends_with(".vqtmp") || name.ends_with(".vqh") ||
+                 name.ends_with(".vqj"))
+        << name;
+  }
+}
+
+// With backups off the last set stays as it is, kept files and all.
+TEST(Transaction, ARunWithoutBackupsKeepsTheLastSet) {
+  GameFixture game;
+  FileLayer files;
+  WriteFile(game / "maps/car13.bmp", "an old picture");
+  RunTransaction(AddCarPlan(game), files, {.Backups = true});
+  const FolderSnapshot withSet = testing::Snapshot(game.Folder());
+  ASSERT_EQ(withSet.count("tables/vehiquo.vqb"), 1U);
+  RunTransaction(PlanAddManufacturer(game.Data(), game.Folder(), "Maker"), files, {});
+  FolderSnapshot now = testing::Snapshot(game.Folder());
+  for (const auto& [name, bytes] : withSet)
+    if (name.ends_with(".bak") || name.starts_with("tables/vehiquo")) {
+      EXPECT_EQ(now[name], bytes) << name;
+    }
 }
 
 // The backups of the last run that succeeded stay until another run succeeds.

@@ -1,0 +1,261 @@
+#include "core/change/backupset.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+#include "core/change/journal.h"
+#include "core/change/transaction.h"
+#include "core/files/fileio.h"
+#include "core/format/errors.h"
+#include "core/format/sha256.h"
+#include "core/game/gamefolder.h"
+
+namespace vehiquo {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kHeader = "vehiquo backup set 1";
+
+std::string Escape(const std::u8string& text) {
+  std::string out;
+  for (const char8_t unit : text) {
+    const char c = static_cast<char>(unit);
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\t')
+      out += "\\t";
+    else
+      out.push_back(c);
+  }
+  return out;
+}
+
+std::u8string Unescape(std::string_view text) {
+  std::u8string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\\' && i + 1 < text.size()) {
+      const char n = text[++i];
+      c = n == 'n' ? '\n' : n == 't' ? '\t' : n;
+    }
+    out.push_back(static_cast<char8_t>(c));
+  }
+  return out;
+}
+
+std::string RelativeText(const fs::path& path, const fs::path& gameFolder) {
+  return Escape(path.lexically_normal().lexically_relative(gameFolder.lexically_normal()).generic_u8string());
+}
+
+// A path of a set line below the game folder, or nothing when it would lead out of it.
+bool StaysInside(const fs::path& relative) {
+  if (relative.empty() || relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
+    return false;
+  for (const fs::path& part : relative)
+    if (part == ".." || part == ".") return false;
+  const std::u8string text = relative.generic_u8string();
+  return text.find(u8'\\') == std::u8string::npos && text.find(u8':') == std::u8string::npos;
+}
+
+bool IsHash(std::string_view text) {
+  return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+bool Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+std::string UtcNow() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  const std::tm utc = *std::gmtime(&now);  // one thread: its shared buffer is safe here
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+// Creates the folders from the kept files' folder down to `folder`, one level each.
+void CreateFoldersDownTo(FileLayer& files, const fs::path& top, const fs::path& folder) {
+  std::vector<fs::path> missing;
+  for (fs::path at = folder; !Exists(at); at = at.parent_path()) {
+    missing.push_back(at);
+    if (at == top || !at.has_parent_path() || at.parent_path() == at) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) files.CreateFolder(*it);
+}
+
+// Removes a folder of kept files: its files (links as links) through the file layer,
+// then the emptied folders.
+void RemoveKeptFolder(FileLayer& files, const fs::path& folder) {
+  std::error_code ec;
+  std::vector<fs::path> folders{folder};
+  std::vector<fs::path> found;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec))
+      folders.push_back(it->path());
+    else
+      found.push_back(it->path());
+  }
+  for (const fs::path& file : found) files.RemoveFile(file);
+  std::sort(folders.begin(), folders.end(),
+            [](const fs::path& a, const fs::path& b) { return a.native().size() > b.native().size(); });
+  for (const fs::path& f : folders) fs::remove(f, ec);
+}
+
+}  // namespace
+
+fs::path BackupSetPath(const fs::path& gameFolder) {
+  return ResolveGamePath(gameFolder, "tables\\vehiquo.vqb");
+}
+
+fs::path PendingBackupSetPath(const fs::path& gameFolder) {
+  fs::path pending = BackupSetPath(gameFolder);
+  pending += ".new";
+  return pending;
+}
+
+fs::path BackupFilesFolder(const fs::path& gameFolder) {
+  return ResolveGamePath(gameFolder, "tables\\vehiquo-backup");
+}
+
+fs::path KeptFilePath(const fs::path& gameFolder, const std::string& run, const fs::path& file) {
+  return BackupFilesFolder(gameFolder) / run /
+         file.lexically_normal().lexically_relative(gameFolder.lexically_normal());
+}
+
+std::string NewBackupRunId() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  const std::tm utc = *std::gmtime(&now);  // one thread: its shared buffer is safe here
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  std::random_device random;
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+  return std::string(stamp) + "-" + suffix;
+}
+
+bool IsBackupRunId(const std::string& text) {
+  return !text.empty() && text.size() <= 64 && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
+  });
+}
+
+std::string SerializeBackupSet(const BackupSet& set, const fs::path& gameFolder) {
+  const auto rel = [&](const fs::path& path) { return RelativeText(path, gameFolder); };
+  std::string text = std::string(kHeader) + "\n";
+  text += "run\t" + set.Run + "\n";
+  text += "made\t" + (set.Made.empty() ? UtcNow() : set.Made) + "\n";
+  for (const BackupSetTable& table : set.Tables)
+    text += "table\t" + rel(table.Table) + "\t" + table.Sha256 + "\t" + std::to_string(table.Size) + "\n";
+  for (const BackupSetFile& file : set.Files) {
+    switch (file.Kind) {
+      case BackupSetFileKind::Created:
+        text += "created\t" + rel(file.Target) + "\t" + file.Written + "\n";
+        break;
+      case BackupSetFileKind::Replaced:
+        text += "replaced\t" + rel(file.Target) + "\t" + file.Written + "\t" + file.Kept + "\n";
+        break;
+      case BackupSetFileKind::Removed:
+        text += "removed\t" + rel(file.Target) + "\t" + file.Kept + "\n";
+        break;
+      case BackupSetFileKind::Renamed:
+        text += "renamed\t" + rel(file.Source) + "\t" + rel(file.Target) + "\n";
+        break;
+    }
+  }
+  return text;
+}
+
+BackupSet ParseBackupSet(const std::string& text, const fs::path& file, const fs::path& gameFolder) {
+  std::istringstream in(text);
+  std::string line;
+  if (!std::getline(in, line) || line != kHeader) throw FormatError(file, "not a backup set");
+  BackupSet set;
+  const auto path = [&](const std::string& field) {
+    const fs::path relative(Unescape(field));
+    if (!StaysInside(relative)) throw FormatError(file, "a path leads out of the game folder");
+    return gameFolder / relative;
+  };
+  const auto hash = [&](const std::string& field) {
+    if (!IsHash(field)) throw FormatError(file, "'" + field + "' is no SHA-256 hash");
+    return field;
+  };
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    std::vector<std::string> f;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+      f.push_back(line.substr(start, tab - start));
+    f.push_back(line.substr(start));
+    const std::string& key = f[0];
+    if (key == "run" && f.size() == 2 && IsBackupRunId(f[1])) {
+      set.Run = f[1];
+    } else if (key == "made" && f.size() == 2) {
+      set.Made = f[1];
+    } else if (key == "table" && f.size() == 4 && !f[3].empty() &&
+               f[3].find_first_not_of("0123456789") == std::string::npos && f[3].size() < 20) {
+      set.Tables.push_back({path(f[1]), hash(f[2]), std::stoull(f[3])});
+    } else if (key == "created" && f.size() == 3) {
+      set.Files.push_back({BackupSetFileKind::Created, path(f[1]), {}, hash(f[2]), {}});
+    } else if (key == "replaced" && f.size() == 4) {
+      set.Files.push_back({BackupSetFileKind::Replaced, path(f[1]), {}, hash(f[2]), hash(f[3])});
+    } else if (key == "removed" && f.size() == 3) {
+      set.Files.push_back({BackupSetFileKind::Removed, path(f[1]), {}, {}, hash(f[2])});
+    } else if (key == "renamed" && f.size() == 3) {
+      set.Files.push_back({BackupSetFileKind::Renamed, path(f[2]), path(f[1]), {}, {}});
+    } else {
+      throw FormatError(file, "unreadable backup set line '" + line + "'");
+    }
+  }
+  if (set.Run.empty()) throw FormatError(file, "the backup set names no run");
+  return set;
+}
+
+std::string FileSha256(FileLayer& files, const fs::path& file) {
+  return Sha256Hex(files.ReadWholeFile(file, false));
+}
+
+void PromoteBackupSet(FileLayer& files, const Journal& journal) {
+  if (journal.BackupSet.empty()) return;
+  const fs::path& game = journal.Root;
+  const fs::path top = BackupFilesFolder(game);
+  for (const JournalEntry& step : journal.Steps) {
+    const bool kept =
+        (step.Kind == FileStepKind::Install && step.Replaced) || step.Kind == FileStepKind::Remove;
+    if (!kept || !Exists(AssetUndoName(step.Target))) continue;
+    const fs::path into = KeptFilePath(game, journal.BackupSet, step.Target);
+    CreateFoldersDownTo(files, top, into.parent_path());
+    files.RemoveFile(into);  // a kill between a copy and its rename
+    files.RenameFile(AssetUndoName(step.Target), into);
+  }
+  PromotePendingBackups(files, journal.Tables);
+  const fs::path pending = PendingBackupSetPath(game);
+  if (Exists(pending)) {
+    files.RemoveFile(BackupSetPath(game));
+    files.RenameFile(pending, BackupSetPath(game));
+  }
+  // Only the last run's kept files stay.
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(top, ec))) return;
+  std::vector<fs::path> older;
+  for (fs::directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename() != journal.BackupSet) older.push_back(it->path());
+  for (const fs::path& folder : older) {
+    if (fs::is_directory(fs::symlink_status(folder, ec)))
+      RemoveKeptFolder(files, folder);
+    else
+      files.RemoveFile(folder);
+  }
+}
+
+}  // namespace vehiquo
