@@ -54,6 +54,12 @@ std::string KindCode(ErrorKind kind) {
       return "text_unterminated";
     case ErrorKind::TableMissing:
       return "table_missing";
+    case ErrorKind::NotARegularFile:
+      return "not_a_regular_file";
+    case ErrorKind::DirectoryInTheWay:
+      return "directory_in_the_way";
+    case ErrorKind::FileTooLarge:
+      return "file_too_large";
     default:
       return "error";
   }

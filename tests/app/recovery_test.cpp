@@ -221,7 +221,7 @@ TEST(Recovery, AFailedRecoveryIsReportedAndChangesNothing) {
   EXPECT_EQ(g.window.dialogs.Messages[0].Icon, MessageIcon::Error);
   EXPECT_EQ(g.window.dialogs.Messages[0].Caption, "Recovery failed");
   EXPECT_EQ(g.window.dialogs.Messages[0].Text,
-            "The game folder could not be recovered.\n\nAnother Vehiquo is changing this game folder.\n"
+            "The game folder could not be recovered.\n\nAnother Vehiquo is changing this game folder; try again.\n"
             "Nothing was changed.")
       << g.window.dialogs.Messages[0].Text.toStdString();
   EXPECT_EQ(g.Changes(withCopies), "");

@@ -118,7 +118,8 @@ void HandleUndoCopies(FileLayer& files, UndoCopyChoice choice, RecoveryReport& r
 
 RecoveryReport RecoverGameFolder(const fs::path& gameFolder, const std::vector<fs::path>& tables,
                                  FileLayer& files, UndoCopyChoice choice) {
-  const FolderLock lock(FolderLockPath(gameFolder));
+  const FolderLock lock(FolderLockPath(gameFolder), LockMode::Exclusive, gameFolder);
+  files.ConfineTo(gameFolder);
   RecoveryReport report;
   const fs::path journalPath = JournalPath(gameFolder);
   if (Exists(journalPath)) {

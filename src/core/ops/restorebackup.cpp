@@ -81,6 +81,7 @@ std::string* CheckedBytes(GameData& data, const GameFilePaths& paths, const fs::
 
 BackupRestore PlanRestoreBackup(const GameFolder& folder, FileLayer& files) {
   if (!folder.CanLoad) throw std::logic_error("the game folder's data file set is incomplete");
+  files.ConfineTo(Utf8Path(folder.Folder));
   const GameFilePaths& paths = folder.Paths;
   std::vector<fs::path> tables = ProtectableTables(folder);
   // Without the optional menu file a stray backup of it has nothing to go back to.
