@@ -250,7 +250,8 @@ void FileLayer::ConfineTo(const fs::path& gameFolder) {
   rootNormal_ = std::move(normal);
 }
 
-native::Folder FileLayer::ReachFolder(const fs::path& folder, FileAction action, const fs::path& forFile) const {
+native::Folder FileLayer::ReachFolder(const fs::path& folder, FileAction action,
+                                      const fs::path& forFile) const {
   std::error_code ec;
   native::Folder reached;
   fs::path relative;

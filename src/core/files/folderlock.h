@@ -35,9 +35,9 @@ class FolderLock final {
   // A shared lock for reading the tables, after waiting up to `wait` for a writer to
   // finish; nullopt when the lock file neither exists nor can be created (a read-only
   // folder, which no run can change, or one without its tables folder).
-  [[nodiscard]] static std::optional<FolderLock> ForReading(
-      const std::filesystem::path& lockFile, const std::filesystem::path& gameFolder,
-      std::chrono::milliseconds wait = kReaderWait);
+  [[nodiscard]] static std::optional<FolderLock> ForReading(const std::filesystem::path& lockFile,
+                                                            const std::filesystem::path& gameFolder,
+                                                            std::chrono::milliseconds wait = kReaderWait);
 
   // How long a reader waits for a change to finish: a change takes milliseconds.
   static constexpr std::chrono::milliseconds kReaderWait{2000};

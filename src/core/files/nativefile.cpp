@@ -313,16 +313,16 @@ void Remove(const Folder& in, const fs::path& name, std::error_code& ec) {
   if (!IsNotFound(error)) ec = {static_cast<int>(error), std::system_category()};
 }
 
-void RenameNoReplace(const Folder& fromIn, const fs::path& fromName, const Folder& toIn, const fs::path& toName,
-                     std::error_code& ec) {
+void RenameNoReplace(const Folder& fromIn, const fs::path& fromName, const Folder& toIn,
+                     const fs::path& toName, std::error_code& ec) {
   ec.clear();
   const fs::path from = fromIn.Path() / fromName;
   const fs::path to = toIn.Path() / toName;
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) == 0) ec = LastError();
 }
 
-void RenameReplacing(const Folder& fromIn, const fs::path& fromName, const Folder& toIn, const fs::path& toName,
-                     std::error_code& ec) {
+void RenameReplacing(const Folder& fromIn, const fs::path& fromName, const Folder& toIn,
+                     const fs::path& toName, std::error_code& ec) {
   ec.clear();
   const fs::path from = fromIn.Path() / fromName;
   const fs::path to = toIn.Path() / toName;
