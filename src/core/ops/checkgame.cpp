@@ -165,7 +165,8 @@ HealthReport CheckGame(std::string_view folderText, FileLayer& files, std::optio
   CheckGameFolder(folder, std::string(folderText));
   const fs::path root = Utf8Path(folder.Folder);
   report.Folder = root;
-  if (folder.FolderMissing) throw GameFileError({.Kind = ErrorKind::FolderMissing, .File = root});
+  if (folder.FolderMissing)
+    throw GameFileError({.Kind = ErrorKind::FolderMissing, .File = root.parent_path()});
   for (const ErrorInfo& notFile : folder.NotFiles)
     if (folder.Paths.VersionFilePath.empty()) throw GameFileError(notFile);
   if (folder.Paths.VersionFilePath.empty()) return report;
