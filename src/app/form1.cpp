@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "app/dialogs.h"
@@ -30,6 +31,7 @@
 #include "core/change/installs.h"
 #include "core/change/recovery.h"
 #include "core/files/fileio.h"
+#include "core/files/folderlock.h"
 #include "core/game/registry.h"
 #include "core/ops/addmanufacturer.h"
 #include "core/ops/newcar.h"
@@ -382,6 +384,16 @@ void TForm1::Button26Click() {
   data_.reset();
   EnterNotLoadedState();
   OfferRecovery(this, dialogs_, folder_, language_);
+  // Held while the tables are read, so a change another Vehiquo makes meanwhile is seen
+  // whole or not at all.
+  std::optional<FolderLock> reading;
+  try {
+    reading = LockGameForReading(folder_.Folder);
+  } catch (const GameFileError& e) {
+    dialogs_.ShowMessage(this, MessageIcon::Error, Texts().Texts.MsgErrorTitle,
+                         ReasonText(e.Info(), language_));
+    return;
+  }
   FileLayer files;
   try {
     data_ = LoadGameData(folder_, files);
@@ -444,8 +456,16 @@ void TForm1::EnterLoadedState() {
 // Each control the state disables says why, in the interface language.
 void TForm1::ShowReasons() {
   const auto why = [this](SafetyText t) { return SafetyTextFor(t, language_); };
-  const QString noTables =
-      folder_.CanLoad || AdvDirectoryEdit1->text().isEmpty() ? QString() : why(SafetyText::WhyNoTables);
+  QString noTables;
+  if (!folder_.CanLoad && !AdvDirectoryEdit1->text().isEmpty()) {
+    if (folder_.FolderMissing)
+      noTables = ReasonText(
+          {.Kind = ErrorKind::FolderMissing, .File = Utf8Path(folder_.Folder).parent_path()}, language_);
+    else if (!folder_.NotFiles.empty())
+      noTables = ReasonText(folder_.NotFiles.front(), language_);
+    else
+      noTables = why(SafetyText::WhyNoTables);
+  }
   Button26->setToolTip(noTables);
   AdvDirectoryEdit1->Edit()->setToolTip(noTables.isEmpty() ? AdvDirectoryEdit1->text() : noTables);
   ShowReasonLine(FolderReason, noTables);

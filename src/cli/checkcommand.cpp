@@ -66,6 +66,10 @@ std::string KindCode(ErrorKind kind) {
       return "file_too_large";
     case ErrorKind::LeftoverUnclaimed:
       return "leftover_unclaimed";
+    case ErrorKind::NotARegularFile:
+      return "not_a_regular_file";
+    case ErrorKind::DirectoryInTheWay:
+      return "directory_in_the_way";
     default:
       return "error";
   }

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,14 @@
 namespace vehiquo::cli {
 namespace {
 
+// "tables\carindex.def", or what stands at its name instead of a file.
+std::string WhyAbsent(const GameFolder& folder, const std::string& name) {
+  const std::filesystem::path path = ResolveGamePath(Utf8Path(folder.Folder), name);
+  for (const ErrorInfo& notFile : folder.NotFiles)
+    if (notFile.File == path) return name + " (" + EnglishReason(notFile) + ")";
+  return name;
+}
+
 std::string MissingFiles(const GameFolder& folder) {
   std::vector<std::string> missing;
   if (!folder.HasCarCyclopedia) missing.emplace_back(kCarCyclopediaFile);
@@ -21,11 +30,23 @@ std::string MissingFiles(const GameFolder& folder) {
   if (!folder.HasVehicles) missing.emplace_back(kVehiclesFile);
   if (!folder.HasMenuDef) missing.emplace_back(kMenuDefFile);
   std::string text;
-  for (const std::string& name : missing) text += (text.empty() ? "" : ", ") + name;
+  for (const std::string& name : missing) text += (text.empty() ? "" : ", ") + WhyAbsent(folder, name);
+  for (const ErrorInfo& notFile : folder.NotFiles)
+    if (notFile.Kind == ErrorKind::SymbolicLink)
+      text += "; " + GameRelative(Utf8Path(folder.Folder), notFile.File) + ": " + EnglishReason(notFile);
   return text;
 }
 
 }  // namespace
+
+void RefuseUnlessGameFolder(const std::string& game, const GameFolder& folder) {
+  if (folder.FolderMissing) throw Refusal(game + ": " + EnglishReason({.Kind = ErrorKind::FolderMissing}));
+  if (!folder.Paths.VersionFilePath.empty()) return;
+  for (const ErrorInfo& notFile : folder.NotFiles)
+    throw Refusal(game + " is not a game folder: " + GameRelative(Utf8Path(folder.Folder), notFile.File) +
+                  ": " + EnglishReason(notFile));
+  throw Refusal(game + " is not a game folder: " + std::string(kVersionFile) + " is missing");
+}
 
 GameFolder CheckGame(const std::string& game) {
   GameFolder folder;
@@ -34,8 +55,7 @@ GameFolder CheckGame(const std::string& game) {
   } catch (const GameFileError& e) {
     throw Refusal(e.what());
   }
-  if (folder.Paths.VersionFilePath.empty())
-    throw Refusal(game + " is not a game folder: " + std::string(kVersionFile) + " is missing");
+  RefuseUnlessGameFolder(game, folder);
   if (!folder.CanLoad) throw Refusal(game + " lacks required game files: " + MissingFiles(folder));
   return folder;
 }
@@ -49,6 +69,12 @@ CodePage GamePage(const std::string& textDbSuffix, const std::string& codePageOv
 
 Loaded LoadGame(const std::string& game, const std::string& codePageOverride) {
   Loaded loaded;
+  std::optional<FolderLock> reading;
+  try {
+    reading = LockGameForReading(game);
+  } catch (const GameFileError& e) {
+    throw Refusal(e.what());
+  }
   loaded.Folder = CheckGame(game);
   FileLayer files;
   try {

@@ -245,8 +245,7 @@ std::vector<fs::path> TablesToRecover(const std::string& game) {
   } catch (const GameFileError& e) {
     throw Refusal(e.what());
   }
-  if (folder.Paths.VersionFilePath.empty())
-    throw Refusal(game + " is not a game folder: " + std::string(kVersionFile) + " is missing");
+  RefuseUnlessGameFolder(game, folder);
   std::vector<fs::path> tables;
   for (const fs::path& table : ProtectableTables(folder)) {
     std::error_code ec;

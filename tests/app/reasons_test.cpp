@@ -201,7 +201,7 @@ TEST(ReasonsTest, AFailedRecoverySaysWhatIsLeft) {
   const ErrorInfo locked{.Kind = ErrorKind::FolderLocked, .File = "t/vehiquo.lock"};
   const ErrorInfo write{.Kind = ErrorKind::FileAccess, .File = "t/menu.def", .Action = FileAction::Write};
   EXPECT_EQ(RecoveryFailureText(GameFileError(locked), Language::English),
-            "Another Vehiquo is changing this game folder.\nNothing was changed.");
+            "Another Vehiquo is changing this game folder; try again.\nNothing was changed.");
   EXPECT_EQ(RecoveryFailureText(RolledBackError(write), Language::German),
             Q("Die Datei menu.def lässt sich nicht schreiben.\n"
               "Die Tabellen sind wieder wie zuvor; die Rückgängig-Kopien bleiben."));

@@ -218,15 +218,18 @@ TEST(Recovery, AFailedRecoveryIsReportedAndChangesNothing) {
     g.window.dialogs.Picks.push_back(0);
     g.Load();
   }
-  ASSERT_EQ(g.window.dialogs.Messages.size(), 1U);
+  // The load that follows waits for the other run, which does not end: it reads nothing.
+  ASSERT_EQ(g.window.dialogs.Messages.size(), 2U);
+  EXPECT_EQ(g.window.dialogs.Messages[1].Text, "Another Vehiquo is changing this game folder; try again.");
   EXPECT_EQ(g.window.dialogs.Messages[0].Icon, MessageIcon::Error);
   EXPECT_EQ(g.window.dialogs.Messages[0].Caption, "Recovery failed");
-  EXPECT_EQ(g.window.dialogs.Messages[0].Text,
-            "The game folder could not be recovered.\n\nAnother Vehiquo is changing this game folder.\n"
-            "Nothing was changed.")
+  EXPECT_EQ(
+      g.window.dialogs.Messages[0].Text,
+      "The game folder could not be recovered.\n\nAnother Vehiquo is changing this game folder; try again.\n"
+      "Nothing was changed.")
       << g.window.dialogs.Messages[0].Text.toStdString();
   EXPECT_EQ(g.Changes(withCopies), "");
-  EXPECT_TRUE(g.Loaded());
+  EXPECT_FALSE(g.Loaded());
 }
 
 // A journal that cannot be used here is offered only to be forgotten, listing what goes;

@@ -453,6 +453,11 @@ TEST(Reasons, EachPanelAndTheFolderFieldSayWhyOnALine) {
       "This folder lacks tables of the game (tables/version.txt and the tables it names).",
       "Il manque à ce dossier des tables du jeu (tables/version.txt et les tables qu'il nomme).");
 
+  // A folder that is not there is named as missing, not as lacking tables.
+  window.form->ChooseGameFolder(QString::fromStdString((empty.Path() / "nowhere").string()));
+  expectSay("FolderReason", "Den Ordner nowhere gibt es nicht.", "The folder nowhere does not exist.",
+            "Le dossier nowhere n'existe pas.");
+
   window.form->ChooseGameFolder(QString::fromStdString(limited.Folder().string()));
   expectSay("FolderReason", "", "", "");
   window.Find<QPushButton>("Button26")->click();

@@ -97,6 +97,61 @@ TEST(TwoWriters, EverySuccessIsInTheTablesAndEveryRefusalChangedNothing) {
   RecordProperty("OneWon", oneWon);
   RecordProperty("BothWon", bothWon);
 }
+
+// A reader started beside a writer reads the tables before the change or after it: a
+// healthy folder never looks damaged, and a second writer that loads meanwhile never
+// refuses with a damage reason.
+TEST(AReaderBesideAWriter, NeverSeesAChangeHalfMade) {
+  const TempDir dir;
+  const fs::path pristine = dir / "pristine";
+  demo::DemoOptions options;
+  options.Cars = 3;
+  options.Vehicles = 4;
+  options.Texts = 1;
+  options.Manufacturers = 3;
+  demo::WriteGameFolder(pristine, demo::GenerateGameFiles(options));
+  // A car changes three tables that must agree, so a reader between them would see damage.
+  const fs::path kit = dir / "kit";
+  for (const char* file : {"body.4ds", "red.bmp"}) testing::WriteFile(kit / file, file);
+  const nlohmann::json manifest = {
+      {"name", "Kit Car"},
+      {"model", "kitcar"},
+      {"manufacturer", 1},
+      {"properties_of", 1},
+      {"shadow_of", 1},
+      {"colours", {{{"name", "Red"}, {"model", "body.4ds"}, {"textures", {"red.bmp"}}}}},
+      {"explosion", {{"file", "body.4ds"}}},
+  };
+  testing::WriteFile(kit / "car.json", manifest.dump());
+  int carsAdded = 0;
+  for (int round = 0; round < 40; ++round) {
+    const fs::path game = dir / "game";
+    fs::remove_all(game);
+    fs::copy(pristine, game, fs::copy_options::recursive);
+    const std::string cli = Quoted(VEHIQUO_CLI_BINARY);
+    const auto run = [&](const std::string& args, const std::string& name) {
+      return "(" + cli + " " + args + " >" + Quoted(dir / (name + ".out")) + " 2>&1; echo $? >" +
+             Quoted(dir / (name + ".code")) + ") & ";
+    };
+    const std::string command =
+        run("add-car " + Quoted(game) + " --manifest " + Quoted(kit / "car.json"), "writer") +
+        run("check " + Quoted(game), "check") + run("add-manufacturer " + Quoted(game) + " Beta", "second") +
+        "wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    carsAdded += std::stoi(ReadFile(dir / "writer.code")) == 0 ? 1 : 0;
+    const std::string check = ReadFile(dir / "check.out");
+    EXPECT_EQ(std::stoi(ReadFile(dir / "check.code")), 0) << "round " << round << ": " << check;
+    EXPECT_EQ(check.find("damage "), std::string::npos) << "round " << round << ": " << check;
+    const std::string second = ReadFile(dir / "second.out");
+    if (std::stoi(ReadFile(dir / "second.code")) != 0) {
+      EXPECT_TRUE(second.find("another Vehiquo is changing this game folder") != std::string::npos ||
+                  second.find("changed since") != std::string::npos)
+          << "round " << round << ": " << second;
+      EXPECT_EQ(second.find("damage"), std::string::npos) << "round " << round << ": " << second;
+    }
+  }
+  EXPECT_GT(carsAdded, 0);
+}
 #endif
 
 }  // namespace

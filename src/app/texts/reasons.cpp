@@ -305,9 +305,9 @@ Trio KindText(ErrorKind kind) {
               "The disk of %1 has %2 bytes free; %3 are needed.",
               "Le disque de %1 a %2 octets libres ; %3 sont nécessaires."};
     case ErrorKind::FolderLocked:
-      return {"Ein anderes Vehiquo ändert gerade diesen Spielordner.",
-              "Another Vehiquo is changing this game folder.",
-              "Un autre Vehiquo modifie ce dossier de jeu en ce moment."};
+      return {"Ein anderes Vehiquo ändert gerade diesen Spielordner; bitte gleich noch einmal versuchen.",
+              "Another Vehiquo is changing this game folder; try again.",
+              "Un autre Vehiquo modifie ce dossier de jeu en ce moment ; réessayez dans un instant."};
     case ErrorKind::Blank:
       return {"Das Feld enthält nur Leerzeichen.", "The field holds only spaces.",
               "Le champ ne contient que des espaces."};
@@ -407,6 +407,8 @@ Trio KindText(ErrorKind kind) {
       return {"Das Protokoll %1 gehört zu einem anderen Ordner oder nennt Dateien außerhalb davon.",
               "The journal %1 belongs to another folder or names files outside it.",
               "Le journal %1 appartient à un autre dossier ou nomme des fichiers hors de celui-ci."};
+    case ErrorKind::FolderMissing:
+      return {"Den Ordner %1 gibt es nicht.", "The folder %1 does not exist.", "Le dossier %1 n'existe pas."};
     case ErrorKind::PartialRecord:
       return {
           "Die Datei %1 ist beschädigt: Ihre %2 Bytes ergeben keine ganze Zahl von Einträgen zu je %3 "

@@ -35,15 +35,16 @@ std::vector<fs::path> ProtectableTables(const GameFolder& folder) {
 Leftovers FindLeftovers(const fs::path& gameFolder, const std::vector<fs::path>& tables, FileLayer& files) {
   Leftovers found;
   std::error_code ec;
+  files.ConfineTo(gameFolder);
   const fs::path journal = JournalPath(gameFolder);
-  if (fs::exists(fs::symlink_status(journal, ec))) found.Journal = journal;
+  if (files.Examine(journal).Type != native::EntryType::Missing) found.Journal = journal;
   for (const fs::path& table : tables) {
     const fs::path copy = UndoCopyName(table);
-    if (!fs::is_regular_file(fs::symlink_status(copy, ec))) continue;
+    if (files.Examine(copy).Type != native::EntryType::Regular) continue;
     UndoCopyState state{.Table = table, .Copy = copy, .Modified = FileModified(copy)};
     const std::string bytes = files.ReadWholeFile(copy, false);
     state.Size = bytes.size();
-    state.TableMissing = !fs::is_regular_file(fs::symlink_status(table, ec));
+    state.TableMissing = files.Examine(table).Type != native::EntryType::Regular;
     state.Differs = state.TableMissing || fs::file_size(table, ec) != bytes.size() || ec ||
                     files.ReadWholeFile(table, false) != bytes;
     found.UndoCopies.push_back(std::move(state));

@@ -304,7 +304,8 @@ std::optional<ErrorInfo> JournalProblem(const fs::path& gameFolder, FileLayer& f
 
 RecoveryReport RecoverGameFolder(const fs::path& gameFolder, const std::vector<fs::path>& tables,
                                  FileLayer& files, UndoCopyChoice choice, DamagedTables damaged) {
-  const FolderLock lock(FolderLockPath(gameFolder));
+  const FolderLock lock(FolderLockPath(gameFolder), LockMode::Exclusive, gameFolder);
+  files.ConfineTo(gameFolder);
   RecoveryReport report;
   const fs::path journalPath = JournalPath(gameFolder);
   const std::vector<fs::path> named = Named(tables);

@@ -470,14 +470,14 @@ std::vector<fs::path> TablePaths(const ChangePlan& plan) {
 }  // namespace
 
 fs::path FolderLockPath(const fs::path& gameFolder) {
-  return ResolveGamePath(gameFolder, "tables\\vehiquo.lock");
+  return ResolveGamePath(gameFolder, kLockFile);
 }
 
 namespace {
 
 FolderLock LockFolder(const fs::path& gameFolder) {
   try {
-    return FolderLock(FolderLockPath(gameFolder));
+    return FolderLock(FolderLockPath(gameFolder), LockMode::Exclusive, gameFolder);
   } catch (const GameFileError& e) {
     throw PreflightError(e.Info());
   }
@@ -497,6 +497,7 @@ void CheckTransaction(const ChangePlan& plan, FileLayer& files, const Transactio
 
 void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options) {
   const FolderLock lock = LockFolder(plan.GameFolder);
+  files.ConfineTo(plan.GameFolder);
   const fs::path journalPath = JournalPath(plan.GameFolder);
   Journal journal = NewJournal(plan.GameFolder);
   journal.Tables = TablePaths(plan);

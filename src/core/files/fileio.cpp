@@ -44,19 +44,37 @@ void RefuseLinkOrOther(const EntryFacts& facts, const fs::path& file) {
   if (facts.Type == EntryType::Other) Refuse(ErrorKind::NotARegularFile, file);
 }
 
-EntryFacts Examine(const fs::path& file, FileAction action) {
+}  // namespace
+
+// An entry as every step reaches it: its folder, open, and its name there. The folder is
+// closed when it, or one on the way to it, is missing.
+struct FileLayer::Place {
+  native::Folder In;
+  fs::path Name;
+  fs::path Path;  // as the caller named it, for messages
+};
+
+namespace {
+
+using Place = FileLayer::Place;
+
+EntryFacts ExamineAt(const Place& at, FileAction action) {
   std::error_code ec;
-  const EntryFacts facts = native::Examine(file, ec);
-  if (ec) throw FileAccessError(file, action, ec.message());
+  const EntryFacts facts = native::Examine(at.In, at.Name, ec);
+  if (ec) throw FileAccessError(at.Path, action, ec.message());
   return facts;
 }
 
 // A file to be written or replaced: missing, or a regular file.
-EntryFacts ExamineTarget(const fs::path& file) {
-  const EntryFacts facts = Examine(file, FileAction::Examine);
-  if (facts.Type == EntryType::Directory) Refuse(ErrorKind::DirectoryInTheWay, file);
-  RefuseLinkOrOther(facts, file);
+EntryFacts ExamineTarget(const Place& at) {
+  const EntryFacts facts = ExamineAt(at, FileAction::Examine);
+  if (facts.Type == EntryType::Directory) Refuse(ErrorKind::DirectoryInTheWay, at.Path);
+  RefuseLinkOrOther(facts, at.Path);
   return facts;
+}
+
+std::error_code NoSuchFolder() {
+  return std::make_error_code(std::errc::no_such_file_or_directory);
 }
 
 // ---- Temporary names --------------------------------------------------------------
@@ -92,8 +110,8 @@ std::string NewTag(int attempt) {
   return tag;
 }
 
-fs::path TemporaryBeside(const fs::path& file, const std::string& tag) {
-  fs::path tmp = file;
+fs::path TemporaryBeside(const fs::path& name, const std::string& tag) {
+  fs::path tmp = name;
   tmp += "." + tag + std::string(kTemporaryExtension);
   return tmp;
 }
@@ -133,16 +151,22 @@ bool IsTemporaryNameOf(const fs::path::string_type& name, const fs::path::string
 }
 
 struct Temporary {
-  fs::path Path;
+  const native::Folder* In = nullptr;
+  fs::path Name;
   native::File File;
 };
 
-// A new file beside `file` under a fresh name; never an entry that is already there.
-Temporary CreateTemporary(const fs::path& file, std::error_code& ec) {
+// A new file beside `at` under a fresh name; never an entry that is already there.
+Temporary CreateTemporary(const Place& at, std::error_code& ec) {
   Temporary tmp;
+  tmp.In = &at.In;
+  if (!at.In.IsOpen()) {
+    ec = NoSuchFolder();
+    return tmp;
+  }
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    tmp.Path = TemporaryBeside(file, NewTag(attempt));
-    tmp.File = native::File::Open(tmp.Path, native::OpenMode::CreateNew, ec);
+    tmp.Name = TemporaryBeside(at.Name, NewTag(attempt));
+    tmp.File = native::File::Open(at.In, tmp.Name, native::OpenMode::CreateNew, ec);
     if (tmp.File.IsOpen() || !native::IsNameTaken(ec)) break;
   }
   return tmp;
@@ -151,7 +175,7 @@ Temporary CreateTemporary(const fs::path& file, std::error_code& ec) {
 void Discard(Temporary& tmp) noexcept {
   std::error_code ignored;
   tmp.File.Close(ignored);
-  native::Remove(tmp.Path, ignored);
+  if (tmp.In != nullptr && tmp.In->IsOpen()) native::Remove(*tmp.In, tmp.Name, ignored);
 }
 
 // The written temporary made ready to take `file`'s place: its mode, on disk, closed.
@@ -183,11 +207,16 @@ void RefuseUnlessRegular(const EntryFacts& facts, const fs::path& file, Reading 
 
 // The entry is looked at before it is opened, so a pipe or device is never opened, and
 // again through the open file, so one swapped in between is refused all the same.
-OpenedFile OpenToRead(const fs::path& file, bool write, Reading reading) {
-  RefuseUnlessRegular(Examine(file, FileAction::Open), file, reading);
+OpenedFile OpenToRead(const Place& at, bool write, Reading reading) {
+  const fs::path& file = at.Path;
+  RefuseUnlessRegular(ExamineAt(at, FileAction::Open), file, reading);
   std::error_code ec;
   OpenedFile opened;
-  opened.File = native::File::Open(file, write ? native::OpenMode::ReadWrite : native::OpenMode::Read, ec);
+  if (at.In.IsOpen())
+    opened.File =
+        native::File::Open(at.In, at.Name, write ? native::OpenMode::ReadWrite : native::OpenMode::Read, ec);
+  else
+    ec = NoSuchFolder();
   if (!opened.File.IsOpen()) {
     if (native::IsLinkRefused(ec)) Refuse(ErrorKind::SymbolicLink, file);
     throw FileAccessError(file, FileAction::Open, ec.message());
@@ -208,6 +237,54 @@ std::int64_t AsCount(std::uintmax_t n) {
 }
 
 }  // namespace
+
+void FileLayer::ConfineTo(const fs::path& gameFolder) {
+  fs::path normal = gameFolder.lexically_normal();
+  if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+  if (root_.IsOpen() && normal == rootNormal_) return;
+  std::error_code ec;
+  native::Folder opened = native::Folder::Open(gameFolder, ec);
+  if (!opened.IsOpen()) throw FileAccessError(gameFolder, FileAction::Open, ec.message());
+  root_ = std::move(opened);
+  rootGiven_ = gameFolder;
+  rootNormal_ = std::move(normal);
+}
+
+native::Folder FileLayer::ReachFolder(const fs::path& folder, FileAction action,
+                                      const fs::path& forFile) const {
+  std::error_code ec;
+  native::Folder reached;
+  fs::path relative;
+  if (root_.IsOpen()) {
+    fs::path normal = folder.lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+    relative = normal.lexically_relative(rootNormal_);
+    if (relative.empty() || *relative.begin() == "..") relative.clear();
+  }
+  fs::path link;
+  if (!relative.empty())
+    reached = root_.Below(relative, ec, link);
+  else
+    reached = native::Folder::Open(folder, ec);
+  if (reached.IsOpen() || native::IsMissing(ec)) return reached;
+  if (native::IsLinkRefused(ec) && !link.empty()) Refuse(ErrorKind::SymbolicLink, rootGiven_ / link);
+  throw FileAccessError(forFile, action, ec.message());
+}
+
+FileLayer::Place FileLayer::Reach(const fs::path& file, FileAction action) const {
+  Place at;
+  at.Path = file;
+  at.Name = file.filename();
+  if (at.Name.empty()) at.Name = file.lexically_normal().parent_path().filename();
+  const fs::path parent =
+      file.has_filename() ? file.parent_path() : file.lexically_normal().parent_path().parent_path();
+  at.In = ReachFolder(parent, action, file);
+  return at;
+}
+
+native::EntryFacts FileLayer::Examine(const fs::path& path) {
+  return ExamineAt(Reach(path, FileAction::Examine), FileAction::Examine);
+}
 
 std::string_view FileStepName(FileStep step) {
   switch (step) {
@@ -242,7 +319,8 @@ void FileLayer::Step(FileStep step, const fs::path& file) {
 
 std::string FileLayer::ReadWholeFile(const fs::path& file, bool requireWriteAccess) {
   Step(FileStep::Open, file);
-  OpenedFile opened = OpenToRead(file, requireWriteAccess, Reading::Table);
+  OpenedFile opened = OpenToRead(Reach(file, FileAction::Open), requireWriteAccess, Reading::Table);
+  if (opened.Facts.Size > kMaxTableFileSize) RefuseTooLarge(file, opened.Facts.Size, kMaxTableFileSize);
   Step(FileStep::Read, file);
   // Straight into a buffer of the size the file has; one that shrinks meanwhile is cut
   // to what was read, one that grows is read on to its end.
@@ -262,42 +340,47 @@ std::string FileLayer::ReadWholeFile(const fs::path& file, bool requireWriteAcce
   }
   bytes.resize(filled);
   char more[4096];
-  while (const std::size_t got = read(more, sizeof more)) bytes.append(more, got);
+  while (const std::size_t got = read(more, sizeof more)) {
+    bytes.append(more, got);
+    if (bytes.size() > kMaxTableFileSize) RefuseTooLarge(file, bytes.size(), kMaxTableFileSize);
+  }
   return bytes;
 }
 
 std::uintmax_t FileLayer::MeasureFile(const fs::path& file, bool requireWriteAccess) {
   Step(FileStep::Measure, file);
-  return OpenToRead(file, requireWriteAccess, Reading::Table).Facts.Size;
+  return OpenToRead(Reach(file, FileAction::Open), requireWriteAccess, Reading::Table).Facts.Size;
 }
 
 std::uintmax_t FileLayer::MeasureSource(const fs::path& file, std::uintmax_t limit) {
   Step(FileStep::Measure, file);
-  if (Examine(file, FileAction::Open).Type == EntryType::Missing) Refuse(ErrorKind::SourceMissing, file);
-  const std::uintmax_t size = OpenToRead(file, false, Reading::Source).Facts.Size;
+  const Place at = Reach(file, FileAction::Open);
+  if (ExamineAt(at, FileAction::Open).Type == EntryType::Missing) Refuse(ErrorKind::SourceMissing, file);
+  const std::uintmax_t size = OpenToRead(at, false, Reading::Source).Facts.Size;
   if (size > limit) RefuseTooLarge(file, size, limit);
   return size;
 }
 
 void FileLayer::WriteReplacing(const fs::path& file, const std::function<void(native::File&)>& write) {
   Step(FileStep::Open, file);
-  const EntryFacts target = ExamineTarget(file);
+  const Place at = Reach(file, FileAction::Open);
+  const EntryFacts target = ExamineTarget(at);
   std::error_code ec;
-  Temporary tmp = CreateTemporary(file, ec);
+  Temporary tmp = CreateTemporary(at, ec);
   if (!tmp.File.IsOpen())
-    throw FileAccessError(file, FileAction::CreateTemporary, ec.message(), tmp.Path.filename().string());
+    throw FileAccessError(file, FileAction::CreateTemporary, ec.message(), tmp.Name.filename().string());
   try {
     Step(FileStep::Write, file);
     write(tmp.File);
     Commit(tmp, file, target);
     Step(FileStep::Rename, file);
-    native::RenameReplacing(tmp.Path, file, ec);
+    native::RenameReplacing(at.In, tmp.Name, at.In, at.Name, ec);
     if (ec) throw FileAccessError(file, FileAction::Replace, ec.message());
   } catch (...) {
     Discard(tmp);
     throw;
   }
-  FlushFolder(file.parent_path());
+  FlushFolder(at.In);
 }
 
 void FileLayer::ReplaceFile(const fs::path& file, std::string_view bytes) {
@@ -316,7 +399,7 @@ void FileLayer::ReplaceFile(const fs::path& file, const std::vector<std::string_
 
 bool FileLayer::FileHolds(const fs::path& file, std::string_view expected, bool requireWriteAccess) {
   Step(FileStep::Open, file);
-  OpenedFile opened = OpenToRead(file, requireWriteAccess, Reading::Table);
+  OpenedFile opened = OpenToRead(Reach(file, FileAction::Open), requireWriteAccess, Reading::Table);
   Step(FileStep::Read, file);
   if (opened.Facts.Size != expected.size()) return false;
   std::vector<char> buffer(std::size_t{1} << 16);
@@ -335,7 +418,7 @@ bool FileLayer::FileHolds(const fs::path& file, std::string_view expected, bool 
 void FileLayer::CopyFile(const fs::path& from, const fs::path& to, std::uintmax_t limit) {
   Step(FileStep::Copy, to);
   Step(FileStep::Open, from);
-  OpenedFile source = OpenToRead(from, false, Reading::Source);
+  OpenedFile source = OpenToRead(Reach(from, FileAction::Open), false, Reading::Source);
   if (source.Facts.Size > limit) RefuseTooLarge(from, source.Facts.Size, limit);
   Step(FileStep::Read, from);
   WriteReplacing(to, [&](native::File& out) {
@@ -359,45 +442,55 @@ void FileLayer::CopyFile(const fs::path& from, const fs::path& to, std::uintmax_
 
 void FileLayer::RemoveFile(const fs::path& file) {
   Step(FileStep::Delete, file);
-  const EntryFacts facts = Examine(file, FileAction::Delete);
+  const Place at = Reach(file, FileAction::Delete);
+  const EntryFacts facts = ExamineAt(at, FileAction::Delete);
   if (facts.Type == EntryType::Missing) return;
   if (facts.Type == EntryType::Directory) Refuse(ErrorKind::DirectoryInTheWay, file);
   std::error_code ec;
-  native::Remove(file, ec);
+  native::Remove(at.In, at.Name, ec);
   if (ec) throw FileAccessError(file, FileAction::Delete, ec.message());
 }
 
 void FileLayer::RenameFile(const fs::path& from, const fs::path& to) {
   Step(FileStep::Rename, from);
-  const EntryFacts source = Examine(from, FileAction::Rename);
+  const Place fromAt = Reach(from, FileAction::Rename);
+  const Place toAt = Reach(to, FileAction::Rename);
+  const EntryFacts source = ExamineAt(fromAt, FileAction::Rename);
   if (source.Type == EntryType::Missing)
     throw FileAccessError(from, FileAction::Rename,
                           std::make_error_code(std::errc::no_such_file_or_directory).message(),
                           to.filename().string());
   if (source.Type == EntryType::Directory) Refuse(ErrorKind::NotARegularFile, from);
   RefuseLinkOrOther(source, from);
-  const EntryFacts target = Examine(to, FileAction::Rename);
+  const EntryFacts target = ExamineAt(toAt, FileAction::Rename);
   if (target.Type == EntryType::Link) Refuse(ErrorKind::SymbolicLink, to);
   if (target.Type == EntryType::Directory) Refuse(ErrorKind::DirectoryInTheWay, to);
   if (target.Type != EntryType::Missing)
     throw FileAccessError(to, FileAction::NameTaken, {}, from.filename().string());
   std::error_code ec;
-  native::RenameNoReplace(from, to, ec);
+  if (!toAt.In.IsOpen()) ec = NoSuchFolder();
+  if (!ec) native::RenameNoReplace(fromAt.In, fromAt.Name, toAt.In, toAt.Name, ec);
   if (native::IsNameTaken(ec)) throw FileAccessError(to, FileAction::NameTaken, {}, from.filename().string());
   if (ec) throw FileAccessError(from, FileAction::Rename, ec.message(), to.filename().string());
-  FlushFolder(to.parent_path());
-  if (from.parent_path() != to.parent_path()) FlushFolder(from.parent_path());
+  FlushFolder(toAt.In);
+  if (from.parent_path() != to.parent_path()) FlushFolder(fromAt.In);
 }
 
-void FileLayer::FlushFolder(const fs::path& folder) {
+void FileLayer::FlushFolder(const native::Folder& folder) {
   if (!deferFlushes_)
     native::FlushFolder(folder);
-  else if (std::find(unflushed_.begin(), unflushed_.end(), folder) == unflushed_.end())
-    unflushed_.push_back(folder);
+  else if (std::find(unflushed_.begin(), unflushed_.end(), folder.Path()) == unflushed_.end())
+    unflushed_.push_back(folder.Path());
 }
 
 void FileLayer::FlushDeferredFolders() noexcept {
-  for (const fs::path& folder : unflushed_) native::FlushFolder(folder);
+  for (const fs::path& folder : unflushed_) {
+    try {
+      native::FlushFolder(ReachFolder(folder, FileAction::Write, folder));
+    } catch (...) {
+      // Best effort, as every flush of a folder.
+    }
+  }
   unflushed_.clear();
   deferFlushes_ = false;
 }
@@ -409,7 +502,8 @@ void FileLayer::ClearReadOnly(const fs::path& file) {
 #else
   constexpr FileAction kAction = FileAction::MakeWritable;
 #endif
-  const EntryFacts facts = Examine(file, kAction);
+  const Place at = Reach(file, kAction);
+  const EntryFacts facts = ExamineAt(at, kAction);
   if (facts.Type == EntryType::Missing)
     throw FileAccessError(file, kAction,
                           std::make_error_code(std::errc::no_such_file_or_directory).message());
@@ -422,7 +516,7 @@ void FileLayer::ClearReadOnly(const fs::path& file) {
   // Changed through the open file, so the mode of whatever took the name after the
   // look above is never touched; a file nobody may read is changed by name, as lstat saw it.
   std::error_code ec;
-  native::File opened = native::File::Open(file, native::OpenMode::Read, ec);
+  native::File opened = native::File::Open(at.In, at.Name, native::OpenMode::Read, ec);
   if (opened.IsOpen()) {
     const EntryFacts now = opened.Facts(ec);
     if (ec) throw FileAccessError(file, kAction, ec.message());
@@ -431,22 +525,20 @@ void FileLayer::ClearReadOnly(const fs::path& file) {
   } else if (native::IsLinkRefused(ec)) {
     Refuse(ErrorKind::SymbolicLink, file);
   } else if (ec == std::errc::permission_denied) {
-    if (::chmod(file.c_str(), static_cast<mode_t>(facts.Permissions | S_IWUSR)) != 0)
-      ec = std::error_code(errno, std::generic_category());
-    else
-      ec.clear();
+    native::SetPermissions(at.In, at.Name, facts.Permissions | S_IWUSR, ec);
   }
   if (ec) throw FileAccessError(file, kAction, ec.message());
 #endif
 }
 
 void FileLayer::CreateFolder(const fs::path& folder) {
-  const EntryFacts facts = Examine(folder, FileAction::CreateFolder);
+  const Place at = Reach(folder, FileAction::CreateFolder);
+  const EntryFacts facts = ExamineAt(at, FileAction::CreateFolder);
   if (facts.Type == EntryType::Directory) return;
   Step(FileStep::Write, folder);
   if (facts.Type == EntryType::Link) Refuse(ErrorKind::SymbolicLink, folder);
-  std::error_code ec;
-  fs::create_directory(folder, ec);
+  std::error_code ec = at.In.IsOpen() ? std::error_code() : NoSuchFolder();
+  if (!ec) native::CreateFolder(at.In, at.Name, ec);
   if (ec) throw FileAccessError(folder, FileAction::CreateFolder, ec.message());
 }
 
@@ -454,7 +546,8 @@ void FileLayer::CheckFolderWritable(const fs::path& folder) {
   const fs::path probe = folder / kProbeName;
   Step(FileStep::Open, probe);
   std::error_code ec;
-  Temporary tmp = CreateTemporary(probe, ec);
+  const Place at = Reach(probe, FileAction::CreateInFolder);
+  Temporary tmp = CreateTemporary(at, ec);
   if (!tmp.File.IsOpen()) throw FileAccessError(folder, FileAction::CreateInFolder, ec.message());
   Discard(tmp);
 }
@@ -466,7 +559,8 @@ std::vector<fs::path> FileLayer::TemporariesOf(const fs::path& file) {
   std::error_code ec;
   fs::directory_iterator it(parent, ec);
   if (ec) {
-    if (Examine(parent, FileAction::Examine).Type == EntryType::Missing) return found;
+    std::error_code examined;
+    if (native::Examine(parent, examined).Type == EntryType::Missing && !examined) return found;
     throw FileAccessError(parent, FileAction::Examine, ec.message());
   }
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
@@ -480,11 +574,14 @@ std::vector<fs::path> FileLayer::TemporariesOf(const fs::path& file) {
 
 void FileLayer::RemoveTemporariesOf(const fs::path& file) {
   Step(FileStep::Delete, file);
+  const Place at = Reach(file, FileAction::Delete);
+  if (!at.In.IsOpen()) return;
   for (const fs::path& tmp : TemporariesOf(file)) {
-    const EntryType type = Examine(tmp, FileAction::Delete).Type;
-    if (type != EntryType::Regular && type != EntryType::Link) continue;
     std::error_code ec;
-    native::Remove(tmp, ec);
+    const EntryType type = native::Examine(at.In, tmp.filename(), ec).Type;
+    if (ec) throw FileAccessError(tmp, FileAction::Delete, ec.message());
+    if (type != EntryType::Regular && type != EntryType::Link) continue;
+    native::Remove(at.In, tmp.filename(), ec);
     if (ec) throw FileAccessError(tmp, FileAction::Delete, ec.message());
   }
 }

@@ -16,11 +16,10 @@
 #include <string_view>
 #include <vector>
 
-namespace vehiquo {
+#include "core/files/nativefile.h"
+#include "core/format/errors.h"
 
-namespace native {
-class File;
-}
+namespace vehiquo {
 
 // The most a table, a backup, an undo copy, a journal or an install record may hold: far
 // above any real game (a real game's tables are under 1 MiB; a hundred times one, 64 MiB
@@ -33,20 +32,37 @@ enum class FileStep { Open, Read, Write, Rename, Copy, Delete, Attributes, Measu
 
 // No primitive follows a symbolic link (on Windows, any reparse point): a link where a
 // file is read, written, renamed or made writable is refused with ErrorKind::SymbolicLink,
-// a folder where a file is to be written with DirectoryInTheWay. Temporary files get a
+// a folder where a file is to be written with DirectoryInTheWay. Confined to a game
+// folder, a layer follows no link at any component below it either: a linked folder on
+// the way is refused the same, naming the link. Temporary files get a
 // fresh name each time ("<name>.<16 hex digits>.vqtmp") and are only ever created anew,
 // so nothing planted at such a name is written through.
 class FileLayer {
  public:
-  // What CopyFile reads at most unless told otherwise.
-  static constexpr std::uintmax_t kDefaultCopyLimit = std::uintmax_t{1} << 30;
+  // What CopyFile reads at most unless told otherwise: it copies tables.
+  static constexpr std::uintmax_t kDefaultCopyLimit = kMaxTableFileSize;
 
   FileLayer() = default;
   virtual ~FileLayer() = default;
   FileLayer(const FileLayer&) = delete;
   FileLayer& operator=(const FileLayer&) = delete;
 
-  // Reads the whole file. Tables are opened for reading and writing, as the game's
+  // From now on every path below `gameFolder` is reached without following a link at
+  // any component under it; the folder itself is looked up now, once, links followed, so
+  // a link swapped for it later changes nothing. Paths outside it (sources the player
+  // chose) keep the rule for the last component alone. Again with the same folder, nothing
+  // changes; FileAccessError when the folder cannot be opened.
+  void ConfineTo(const std::filesystem::path& gameFolder);
+  // The folder ConfineTo named; empty when unconfined.
+  [[nodiscard]] const std::filesystem::path& Root() const noexcept { return rootGiven_; }
+
+  // The entry itself, as the primitives would reach it: a link on the way below the game
+  // folder is refused (SymbolicLink naming it), a missing folder on the way is a missing
+  // entry. Not a counted step.
+  [[nodiscard]] native::EntryFacts Examine(const std::filesystem::path& path);
+
+  // Reads the whole file, at most kMaxTableFileSize bytes (FileTooLarge, measured on the
+  // open file before anything is read). Tables are opened for reading and writing, as the game's
   // tools do, so a file another program holds or that is read-only is refused here,
   // before any work starts on it. A folder is an access error; a pipe or device is
   // NotARegularFile.
@@ -130,13 +146,21 @@ class FileLayer {
   void ExitAtStep(std::size_t n) noexcept { exitAt_ = n == 0 ? 0 : stepsTaken_ + n; }
   static constexpr int kSimulatedCrashExitCode = 86;
 
+ public:
+  // Where a step finds its file; the layer's own.
+  struct Place;
+
  protected:
   // Called before every primitive step; throws FileAccessError when the step is to fail.
   void Step(FileStep step, const std::filesystem::path& file);
 
  private:
+  // The open folder holding `file`, and its name there.
+  [[nodiscard]] Place Reach(const std::filesystem::path& file, FileAction action) const;
+  [[nodiscard]] native::Folder ReachFolder(const std::filesystem::path& folder, FileAction action,
+                                           const std::filesystem::path& forFile) const;
   // Makes the folder's entries durable now, or notes it while flushes are deferred.
-  void FlushFolder(const std::filesystem::path& folder);
+  void FlushFolder(const native::Folder& folder);
   // Writes `file` anew: `write` fills a fresh temporary file, which then replaces `file`.
   void WriteReplacing(const std::filesystem::path& file, const std::function<void(native::File&)>& write);
 
@@ -147,6 +171,9 @@ class FileLayer {
   std::size_t exitAt_ = 0;
   bool deferFlushes_ = false;
   std::vector<std::filesystem::path> unflushed_;
+  std::filesystem::path rootGiven_;
+  std::filesystem::path rootNormal_;
+  native::Folder root_;
 };
 
 }  // namespace vehiquo

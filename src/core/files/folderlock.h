@@ -1,27 +1,46 @@
 #pragma once
 
-// One run at a time changes a game folder. The lock is the system's, on a file that
-// stays in place (removing it would let a second run lock a new file while the first
-// still holds the old one); the system frees it when its holder ends, however it ends.
+// One run at a time changes a game folder, and nobody reads its tables while one does.
+// The lock is the system's, on a file that stays in place (removing it would let a
+// second run lock a new file while the first still holds the old one); the system frees
+// it when its holder ends, however it ends. Writers hold it exclusively; readers share
+// it, so they see the tables before a change or after it, never in between.
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "core/files/nativefile.h"
 
 namespace vehiquo {
 
+enum class LockMode { Exclusive, Shared };
+
 class FolderLock final {
  public:
-  // Takes the lock or throws at once: FolderLocked when another run holds it (another
-  // process, or another FolderLock of this one), SymbolicLink, DirectoryInTheWay or
-  // NotARegularFile when the lock file is no file of its own, FileAccessError when it
-  // cannot be opened or created.
-  explicit FolderLock(std::filesystem::path lockFile);
+  // Takes the lock or throws: FolderLocked when another run holds what excludes it
+  // (another process, or another FolderLock of this one) for longer than `wait`,
+  // SymbolicLink, DirectoryInTheWay or NotARegularFile when the lock file is no file of
+  // its own, FileAccessError when it cannot be opened or created. With `gameFolder`, the
+  // lock file is reached below it without following a link on the way.
+  explicit FolderLock(std::filesystem::path lockFile, LockMode mode = LockMode::Exclusive,
+                      const std::filesystem::path& gameFolder = {},
+                      std::chrono::milliseconds wait = std::chrono::milliseconds{0});
   ~FolderLock();
   FolderLock(FolderLock&& other) noexcept = default;
   FolderLock& operator=(FolderLock&& other) noexcept;
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
+
+  // A shared lock for reading the tables, after waiting up to `wait` for a writer to
+  // finish; nullopt when the lock file neither exists nor can be created (a read-only
+  // folder, which no run can change, or one without its tables folder).
+  [[nodiscard]] static std::optional<FolderLock> ForReading(const std::filesystem::path& lockFile,
+                                                            const std::filesystem::path& gameFolder,
+                                                            std::chrono::milliseconds wait = kReaderWait);
+
+  // How long a reader waits for a change to finish: a change takes milliseconds.
+  static constexpr std::chrono::milliseconds kReaderWait{2000};
 
   [[nodiscard]] const std::filesystem::path& Path() const noexcept { return path_; }
 

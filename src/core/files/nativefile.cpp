@@ -12,7 +12,16 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <functional>
+#if defined(__linux__) && __has_include(<linux/openat2.h>)
+#include <linux/openat2.h>
+#define VEHIQUO_HAVE_OPENAT2 1
+#else
+#define VEHIQUO_HAVE_OPENAT2 0
+#endif
 #endif
 
 namespace vehiquo::native {
@@ -166,11 +175,11 @@ void File::CloseQuietly() noexcept {
   if (handle_ != nullptr) CloseHandle(AsHandle(std::exchange(handle_, nullptr)));
 }
 
-bool File::TryLock(std::error_code& ec) {
+bool File::TryLock(std::error_code& ec, bool shared) {
   ec.clear();
   OVERLAPPED at{};
-  if (LockFileEx(AsHandle(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0)
-    return true;
+  const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (shared ? 0 : LOCKFILE_EXCLUSIVE_LOCK);
+  if (LockFileEx(AsHandle(handle_), flags, 0, 1, 0, &at) != 0) return true;
   const DWORD error = GetLastError();
   if (error != ERROR_LOCK_VIOLATION && error != ERROR_SHARING_VIOLATION) ec = LastError();
   return false;
@@ -181,18 +190,105 @@ void File::Unlock() noexcept {
   if (handle_ != nullptr) UnlockFileEx(AsHandle(handle_), 0, 1, 0, &at);
 }
 
+// Windows has no calls relative to an open folder: a folder is its path, checked
+// component by component when it is reached below another.
+Folder::~Folder() = default;
+
+Folder::Folder(Folder&& other) noexcept
+    : path_(std::move(other.path_)), open_(std::exchange(other.open_, false)) {}
+
+Folder& Folder::operator=(Folder&& other) noexcept {
+  if (this != &other) {
+    path_ = std::move(other.path_);
+    open_ = std::exchange(other.open_, false);
+  }
+  return *this;
+}
+
+Folder Folder::Open(const fs::path& path, std::error_code& ec) {
+  ec.clear();
+  Folder folder;
+  const fs::path at = path.empty() ? fs::path(".") : path;
+  const DWORD attributes = GetFileAttributesW(at.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    ec = LastError();
+    return folder;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    ec = {ERROR_DIRECTORY, std::system_category()};
+    return folder;
+  }
+  folder.path_ = at;
+  folder.open_ = true;
+  return folder;
+}
+
+Folder Folder::Below(const fs::path& relative, std::error_code& ec, fs::path& link) const {
+  ec.clear();
+  Folder folder;
+  fs::path at = path_;
+  fs::path walked;
+  for (const fs::path& part : relative) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      ec = {ERROR_INVALID_NAME, std::system_category()};
+      return folder;
+    }
+    at /= part;
+    walked /= part;
+    const DWORD attributes = GetFileAttributesW(at.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      ec = LastError();
+      return folder;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      ec = {ERROR_CANT_RESOLVE_FILENAME, std::system_category()};
+      link = walked;
+      return folder;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      ec = {ERROR_DIRECTORY, std::system_category()};
+      return folder;
+    }
+  }
+  folder.path_ = at;
+  folder.open_ = true;
+  return folder;
+}
+
+bool Folder::IsOpen() const noexcept {
+  return open_;
+}
+
+EntryFacts Examine(const Folder& in, const fs::path& name, std::error_code& ec) {
+  ec.clear();
+  if (!in.IsOpen()) return {};
+  return Examine(in.Path() / name, ec);
+}
+
+File File::Open(const Folder& in, const fs::path& name, OpenMode mode, std::error_code& ec) {
+  return Open(in.Path() / name, mode, ec);
+}
+
 bool IsNameTaken(const std::error_code& ec) noexcept {
   return ec.category() == std::system_category() &&
          (ec.value() == ERROR_FILE_EXISTS || ec.value() == ERROR_ALREADY_EXISTS);
 }
 
-bool IsLinkRefused(const std::error_code& /*ec*/) noexcept {
-  // Windows opens the reparse point itself; Facts reports it.
-  return false;
+bool IsLinkRefused(const std::error_code& ec) noexcept {
+  // An open takes a reparse point itself and Facts reports it; only a folder reached
+  // below another refuses one on the way.
+  return ec.category() == std::system_category() && ec.value() == ERROR_CANT_RESOLVE_FILENAME;
 }
 
-void Remove(const fs::path& path, std::error_code& ec) {
+bool IsMissing(const std::error_code& ec) noexcept {
+  return ec.category() == std::system_category() &&
+         (IsNotFound(static_cast<DWORD>(ec.value())) || ec.value() == ERROR_DIRECTORY);
+}
+
+void Remove(const Folder& in, const fs::path& name, std::error_code& ec) {
   ec.clear();
+  const fs::path path = in.Path() / name;
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     if (!IsNotFound(GetLastError())) ec = LastError();
@@ -217,13 +313,19 @@ void Remove(const fs::path& path, std::error_code& ec) {
   if (!IsNotFound(error)) ec = {static_cast<int>(error), std::system_category()};
 }
 
-void RenameNoReplace(const fs::path& from, const fs::path& to, std::error_code& ec) {
+void RenameNoReplace(const Folder& fromIn, const fs::path& fromName, const Folder& toIn,
+                     const fs::path& toName, std::error_code& ec) {
   ec.clear();
+  const fs::path from = fromIn.Path() / fromName;
+  const fs::path to = toIn.Path() / toName;
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) == 0) ec = LastError();
 }
 
-void RenameReplacing(const fs::path& from, const fs::path& to, std::error_code& ec) {
+void RenameReplacing(const Folder& fromIn, const fs::path& fromName, const Folder& toIn,
+                     const fs::path& toName, std::error_code& ec) {
   ec.clear();
+  const fs::path from = fromIn.Path() / fromName;
+  const fs::path to = toIn.Path() / toName;
   constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
   if (MoveFileExW(from.c_str(), to.c_str(), kFlags) != 0) return;
   // Windows refuses to replace a read-only file, where a POSIX rename asks only the
@@ -241,7 +343,17 @@ void RenameReplacing(const fs::path& from, const fs::path& to, std::error_code& 
   SetFileAttributesW(to.c_str(), attributes);
 }
 
-void FlushFolder(const fs::path& /*folder*/) noexcept {
+void CreateFolder(const Folder& in, const fs::path& name, std::error_code& ec) {
+  ec.clear();
+  if (CreateDirectoryW((in.Path() / name).c_str(), nullptr) == 0) ec = LastError();
+}
+
+void SetPermissions(const Folder& /*in*/, const fs::path& /*name*/, unsigned /*permissions*/,
+                    std::error_code& ec) {
+  ec.clear();
+}
+
+void FlushFolder(const Folder& /*folder*/) noexcept {
   // MOVEFILE_WRITE_THROUGH has flushed the rename.
 }
 
@@ -276,6 +388,133 @@ EntryFacts Examine(const fs::path& path, std::error_code& ec) {
   return FactsOf(st);
 }
 
+class Access {
+ public:
+  static int Fd(const Folder& folder) noexcept { return folder.fd_; }
+  static void Adopt(Folder& folder, int fd, fs::path path) noexcept {
+    folder.fd_ = fd;
+    folder.path_ = std::move(path);
+  }
+  static void Adopt(File& file, int fd) noexcept { file.fd_ = fd; }
+};
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+int Retrying(const std::function<int()>& call) {
+  int result = -1;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+#if defined(__linux__) && defined(SYS_openat2) && VEHIQUO_HAVE_OPENAT2
+// One call that refuses any link and any way out below `at`; -1 with errno otherwise,
+// ENOSYS (or what a sandbox says instead) where the kernel has no such call.
+int OpenBeneath(int at, const fs::path& relative) {
+  struct open_how how {};
+  how.flags = static_cast<std::uint64_t>(kFolderFlags);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+  return static_cast<int>(::syscall(SYS_openat2, at, relative.c_str(), &how, sizeof how));
+}
+#else
+int OpenBeneath(int /*at*/, const fs::path& /*relative*/) {
+  errno = ENOSYS;
+  return -1;
+}
+#endif
+
+}  // namespace
+
+Folder::~Folder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Folder::Folder(Folder&& other) noexcept : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+
+Folder& Folder::operator=(Folder&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    path_ = std::move(other.path_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+Folder Folder::Open(const fs::path& path, std::error_code& ec) {
+  ec.clear();
+  Folder folder;
+  const fs::path at = path.empty() ? fs::path(".") : path;
+  const int fd = Retrying([&] { return ::open(at.c_str(), kFolderFlags); });
+  if (fd < 0) {
+    ec = LastError();
+    return folder;
+  }
+  Access::Adopt(folder, fd, at);
+  return folder;
+}
+
+Folder Folder::Below(const fs::path& relative, std::error_code& ec, fs::path& link) const {
+  ec.clear();
+  Folder folder;
+  const fs::path target = path_ / relative;
+  const int direct = OpenBeneath(fd_, relative);
+  if (direct >= 0) {
+    Access::Adopt(folder, direct, target);
+    return folder;
+  }
+  // Without that call, or when it refused: a component at a time, which also tells
+  // which component stopped it.
+  int at = fd_;
+  fs::path walked;
+  for (const fs::path& part : relative) {
+    if (part.empty() || part == ".") continue;
+    int next = -1;
+    if (part == "..") {
+      errno = EXDEV;
+    } else {
+      next = Retrying([&] { return ::openat(at, part.c_str(), kFolderFlags | O_NOFOLLOW); });
+    }
+    walked /= part;
+    if (next < 0) {
+      ec = LastError();
+      struct stat st {};
+      if (part != ".." && ::fstatat(at, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+        ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        link = walked;
+      }
+      if (at != fd_) ::close(at);
+      return folder;
+    }
+    if (at != fd_) ::close(at);
+    at = next;
+  }
+  if (at == fd_) at = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (at < 0) {
+    ec = LastError();
+    return folder;
+  }
+  Access::Adopt(folder, at, target);
+  return folder;
+}
+
+bool Folder::IsOpen() const noexcept {
+  return fd_ >= 0;
+}
+
+EntryFacts Examine(const Folder& in, const fs::path& name, std::error_code& ec) {
+  ec.clear();
+  if (!in.IsOpen()) return {};
+  struct stat st {};
+  if (::fstatat(Access::Fd(in), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) ec = LastError();
+    return {};
+  }
+  return FactsOf(st);
+}
+
 File::~File() {
   CloseQuietly();
 }
@@ -291,6 +530,12 @@ File& File::operator=(File&& other) noexcept {
 }
 
 File File::Open(const fs::path& path, OpenMode mode, std::error_code& ec) {
+  const Folder in = Folder::Open(path.parent_path(), ec);
+  if (!in.IsOpen()) return {};
+  return Open(in, path.filename(), mode, ec);
+}
+
+File File::Open(const Folder& in, const fs::path& name, OpenMode mode, std::error_code& ec) {
   ec.clear();
   // O_NONBLOCK keeps an open of a pipe from waiting for a writer; it is cleared once the
   // file is known, and means nothing to regular files anyway.
@@ -312,7 +557,7 @@ File File::Open(const fs::path& path, OpenMode mode, std::error_code& ec) {
   File file;
   int fd = -1;
   do {
-    fd = ::open(path.c_str(), flags, 0666);  // the umask applies, as with fopen
+    fd = ::openat(Access::Fd(in), name.c_str(), flags, 0666);  // the umask applies, as with fopen
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     ec = LastError();
@@ -387,13 +632,13 @@ void File::CloseQuietly() noexcept {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
 
-bool File::TryLock(std::error_code& ec) {
+bool File::TryLock(std::error_code& ec, bool shared) {
   ec.clear();
   // Both kinds belong to the open file, not to the process, so two opens in one
   // process exclude each other too, which classic fcntl locks would not.
 #ifdef F_OFD_SETLK
   struct flock whole {};
-  whole.l_type = F_WRLCK;
+  whole.l_type = shared ? F_RDLCK : F_WRLCK;
   whole.l_whence = SEEK_SET;
   if (::fcntl(fd_, F_OFD_SETLK, &whole) == 0) return true;
   if (errno == EAGAIN || errno == EACCES) return false;
@@ -403,7 +648,7 @@ bool File::TryLock(std::error_code& ec) {
   }
   // A kernel without open file description locks.
 #endif
-  if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+  if (::flock(fd_, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) return true;
   if (errno != EWOULDBLOCK) ec = LastError();
   return false;
 }
@@ -421,35 +666,49 @@ bool IsLinkRefused(const std::error_code& ec) noexcept {
   return ec == std::errc::too_many_symbolic_link_levels || ec == std::errc::too_many_links;
 }
 
-void Remove(const fs::path& path, std::error_code& ec) {
-  ec.clear();
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) ec = LastError();
+bool IsMissing(const std::error_code& ec) noexcept {
+  return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
 }
 
-void RenameNoReplace(const fs::path& from, const fs::path& to, std::error_code& ec) {
+void Remove(const Folder& in, const fs::path& name, std::error_code& ec) {
   ec.clear();
+  if (::unlinkat(Access::Fd(in), name.c_str(), 0) != 0 && errno != ENOENT) ec = LastError();
+}
+
+void RenameNoReplace(const Folder& fromIn, const fs::path& from, const Folder& toIn, const fs::path& to,
+                     std::error_code& ec) {
+  ec.clear();
+  const int fromFd = Access::Fd(fromIn);
+  const int toFd = Access::Fd(toIn);
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+  if (::renameat2(fromFd, from.c_str(), toFd, to.c_str(), RENAME_NOREPLACE) == 0) return;
   // Some file systems cannot refuse atomically; the caller has checked the name.
   if (errno != EINVAL && errno != ENOSYS) {
     ec = LastError();
     return;
   }
 #endif
-  if (std::rename(from.c_str(), to.c_str()) != 0) ec = LastError();
+  if (::renameat(fromFd, from.c_str(), toFd, to.c_str()) != 0) ec = LastError();
 }
 
-void RenameReplacing(const fs::path& from, const fs::path& to, std::error_code& ec) {
+void RenameReplacing(const Folder& fromIn, const fs::path& from, const Folder& toIn, const fs::path& to,
+                     std::error_code& ec) {
   ec.clear();
-  if (std::rename(from.c_str(), to.c_str()) != 0) ec = LastError();
+  if (::renameat(Access::Fd(fromIn), from.c_str(), Access::Fd(toIn), to.c_str()) != 0) ec = LastError();
 }
 
-void FlushFolder(const fs::path& folder) noexcept {
-  const fs::path& at = folder.empty() ? fs::path(".") : folder;
-  const int fd = ::open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+void CreateFolder(const Folder& in, const fs::path& name, std::error_code& ec) {
+  ec.clear();
+  if (::mkdirat(Access::Fd(in), name.c_str(), 0777) != 0) ec = LastError();
+}
+
+void SetPermissions(const Folder& in, const fs::path& name, unsigned permissions, std::error_code& ec) {
+  ec.clear();
+  if (::fchmodat(Access::Fd(in), name.c_str(), static_cast<mode_t>(permissions), 0) != 0) ec = LastError();
+}
+
+void FlushFolder(const Folder& folder) noexcept {
+  if (folder.IsOpen()) ::fsync(Access::Fd(folder));
 }
 
 #endif

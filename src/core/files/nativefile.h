@@ -24,6 +24,41 @@ struct EntryFacts {
 // The entry itself, never what a link points to; a missing entry is no error.
 [[nodiscard]] EntryFacts Examine(const std::filesystem::path& path, std::error_code& ec);
 
+// An open folder whose entries are then named one by one, so no component above an
+// entry is looked up again between a check and the step it allows.
+class Folder final {
+ public:
+  Folder() = default;
+  ~Folder();
+  Folder(Folder&& other) noexcept;
+  Folder& operator=(Folder&& other) noexcept;
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  // The folder at `path` as the system finds it, links followed: a folder the user named.
+  [[nodiscard]] static Folder Open(const std::filesystem::path& path, std::error_code& ec);
+  // The folder `relative` below this one, every component of it a real folder. A link
+  // among them fails with a code IsLinkRefused tells, and `link` is set to that component
+  // (relative to this folder).
+  [[nodiscard]] Folder Below(const std::filesystem::path& relative, std::error_code& ec,
+                             std::filesystem::path& link) const;
+
+  [[nodiscard]] bool IsOpen() const noexcept;
+  [[nodiscard]] const std::filesystem::path& Path() const noexcept { return path_; }
+
+ private:
+  friend class Access;
+  std::filesystem::path path_;
+#ifndef _WIN32
+  int fd_ = -1;
+#else
+  bool open_ = false;
+#endif
+};
+
+// The entry `name` of `in`, never followed; missing (a missing folder too) is no error.
+[[nodiscard]] EntryFacts Examine(const Folder& in, const std::filesystem::path& name, std::error_code& ec);
+
 enum class OpenMode {
   Read,       // an existing file
   ReadWrite,  // an existing file
@@ -42,6 +77,9 @@ class File final {
 
   // A closed File on failure, with the reason in ec.
   [[nodiscard]] static File Open(const std::filesystem::path& path, OpenMode mode, std::error_code& ec);
+  // The entry `name` of `in`.
+  [[nodiscard]] static File Open(const Folder& in, const std::filesystem::path& name, OpenMode mode,
+                                 std::error_code& ec);
 
   [[nodiscard]] bool IsOpen() const noexcept;
   // What was opened, asked of the open file, so a swap after a check cannot hide.
@@ -53,13 +91,15 @@ class File final {
   void SetPermissions(unsigned permissions, std::error_code& ec);
   void FlushToDisk(std::error_code& ec);
   void Close(std::error_code& ec);
-  // An exclusive lock, taken at once or not at all, held by this open file alone and
-  // freed when it closes or its process dies. False without ec: another holds it.
-  [[nodiscard]] bool TryLock(std::error_code& ec);
+  // A lock, taken at once or not at all, held by this open file alone and freed when it
+  // closes or its process dies. An exclusive one excludes every other; shared ones
+  // exclude only an exclusive one. False without ec: another holds what excludes it.
+  [[nodiscard]] bool TryLock(std::error_code& ec, bool shared = false);
   void Unlock() noexcept;
 
  private:
   void CloseQuietly() noexcept;
+  friend class Access;
 #ifdef _WIN32
   void* handle_ = nullptr;
 #else
@@ -72,13 +112,23 @@ class File final {
 // The failure of an open that met a link where it never follows one.
 [[nodiscard]] bool IsLinkRefused(const std::error_code& ec) noexcept;
 
+// The failure of a step on an entry that is not there, or whose folder is not.
+[[nodiscard]] bool IsMissing(const std::error_code& ec) noexcept;
+
+// The steps below act on the entry `name` of an open folder.
 // A file, or a link itself; a missing one is no error.
-void Remove(const std::filesystem::path& path, std::error_code& ec);
+void Remove(const Folder& in, const std::filesystem::path& name, std::error_code& ec);
 // Fails with a name-taken code when `to` exists, where the system can say so atomically.
-void RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+void RenameNoReplace(const Folder& fromIn, const std::filesystem::path& from, const Folder& toIn,
+                     const std::filesystem::path& to, std::error_code& ec);
 // Replaces `to` in one step; a read-only `to` is replaced too, as a POSIX rename does.
-void RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+void RenameReplacing(const Folder& fromIn, const std::filesystem::path& from, const Folder& toIn,
+                     const std::filesystem::path& to, std::error_code& ec);
+void CreateFolder(const Folder& in, const std::filesystem::path& name, std::error_code& ec);
+// By name, for a file that cannot be opened to change it through the open file.
+void SetPermissions(const Folder& in, const std::filesystem::path& name, unsigned permissions,
+                    std::error_code& ec);
 // Makes a rename in the folder survive a power cut; best effort.
-void FlushFolder(const std::filesystem::path& folder) noexcept;
+void FlushFolder(const Folder& folder) noexcept;
 
 }  // namespace vehiquo::native

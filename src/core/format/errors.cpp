@@ -175,7 +175,7 @@ std::string KindReason(const ErrorInfo& info) {
     case ErrorKind::NotEnoughSpace:
       return "the disk has " + n(info.Count) + " bytes free; " + n(info.Limit) + " are needed";
     case ErrorKind::FolderLocked:
-      return "another Vehiquo is changing this game folder";
+      return "another Vehiquo is changing this game folder; try again";
     case ErrorKind::Blank:
       return subject + " holds only spaces";
     case ErrorKind::ManufacturerNameTaken:
@@ -223,6 +223,8 @@ std::string KindReason(const ErrorInfo& info) {
       return "unexpected failure: " + info.Text;
     case ErrorKind::ForeignJournal:
       return "the journal belongs to another folder or names files outside it";
+    case ErrorKind::FolderMissing:
+      return "the folder does not exist";
     case ErrorKind::PartialRecord:
       return "its " + n(info.Count) + " bytes are not a whole number of " + n(info.Limit) +
              "-byte records (" + bytes(info.Number) + " left over)";

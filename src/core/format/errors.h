@@ -61,6 +61,7 @@ enum class ErrorKind {
   NotEnoughSpace,     // File: its folder's disk has Count bytes free, Limit needed
   FolderLocked,       // File: the lock file another run holds
   ForeignJournal,     // File: a journal written for another folder, or naming paths outside it
+  FolderMissing,      // File: the game folder, which does not exist
   // Names and files that belong to other cars or manufacturers.
   Blank,                    // Field: the name holds only spaces
   ManufacturerNameTaken,    // manufacturer Number is named Name (UTF-8), case and outer spaces ignored

@@ -100,25 +100,75 @@ bool GameFileExists(const fs::path& folder, std::string_view relative) {
   return fs::is_regular_file(ResolveGamePath(folder, relative), ec);
 }
 
+namespace {
+
+// Whether a file is at the game path; what else is there is noted in `state`.
+bool FileIsThere(FileLayer& files, const fs::path& folder, std::string_view relative, GameFolder& state) {
+  const fs::path path = ResolveGamePath(folder, relative);
+  ErrorKind kind = ErrorKind::TableMissing;
+  try {
+    switch (files.Examine(path).Type) {
+      case native::EntryType::Regular:
+        return true;
+      case native::EntryType::Missing:
+        return false;
+      case native::EntryType::Directory:
+        kind = ErrorKind::DirectoryInTheWay;
+        break;
+      case native::EntryType::Link:
+        kind = ErrorKind::SymbolicLink;
+        break;
+      case native::EntryType::Other:
+        kind = ErrorKind::NotARegularFile;
+        break;
+    }
+  } catch (const GameFileError& e) {
+    if (e.Kind() != ErrorKind::SymbolicLink) throw;
+    // A linked folder on the way is named once, whichever file met it.
+    for (const ErrorInfo& known : state.NotFiles)
+      if (known.File == e.File()) return false;
+    state.NotFiles.push_back(e.Info());
+    return false;
+  }
+  state.NotFiles.push_back({.Kind = kind, .File = path});
+  return false;
+}
+
+}  // namespace
+
+std::optional<FolderLock> LockGameForReading(std::string_view folderText) {
+  const fs::path folder = Utf8Path(WithTrailingSeparator(std::string(folderText)));
+  return FolderLock::ForReading(ResolveGamePath(folder, kLockFile), folder);
+}
+
 void CheckGameFolder(GameFolder& state, std::string folderText) {
   state.Folder = WithTrailingSeparator(std::move(folderText));
+  state.NotFiles.clear();
   const fs::path folder = Utf8Path(state.Folder);
-  if (!GameFileExists(folder, kVersionFile)) {
+  std::error_code ec;
+  // The folder itself may be reached through a link.
+  state.FolderMissing = !fs::is_directory(folder, ec);
+  if (state.FolderMissing) {
+    state.CanLoad = false;
+    return;
+  }
+  FileLayer files;
+  files.ConfineTo(folder);
+  if (!FileIsThere(files, folder, kVersionFile, state)) {
     state.CanLoad = false;
     return;
   }
   state.Paths.VersionFilePath = ResolveGamePath(folder, kVersionFile);
-  FileLayer files;
   state.TextDbSuffix = FirstLineOfVersionFile(files.ReadWholeFile(state.Paths.VersionFilePath, false));
 
   const std::string textDb = TextDbFile(state.TextDbSuffix);
   const bool safeSuffix = TextDbSuffixStaysInTables(state.TextDbSuffix);
-  state.HasCarCyclopedia = GameFileExists(folder, kCarCyclopediaFile);
-  state.HasCarIndex = GameFileExists(folder, kCarIndexFile);
-  state.HasTextDb = safeSuffix && GameFileExists(folder, textDb);
-  state.HasVehicles = GameFileExists(folder, kVehiclesFile);
-  state.HasMenuDef = GameFileExists(folder, kMenuDefFile);
-  state.HasManufacturerMenu = GameFileExists(folder, kManufacturerMenuFile);
+  state.HasCarCyclopedia = FileIsThere(files, folder, kCarCyclopediaFile, state);
+  state.HasCarIndex = FileIsThere(files, folder, kCarIndexFile, state);
+  state.HasTextDb = safeSuffix && FileIsThere(files, folder, textDb, state);
+  state.HasVehicles = FileIsThere(files, folder, kVehiclesFile, state);
+  state.HasMenuDef = FileIsThere(files, folder, kMenuDefFile, state);
+  state.HasManufacturerMenu = FileIsThere(files, folder, kManufacturerMenuFile, state);
 
   state.CanLoad =
       state.HasCarCyclopedia && state.HasCarIndex && state.HasTextDb && state.HasVehicles && state.HasMenuDef;

@@ -9,8 +9,13 @@
 // TABLES/Menu/SelectCarManufacturer.mnu is found for tables\menu\selectcarmanufacturer.mnu.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/files/folderlock.h"
+#include "core/format/errors.h"
 
 namespace vehiquo {
 
@@ -20,6 +25,8 @@ inline constexpr std::string_view kCarIndexFile = "tables\\carindex.def";
 inline constexpr std::string_view kVehiclesFile = "tables\\vehicles.bin";
 inline constexpr std::string_view kMenuDefFile = "tables\\menu.def";
 inline constexpr std::string_view kManufacturerMenuFile = "tables\\menu\\selectcarmanufacturer.mnu";
+// The file whose lock lets one run at a time change the folder, and readers wait for it.
+inline constexpr std::string_view kLockFile = "tables\\vehiquo.lock";
 [[nodiscard]] std::string TextDbFile(std::string_view suffix);  // tables\textdb_<suffix>.def
 // The suffix comes from version.txt, which anyone can edit: it may name a file in tables,
 // never lead out of it (no path separator, colon or zero byte).
@@ -51,6 +58,12 @@ struct GameFolder {
   bool HasMenuDef = false;
   bool HasManufacturerMenu = false;
   bool CanLoad = false;
+  // The folder itself is not there (or is no folder).
+  bool FolderMissing = false;
+  // version.txt or a table whose name something other than a file holds: a folder
+  // (DirectoryInTheWay), a pipe or device (NotARegularFile), or a link on the way to it
+  // (SymbolicLink); each names what it found. Such a file counts as absent.
+  std::vector<ErrorInfo> NotFiles;
 };
 
 // The first line of version.txt: it ends at LF, CR LF, 0x1A or the end; a lone CR is
@@ -79,9 +92,14 @@ struct GameFolder {
 [[nodiscard]] bool GameFileExists(const std::filesystem::path& folder, std::string_view relative);
 
 // The file set check for `folderText`, updating `state`. A suffix that would lead out of
-// tables counts as naming no text database. Throws FileAccessError when version.txt
-// exists but cannot be read; `state` then holds the new folder and version path, and
-// nothing else has changed.
+// tables counts as naming no text database. No link below the folder is followed. Throws
+// FileAccessError when version.txt exists but cannot be read; `state` then holds the new
+// folder and version path, and nothing else has changed.
 void CheckGameFolder(GameFolder& state, std::string folderText);
+
+// The shared lock a reader holds while it reads the tables of `folderText`, so that it
+// never sees a change half made: FolderLocked when a change goes on for longer than a
+// reader waits. Nullopt where no lock file can be made, where nothing can change either.
+[[nodiscard]] std::optional<FolderLock> LockGameForReading(std::string_view folderText);
 
 }  // namespace vehiquo

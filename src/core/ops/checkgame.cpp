@@ -230,10 +230,15 @@ std::size_t HealthReport::Count(Severity level) const {
 
 HealthReport CheckGame(std::string_view folderText, FileLayer& files, std::optional<CodePage> codePage) {
   HealthReport report;
+  const std::optional<FolderLock> reading = LockGameForReading(folderText);
   GameFolder folder;
   CheckGameFolder(folder, std::string(folderText));
   const fs::path root = Utf8Path(folder.Folder);
   report.Folder = root;
+  if (folder.FolderMissing)
+    throw GameFileError({.Kind = ErrorKind::FolderMissing, .File = root.parent_path()});
+  for (const ErrorInfo& notFile : folder.NotFiles)
+    if (folder.Paths.VersionFilePath.empty()) throw GameFileError(notFile);
   if (folder.Paths.VersionFilePath.empty()) return report;
   report.IsGameFolder = true;
 
@@ -245,10 +250,17 @@ HealthReport CheckGame(std::string_view folderText, FileLayer& files, std::optio
       {folder.HasMenuDef, std::string(kMenuDefFile)},
   };
   report.TablesChecked = static_cast<int>(std::size(required)) + (folder.HasManufacturerMenu ? 1 : 0);
-  for (const auto& [present, name] : required)
-    if (!present)
-      report.Findings.push_back(
-          DamageFinding({.Kind = ErrorKind::TableMissing, .File = ResolveGamePath(root, name)}));
+  for (const auto& [present, name] : required) {
+    if (present) continue;
+    const fs::path path = ResolveGamePath(root, name);
+    ErrorInfo why{.Kind = ErrorKind::TableMissing, .File = path};
+    for (const ErrorInfo& notFile : folder.NotFiles)
+      if (notFile.File == path) why = notFile;
+    report.Findings.push_back(DamageFinding(why));
+  }
+  // A linked folder on the way to the tables names no table of its own.
+  for (const ErrorInfo& notFile : folder.NotFiles)
+    if (notFile.Kind == ErrorKind::SymbolicLink) report.Findings.push_back(DamageFinding(notFile));
 
   if (folder.CanLoad) CheckLoaded(folder, files, codePage, report);
   const std::vector<fs::path> tables = ProtectableTables(folder);

@@ -323,6 +323,7 @@ bool HasSet(const GameFolder& folder) {
 
 BackupRestore PlanRestoreBackup(const GameFolder& folder, FileLayer& files) {
   if (!folder.CanLoad) throw std::logic_error("the game folder's data file set is incomplete");
+  files.ConfineTo(Utf8Path(folder.Folder));
   if (HasSet(folder)) return PlanFromSet(folder, files, BackupSetPath(Utf8Path(folder.Folder)));
   return PlanWithoutSet(folder, files);
 }

@@ -309,6 +309,41 @@ TEST(FileLayer, CopyReadsNoMoreThanItsLimit) {
 
 #ifndef _WIN32
 // A pipe without a writer would hold an open or a read for ever; it is refused at once.
+// A planted giant (a sparse file costs nothing on disk) is refused from its size on the
+// open file, before a byte is read or a buffer made.
+TEST(FileLayer, ATableBeyondTheCapIsRefusedBeforeItIsRead) {
+  const TempDir dir;
+  const fs::path giant = dir / "carindex.def";
+  WriteFile(giant, "");
+  constexpr std::uintmax_t kGiant = std::uintmax_t{4} << 30;
+  fs::resize_file(giant, kGiant);
+  FileLayer files;
+  const struct {
+    const char* name;
+    std::function<void()> action;
+  } cases[] = {
+      {"read", [&] { (void)files.ReadWholeFile(giant, false); }},
+      {"read a table", [&] { (void)files.ReadWholeFile(giant); }},
+      {"copy", [&] { files.CopyFile(giant, dir / "carindex.vqh"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.action();
+      ADD_FAILURE() << "read";
+    } catch (const GameFileError& e) {
+      EXPECT_EQ(e.Kind(), ErrorKind::FileTooLarge);
+      EXPECT_EQ(e.File(), giant);
+      EXPECT_EQ(e.Info().Count, static_cast<std::int64_t>(kGiant));
+      EXPECT_EQ(e.Info().Limit, static_cast<std::int64_t>(kMaxTableFileSize));
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "carindex.vqh"));
+  // At the cap exactly is still a table.
+  fs::resize_file(giant, kMaxTableFileSize);
+  EXPECT_EQ(files.MeasureFile(giant), kMaxTableFileSize);
+}
+
 TEST(FileLayer, APipeIsRefusedAsASourceWithoutWaitingForAWriter) {
   TempDir dir;
   const fs::path pipe = dir / "car.bmp";

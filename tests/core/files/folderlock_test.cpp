@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "core/format/errors.h"
@@ -52,6 +54,41 @@ TEST_F(FolderLockTest, TwoLocksInOneProcessExcludeEachOtherUntilTheHolderGoes) {
   }
   EXPECT_FALSE(Locked());
   EXPECT_TRUE(fs::is_regular_file(file_));  // the file stays; only the lock goes
+}
+
+TEST_F(FolderLockTest, ReadersShareTheLockAndWaitBrieflyForAWriter) {
+  using std::chrono::milliseconds;
+  {
+    const FolderLock reader(file_, LockMode::Shared);
+    const FolderLock another(file_, LockMode::Shared);
+    EXPECT_TRUE(Locked());  // no writer while they read
+  }
+  std::optional<FolderLock> writer(std::in_place, file_);
+  try {
+    FolderLock reader(file_, LockMode::Shared, {}, milliseconds{50});
+    ADD_FAILURE() << "read during a change";
+  } catch (const GameFileError& e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::FolderLocked);
+  }
+  // A change that ends while the reader waits lets it read.
+  std::thread finishing([&] {
+    std::this_thread::sleep_for(milliseconds{100});
+    writer.reset();
+  });
+  EXPECT_NO_THROW(FolderLock(file_, LockMode::Shared, {}, std::chrono::seconds{10}));
+  finishing.join();
+}
+
+TEST_F(FolderLockTest, AReaderWhereNoLockFileCanBeMadeReadsWithoutOne) {
+  EXPECT_FALSE(FolderLock::ForReading(dir_ / "no-tables/vehiquo.lock", dir_.Path()).has_value());
+  EXPECT_FALSE(fs::exists(dir_ / "no-tables"));
+  EXPECT_TRUE(FolderLock::ForReading(file_, dir_.Path()).has_value());
+#ifndef _WIN32
+  // A folder nobody may write to: its lock file, when there, is shared all the same.
+  fs::permissions(file_, fs::perms::owner_read);
+  EXPECT_TRUE(FolderLock::ForReading(file_, dir_.Path()).has_value());
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+#endif
 }
 
 #ifndef _WIN32

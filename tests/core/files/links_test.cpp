@@ -181,5 +181,70 @@ TEST_F(PlantedLink, ANewFileIsNeverMadeThroughALink) {
   }
 }
 
+// Confined to the game folder, the layer refuses a linked folder anywhere on the way to a
+// file, naming the link; the game folder itself may be reached through one.
+TEST_F(PlantedLink, BelowTheGameFolderNoLinkedFolderIsFollowed) {
+  const fs::path game = dir_ / "game";
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directories(elsewhere / "deeper");
+  WriteFile(elsewhere / "deeper/kept.bin", "kept");
+  const fs::path link = tables_ / "linked";
+  ASSERT_TRUE(PlantLink(elsewhere, link));
+  const fs::path kept = link / "deeper/kept.bin";
+  const fs::path free = link / "deeper/free.bin";
+  const fs::path gameLink = dir_ / "game-link";
+  ASSERT_TRUE(PlantLink(game, gameLink));
+
+  for (const fs::path& root : {game, gameLink}) {
+    FileLayer files;
+    files.ConfineTo(root);
+    const fs::path linked = root / "tables/linked";
+    const fs::path through = linked / "deeper/kept.bin";
+    const fs::path newThere = linked / "deeper/free.bin";
+    const fs::path table = root / "tables/carindex.def";
+    const struct {
+      const char* name;
+      std::function<void()> action;
+    } cases[] = {
+        {"read", [&] { (void)files.ReadWholeFile(through, false); }},
+        {"measure", [&] { (void)files.MeasureFile(through, false); }},
+        {"examine", [&] { (void)files.Examine(through); }},
+        {"compare", [&] { (void)files.FileHolds(through, "kept", false); }},
+        {"replace", [&] { files.ReplaceFile(through, "new bytes"); }},
+        {"write anew", [&] { files.ReplaceFile(newThere, "new bytes"); }},
+        {"copy onto", [&] { files.CopyFile(table, newThere); }},
+        {"copy from", [&] { files.CopyFile(through, root / "tables/free.bin"); }},
+        {"rename from", [&] { files.RenameFile(through, root / "tables/free.bin"); }},
+        {"rename onto", [&] { files.RenameFile(table, newThere); }},
+        {"remove", [&] { files.RemoveFile(through); }},
+        {"make writable", [&] { files.ClearReadOnly(through); }},
+        {"create a folder", [&] { files.CreateFolder(linked / "new"); }},
+        {"check writable", [&] { files.CheckFolderWritable(linked / "deeper"); }},
+        {"remove temporaries", [&] { files.RemoveTemporariesOf(through); }},
+        {"lock", [&] { FolderLock lock(linked / "vehiquo.lock", LockMode::Exclusive, root); }},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " below " + root.filename().string());
+      try {
+        c.action();
+        ADD_FAILURE() << "the linked folder was followed";
+      } catch (const GameFileError& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::SymbolicLink);
+        EXPECT_EQ(e.File(), linked);
+      }
+      EXPECT_EQ(ReadFile(kept), "kept");
+      EXPECT_EQ(Entries(elsewhere / "deeper"), std::set<std::string>{"kept.bin"});
+      EXPECT_EQ(ReadFile(table_), "table bytes");
+    }
+    // What is really below the folder works as ever.
+    files.ReplaceFile(root / "tables/carindex.def", "table bytes");
+    EXPECT_EQ(files.ReadWholeFile(root / "tables/carindex.def"), "table bytes");
+  }
+  // Unconfined, the folder a caller names is taken as the system finds it.
+  FileLayer unconfined;
+  EXPECT_EQ(unconfined.ReadWholeFile(kept, false), "kept");
+  EXPECT_FALSE(fs::exists(free));
+}
+
 }  // namespace
 }  // namespace vehiquo
