@@ -142,9 +142,16 @@ TEST(Screenshots, EveryDialogInEveryLanguage) {
       return QStringLiteral("%1/%2-d-%3.png").arg(folder, languages[l], what);
     };
     // Undo copies without a journal: the choice offered before loading.
-    testing::WriteFile(game / "tables/carindex.vqh", "an old copy");
+    // An old copy that still reads as a car index: its first car named otherwise.
+    std::string oldCopy = testing::ReadFile(game / "tables/carindex.def");
+    oldCopy[static_cast<std::size_t>(game.Data().CarIndexRecordSize) + 96] = 'Q';
+    testing::WriteFile(game / "tables/carindex.vqh", oldCopy);
     ShootModal(shot("1-recovery"), [&] { form.findChild<QPushButton*>("Button26")->click(); });
     std::filesystem::remove(game / "tables/carindex.vqh");
+    // A journal that cannot be used can only be forgotten.
+    testing::WriteFile(game / "tables/vehiquo.vqj", "not a journal");
+    ShootModal(shot("1-unusable-journal"), [&] { form.findChild<QPushButton*>("Button26")->click(); });
+    std::filesystem::remove(game / "tables/vehiquo.vqj");
     form.findChild<QPushButton*>("Button26")->click();
     form.SpeedButton2->click();
     ShootModal(shot("2-delete-question"), [&] { form.findChild<QPushButton*>("Button25")->click(); });
@@ -157,6 +164,7 @@ TEST(Screenshots, EveryDialogInEveryLanguage) {
     form.SpeedButton3->click();
     form.findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("Newmark %1").arg(l));
     ShootModal(shot("8-manufacturer-added"), [&] { form.findChild<QPushButton*>("Button1")->click(); });
+    ShootModal(shot("9-restore-question"), [&] { form.MM12->trigger(); });
   }
 }
 
