@@ -159,6 +159,12 @@ compare_scenario() {
   # Backslash paths, as a Windows user types them.
   scenario "$(winpath "$scenario_folder/windows")" "$(winpath "$kit/car.json")" \
     "$wine" "$build/src/cli/vehiquo-cli.exe" >"$scenario_folder/windows.txt" || return
+  # A backup set names its run and its time, which differ between any two runs: those two
+  # lines are compared apart from their values, the rest byte for byte.
+  local side
+  for side in linux windows; do
+    sed -i -E 's/^(run|made)\t.*/\1\t<this run>/' "$scenario_folder/$side/tables/vehiquo.vqb" || return
+  done
   diff -r "$scenario_folder/linux" "$scenario_folder/windows" || return
   # Console output differs only in its line ends.
   diff "$scenario_folder/linux.txt" <(tr -d '\r' <"$scenario_folder/windows.txt") || return

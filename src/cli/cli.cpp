@@ -211,10 +211,9 @@ int Find(std::ostream& out, std::ostream& err, const Loaded& game, const FindSet
     } else {
       const int count = static_cast<int>(d.Cars.size());
       if (find.From && *find.From > count + 1)
-        throw CLI::ValidationError("--from", "row " + std::to_string(*find.From) +
-                                                 " is past the last; the game has " + std::to_string(count) +
-                                                 " cars, so rows 0 to " + std::to_string(count + 1) +
-                                                 " can be searched from");
+        throw UsageError("--from", "row " + std::to_string(*find.From) + " is past the last; the game has " +
+                                       std::to_string(count) + " cars, so rows 0 to " +
+                                       std::to_string(count + 1) + " can be searched from");
       const int from = find.From.value_or(find.Up ? count + 1 : 0);
       row = FindCarByName(d.Cars, text, from, find.Up ? SearchDirection::Up : SearchDirection::Down);
     }
@@ -473,6 +472,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     }
     return kExitOk;
   } catch (const CLI::ValidationError& e) {
+    err << "error: " << Printable(e.what()) << '\n';
+    return kExitUsage;
+  } catch (const UsageError& e) {
     err << "error: " << Printable(e.what()) << '\n';
     return kExitUsage;
   } catch (const Refusal& e) {

@@ -1,7 +1,5 @@
 #include "cli/loadgame.h"
 
-#include <CLI/CLI.hpp>
-
 #include <optional>
 #include <ostream>
 #include <string>
@@ -63,7 +61,7 @@ GameFolder CheckGame(const std::string& game) {
 CodePage GamePage(const std::string& textDbSuffix, const std::string& codePageOverride) {
   if (codePageOverride.empty()) return CodePageForSuffix(textDbSuffix);
   const auto page = ParseCodePage(codePageOverride);
-  if (!page) throw CLI::ValidationError("--codepage", "unknown code page '" + codePageOverride + "'");
+  if (!page) throw UsageError("--codepage", "unknown code page '" + codePageOverride + "'");
   return *page;
 }
 

@@ -19,6 +19,15 @@ class Refusal final : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An option's value the command cannot use ("--codepage: unknown code page"): a usage
+// error, exit 2, as the parser's own. Kept apart from CLI11 so that only the parser's
+// file needs its header.
+class UsageError final : public std::runtime_error {
+ public:
+  UsageError(const std::string& option, const std::string& reason)
+      : std::runtime_error(option + ": " + reason) {}
+};
+
 struct Loaded {
   GameFolder Folder;
   GameData Data;

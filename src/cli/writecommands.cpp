@@ -1,6 +1,5 @@
 #include "cli/writecommands.h"
 
-#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -160,7 +159,7 @@ int ReportFailure(const std::string& game, Phase phase, std::ostream& err) {
   constexpr std::string_view kNothingChanged = "Nothing was changed.\n";
   try {
     throw;
-  } catch (const CLI::ValidationError& e) {
+  } catch (const UsageError& e) {
     err << "error: " << Printable(e.what()) << '\n' << kNothingChanged;
     return kExitUsage;
   } catch (const RollbackFailedError& e) {
