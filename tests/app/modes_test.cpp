@@ -399,9 +399,10 @@ TEST_F(ModesTest, DeletingACarAsksFirstAndNoChangesNothing) {
   if (third.Colours < 5) {
     EXPECT_FALSE(text.contains(missing)) << text.toStdString();
   }
-  EXPECT_TRUE(
-      text.endsWith("The cars after it move up one number, their preview pictures with them.\n\n"
-                    "The tables as they are now are kept as backups (*.bak)."))
+  EXPECT_TRUE(text.endsWith(
+      "The cars after it move up one number, their preview pictures with them.\n\n"
+      "The tables as they are now are kept as backups (*.bak), and the deleted files with them: "
+      "“Restore backups…” brings the car back."))
       << text.toStdString();
   EXPECT_TRUE(window_.dialogs.Messages.empty());
   EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");

@@ -41,9 +41,12 @@ constexpr SafetyRow kSafetyTexts[] = {
       "The cars after it move up one number, their preview pictures with them.",
       "Les voitures suivantes avancent d'un numéro, avec leurs images d'aperçu."}},
     {SafetyText::DeleteBackups,
-     {"Die Tabellen werden im jetzigen Zustand als Backups (*.bak) aufbewahrt.",
-      "The tables as they are now are kept as backups (*.bak).",
-      "Les tables sont conservées dans leur état actuel comme sauvegardes (*.bak)."}},
+     {"Die Tabellen werden im jetzigen Zustand als Backups (*.bak) aufbewahrt, die gelöschten Dateien "
+      "ebenso: „Backups zurückspielen…“ holt das Auto zurück.",
+      "The tables as they are now are kept as backups (*.bak), and the deleted files with them: "
+      "“Restore backups…” brings the car back.",
+      "Les tables sont conservées dans leur état actuel comme sauvegardes (*.bak), les fichiers supprimés "
+      "aussi : « Restaurer les sauvegardes… » ramène la voiture."}},
     {SafetyText::DeleteNoBackups,
      {"Es werden keine Backups erstellt („Backups erstellen“ ist aus).",
       "No backups are made (“Create backups” is off).",
