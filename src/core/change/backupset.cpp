@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/change/journal.h"
+#include "core/change/pathfields.h"
 #include "core/change/transaction.h"
 #include "core/files/fileio.h"
 #include "core/format/errors.h"
@@ -22,37 +23,9 @@ namespace {
 
 constexpr std::string_view kHeader = "vehiquo backup set 1";
 
-std::string Escape(const std::u8string& text) {
-  std::string out;
-  for (const char8_t unit : text) {
-    const char c = static_cast<char>(unit);
-    if (c == '\\')
-      out += "\\\\";
-    else if (c == '\n')
-      out += "\\n";
-    else if (c == '\t')
-      out += "\\t";
-    else
-      out.push_back(c);
-  }
-  return out;
-}
-
-std::u8string Unescape(std::string_view text) {
-  std::u8string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\\' && i + 1 < text.size()) {
-      const char n = text[++i];
-      c = n == 'n' ? '\n' : n == 't' ? '\t' : n;
-    }
-    out.push_back(static_cast<char8_t>(c));
-  }
-  return out;
-}
-
 std::string RelativeText(const fs::path& path, const fs::path& gameFolder) {
-  return Escape(path.lexically_normal().lexically_relative(gameFolder.lexically_normal()).generic_u8string());
+  return EscapePathField(
+      path.lexically_normal().lexically_relative(gameFolder.lexically_normal()).generic_u8string());
 }
 
 // A path of a set line below the game folder, or nothing when it would lead out of it.
@@ -182,7 +155,7 @@ BackupSet ParseBackupSet(const std::string& text, const fs::path& file, const fs
   if (!std::getline(in, line) || line != kHeader) throw FormatError(file, "not a backup set");
   BackupSet set;
   const auto path = [&](const std::string& field) {
-    const fs::path relative(Unescape(field));
+    const fs::path relative = UnescapePathField(field);
     if (!StaysInside(relative)) throw FormatError(file, "a path leads out of the game folder");
     return gameFolder / relative;
   };

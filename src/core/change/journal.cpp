@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "core/change/backupset.h"
+#include "core/change/pathfields.h"
 #include "core/files/fileio.h"
 #include "core/format/bytetext.h"
 #include "core/format/errors.h"
@@ -17,32 +18,11 @@ constexpr std::string_view kJournalHeader = "vehiquo journal 3";
 constexpr std::string_view kJournalHeader2 = "vehiquo journal 2";
 
 std::string Escape(const fs::path& path) {
-  std::string out;
-  for (const char8_t unit : path.u8string()) {
-    const char c = static_cast<char>(unit);
-    if (c == '\\')
-      out += "\\\\";
-    else if (c == '\n')
-      out += "\\n";
-    else if (c == '\t')
-      out += "\\t";
-    else
-      out.push_back(c);
-  }
-  return out;
+  return EscapePathField(path.u8string());
 }
 
 fs::path Unescape(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size()) {
-      const char n = text[++i];
-      out.push_back(n == 'n' ? '\n' : n == 't' ? '\t' : n);
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return fs::path(std::u8string(out.begin(), out.end()));
+  return UnescapePathField(text);
 }
 
 std::string_view StateName(JournalState state) {
