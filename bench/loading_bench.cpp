@@ -10,7 +10,7 @@
 #include <memory>
 #include <random>
 
-#include "core/ops/newcar.h"
+#include "core/ops/addcar.h"
 #include "demo/gamegen.h"
 #include "core/files/fileio.h"
 #include "core/game/gamefolder.h"

@@ -36,7 +36,7 @@
 #include "core/game/gamefolder.h"
 #include "core/game/loader.h"
 #include "core/ops/addmanufacturer.h"
-#include "core/ops/newcar.h"
+#include "core/ops/addcar.h"
 #include "core/ops/removecar.h"
 #include "demo/gamegen.h"
 

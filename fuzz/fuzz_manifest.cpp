@@ -14,7 +14,7 @@
 
 #include "cli/loadgame.h"
 #include "manifest/manifest.h"
-#include "core/ops/newcar.h"
+#include "core/ops/addcar.h"
 #include "fuzz_check.h"
 #include "fuzz_inputs.h"
 

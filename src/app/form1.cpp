@@ -34,7 +34,7 @@
 #include "core/files/folderlock.h"
 #include "core/game/registry.h"
 #include "core/ops/addmanufacturer.h"
-#include "core/ops/newcar.h"
+#include "core/ops/addcar.h"
 #include "core/ops/removecar.h"
 #include "core/ops/restorebackup.h"
 #include "manifest/manifest.h"

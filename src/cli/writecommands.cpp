@@ -23,7 +23,7 @@
 #include "core/format/errors.h"
 #include "core/game/gamefolder.h"
 #include "core/ops/addmanufacturer.h"
-#include "core/ops/newcar.h"
+#include "core/ops/addcar.h"
 #include "core/ops/removecar.h"
 #include "core/ops/restorebackup.h"
 #include "manifest/manifest.h"

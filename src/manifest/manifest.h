@@ -26,7 +26,7 @@
 
 #include "core/format/codepage.h"
 #include "core/game/loader.h"
-#include "core/ops/newcar.h"
+#include "core/ops/addcar.h"
 
 namespace vehiquo::manifest {
 

@@ -22,7 +22,7 @@
 #include "app/panels/addcarpanel.h"
 #include "app/panels/deletecarpanel.h"
 #include "core/change/transaction.h"
-#include "core/ops/newcar.h"
+#include "core/ops/addcar.h"
 #include "support/gamefixture.h"
 #include "windowfixture.h"
 

@@ -21,7 +21,7 @@
 #include "app/widgets.h"
 #include "core/format/codepage.h"
 #include "core/game/loader.h"
-#include "core/ops/newcar.h"
+#include "core/ops/addcar.h"
 
 namespace vehiquo::app {
 

@@ -16,16 +16,12 @@
 namespace vehiquo {
 namespace fs = std::filesystem;
 
-fs::path UndoCopyName(const fs::path& table) {
-  std::string name = table.string();
+fs::path SafetyCopyName(const fs::path& table, std::string_view ending) {
+  // Native characters, so a folder name outside the code page survives on Windows.
+  fs::path::string_type name = table.native();
   name.resize(name.size() >= 3 ? name.size() - 3 : 0);
-  return fs::path(name + "vqh");
-}
-
-fs::path BackupName(const fs::path& table) {
-  std::string name = table.string();
-  name.resize(name.size() >= 3 ? name.size() - 3 : 0);
-  return fs::path(name + "bak");
+  name.append(ending.begin(), ending.end());
+  return fs::path(std::move(name));
 }
 
 fs::path AssetUndoName(const fs::path& asset) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/change/changeplan.h"
@@ -13,9 +14,15 @@ namespace vehiquo {
 
 class FileLayer;
 
-// Copies beside a table: its last three characters replaced (carindex.def -> carindex.vqh).
-[[nodiscard]] std::filesystem::path UndoCopyName(const std::filesystem::path& table);
-[[nodiscard]] std::filesystem::path BackupName(const std::filesystem::path& table);
+// A copy beside a table: its last three characters replaced by `ending`
+// (carindex.def -> carindex.vqh).
+[[nodiscard]] std::filesystem::path SafetyCopyName(const std::filesystem::path& table, std::string_view ending);
+[[nodiscard]] inline std::filesystem::path UndoCopyName(const std::filesystem::path& table) {
+  return SafetyCopyName(table, "vqh");
+}
+[[nodiscard]] inline std::filesystem::path BackupName(const std::filesystem::path& table) {
+  return SafetyCopyName(table, "bak");
+}
 // The undo copy of an asset file keeps the whole name (car07.bmp -> car07.bmp.vqh), so
 // two assets that differ only in their extension get different copies.
 [[nodiscard]] std::filesystem::path AssetUndoName(const std::filesystem::path& asset);

@@ -8,7 +8,7 @@
 
 #include "core/change/installs.h"
 #include "core/ops/addmanufacturer.h"
-#include "core/ops/newcar.h"
+#include "core/ops/addcar.h"
 #include "core/ops/removecar.h"
 #include "core/ops/restorebackup.h"
 #include "support/damagedgames.h"

@@ -11,7 +11,7 @@
 #include "core/change/transaction.h"
 #include "core/format/bytetext.h"
 #include "core/game/assetnames.h"
-#include "core/ops/newcar.h"
+#include "core/ops/addcar.h"
 #include "core/ops/removecar.h"
 #include "support/gamefixture.h"
 

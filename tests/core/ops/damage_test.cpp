@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/ops/addmanufacturer.h"
-#include "core/ops/newcar.h"
+#include "core/ops/addcar.h"
 #include "core/ops/removecar.h"
 #include "support/damagedgames.h"
 #include "support/gamefixture.h"

@@ -5,7 +5,7 @@
 #include "core/change/transaction.h"
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
-#include "core/ops/newcar.h"
+#include "core/ops/addcar.h"
 #include "support/gamefixture.h"
 
 namespace vehiquo {

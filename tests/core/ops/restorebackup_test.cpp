@@ -9,7 +9,7 @@
 #include "core/change/transaction.h"
 #include "core/format/sha256.h"
 #include "core/ops/addmanufacturer.h"
-#include "core/ops/newcar.h"
+#include "core/ops/addcar.h"
 #include "core/ops/removecar.h"
 #include "support/gamefixture.h"
 

@@ -1,4 +1,4 @@
-#include "core/ops/newcar.h"
+#include "core/ops/addcar.h"
 
 #include <fstream>
 #include <map>
