@@ -213,7 +213,7 @@ int CheckCommand(const std::string& game, bool asJson, const std::string& codePa
   HealthReport report;
   try {
     FileLayer files;
-    report = CheckGame(game, files, page);
+    report = CheckGame(Utf8Path(game), files, page);
   } catch (const std::exception& e) {
     err << "error: " << Printable(e.what()) << '\n';
     return kExitRefused;

@@ -15,7 +15,7 @@ namespace {
 
 // "tables\carindex.def", or what stands at its name instead of a file.
 std::string WhyAbsent(const GameFolder& folder, const std::string& name) {
-  const std::filesystem::path path = ResolveGamePath(Utf8Path(folder.Folder), name);
+  const std::filesystem::path path = ResolveGamePath(folder.Folder, name);
   for (const ErrorInfo& notFile : folder.NotFiles)
     if (notFile.File == path) return name + " (" + EnglishReason(notFile) + ")";
   return name;
@@ -32,7 +32,7 @@ std::string MissingFiles(const GameFolder& folder) {
   for (const std::string& name : missing) text += (text.empty() ? "" : ", ") + WhyAbsent(folder, name);
   for (const ErrorInfo& notFile : folder.NotFiles)
     if (notFile.Kind == ErrorKind::SymbolicLink)
-      text += "; " + GameFileName(notFile.File, Utf8Path(folder.Folder)) + ": " + EnglishReason(notFile);
+      text += "; " + GameFileName(notFile.File, folder.Folder) + ": " + EnglishReason(notFile);
   return text;
 }
 
@@ -42,15 +42,15 @@ void RefuseUnlessGameFolder(const std::string& game, const GameFolder& folder) {
   if (folder.FolderMissing) throw Refusal(game + ": " + EnglishReason({.Kind = ErrorKind::FolderMissing}));
   if (!folder.Paths.VersionFilePath.empty()) return;
   for (const ErrorInfo& notFile : folder.NotFiles)
-    throw Refusal(game + " is not a game folder: " + GameFileName(notFile.File, Utf8Path(folder.Folder)) +
-                  ": " + EnglishReason(notFile));
+    throw Refusal(game + " is not a game folder: " + GameFileName(notFile.File, folder.Folder) + ": " +
+                  EnglishReason(notFile));
   throw Refusal(game + " is not a game folder: " + std::string(kVersionFile) + " is missing");
 }
 
 GameFolder CheckGame(const std::string& game) {
   GameFolder folder;
   try {
-    CheckGameFolder(folder, game);
+    CheckGameFolder(folder, Utf8Path(game));
   } catch (const GameFileError& e) {
     throw Refusal(e.what());
   }
@@ -70,7 +70,7 @@ Loaded LoadGame(const std::string& game, const std::string& codePageOverride) {
   Loaded loaded;
   std::optional<FolderLock> reading;
   try {
-    reading = LockGameForReading(game);
+    reading = LockGameForReading(Utf8Path(game));
   } catch (const GameFileError& e) {
     throw Refusal(e.what());
   }
@@ -87,7 +87,7 @@ Loaded LoadGame(const std::string& game, const std::string& codePageOverride) {
 
 void WarnOfDamage(const Loaded& game, std::ostream& err) {
   for (const ErrorInfo& damage : game.Data.Damage)
-    err << "warning: " << Printable(GameFileName(damage.File, Utf8Path(game.Folder.Folder))) << ": "
+    err << "warning: " << Printable(GameFileName(damage.File, game.Folder.Folder)) << ": "
         << Printable(EnglishReason(damage)) << '\n';
 }
 

@@ -233,7 +233,7 @@ std::string RecoveryStepText(const RecoveryStep& step) {
 std::vector<fs::path> TablesToRecover(const std::string& game) {
   GameFolder folder;
   try {
-    CheckGameFolder(folder, game);
+    CheckGameFolder(folder, Utf8Path(game));
   } catch (const GameFileError& e) {
     throw Refusal(e.what());
   }
@@ -257,7 +257,7 @@ int AddCarCommand(const WriteSettings& settings, const fs::path& manifest, std::
     // A damaged table is the reason to give, not what the manifest then finds in it.
     RefuseDamagedTables(game.Data, WriteOperation::AddCar);
     const NewCar car = ReadCarManifest(manifest, game.Data, game.Page);
-    ChangePlan plan = PlanAddCar(game.Data, Utf8Path(game.Folder.Folder), car);
+    ChangePlan plan = PlanAddCar(game.Data, game.Folder.Folder, car);
     const std::vector<fs::path> replaced = ReviewInstalls(plan);
     if (!replaced.empty()) {
       const bool refused = !settings.ReplaceFiles;
@@ -302,7 +302,7 @@ int RemoveCarCommand(const WriteSettings& settings, std::optional<int> number,
                       " have that name; choose one with --number");
       carNumber = matches.front();
     }
-    const ChangePlan plan = PlanRemoveCar(game.Data, Utf8Path(game.Folder.Folder), carNumber);
+    const ChangePlan plan = PlanRemoveCar(game.Data, game.Folder.Folder, carNumber);
     const std::string carName = ToUtf8(game.Data.Cars.at(static_cast<std::size_t>(carNumber - 1)), game.Page);
     if (!Run(plan, settings, phase, out)) return kExitOk;
     out << "Removed car " << carNumber << " " << Quoted(carName) << ".\n";
@@ -332,7 +332,7 @@ int AddManufacturerCommand(const WriteSettings& settings, const std::string& nam
       throw Refusal("the manufacturer's name: " + std::string(e.what()) + " (the game's texts are " +
                     std::string(CodePageName(game.Page)) + ")");
     }
-    const ChangePlan plan = PlanAddManufacturer(game.Data, Utf8Path(game.Folder.Folder), bytes);
+    const ChangePlan plan = PlanAddManufacturer(game.Data, game.Folder.Folder, bytes);
     if (!Run(plan, settings, phase, out)) return kExitOk;
     out << "Added manufacturer " << Quoted(name) << " (position " << game.Data.Manufacturers.ItemCount + 1
         << ").\n";

@@ -132,15 +132,14 @@ bool FileIsThere(FileLayer& files, const fs::path& folder, std::string_view rela
 
 }  // namespace
 
-std::optional<FolderLock> LockGameForReading(std::string_view folderText) {
-  const fs::path folder = Utf8Path(WithTrailingSeparator(std::string(folderText)));
+std::optional<FolderLock> LockGameForReading(const fs::path& folder) {
   return FolderLock::ForReading(ResolveGamePath(folder, kLockFile), folder);
 }
 
-void CheckGameFolder(GameFolder& state, std::string folderText) {
-  state.Folder = WithTrailingSeparator(std::move(folderText));
+void CheckGameFolder(GameFolder& state, fs::path folder) {
+  if (folder.has_filename()) folder /= "";
+  state.Folder = folder;
   state.NotFiles.clear();
-  const fs::path folder = Utf8Path(state.Folder);
   std::error_code ec;
   // The folder itself may be reached through a link.
   state.FolderMissing = !fs::is_directory(folder, ec);

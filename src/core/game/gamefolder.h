@@ -49,7 +49,7 @@ struct GameFilePaths {
 // What the last checks found. A check that fails keeps the paths of the last one that
 // succeeded, so a load always works on one consistent set.
 struct GameFolder {
-  std::string Folder;  // always ends with kFolderSeparator after a check
+  std::filesystem::path Folder;  // always ends with a separator after a check
   std::string TextDbSuffix;
   GameFilePaths Paths;
   bool HasCarCyclopedia = false;
@@ -92,11 +92,11 @@ struct GameFolder {
 // tables counts as naming no text database. No link below the folder is followed. Throws
 // FileAccessError when version.txt exists but cannot be read; `state` then holds the new
 // folder and version path, and nothing else has changed.
-void CheckGameFolder(GameFolder& state, std::string folderText);
+void CheckGameFolder(GameFolder& state, std::filesystem::path folder);
 
 // The shared lock a reader holds while it reads the tables of `folderText`, so that it
 // never sees a change half made: FolderLocked when a change goes on for longer than a
 // reader waits. Nullopt where no lock file can be made, where nothing can change either.
-[[nodiscard]] std::optional<FolderLock> LockGameForReading(std::string_view folderText);
+[[nodiscard]] std::optional<FolderLock> LockGameForReading(const std::filesystem::path& folder);
 
 }  // namespace vehiquo
