@@ -254,7 +254,8 @@ void RequireNewOrEmptyFolder(const std::string& folderText) {
 
 }  // namespace
 
-int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+           const FileLayerHook& beforeRun) {
   CLI::App app{"Vehiquo: add and remove cars and manufacturers in a Vantrel game folder", "vehiquo-cli"};
   app.require_subcommand(1);
   app.set_help_all_flag("--help-all", "Show the help of every command");
@@ -347,7 +348,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   makeDemo->add_flag("--no-manufacturer-menu", noMenu, "Leave out the optional manufacturer menu file");
   makeDemo->add_flag("--no-assets", noAssets, "Leave out models and maps");
 
-  WriteSettings write;
+  WriteSettings write{.BeforeRun = beforeRun};
   bool noBackup = false;
   // The options every command that changes the game folder shares.
   auto writeOptions = [&](CLI::App* command) {
@@ -388,7 +389,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   check->add_flag("--json", asJson, "Print JSON");
   check->add_option("--codepage", codePage, "Code page of the game's texts (1250, 1251, 1252)");
 
-  RecoverSettings recoverSettings;
+  RecoverSettings recoverSettings{.BeforeRun = beforeRun};
   bool useUndoCopies = false;
   bool discard = false;
   bool forget = false;

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 #include "manifest/printable.h"
+
+namespace vehiquo {
+class FileLayer;
+}
 
 namespace vehiquo::cli {
 
@@ -13,9 +18,14 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitRefused = 1;
 inline constexpr int kExitUsage = 2;
 
+// Called with the file layer of each run that writes (a transaction, a recovery) before
+// it starts; the crash tests' build of the program injects its failures there.
+using FileLayerHook = std::function<void(FileLayer&)>;
+
 // The whole command line front end; output and errors go to the given streams so
 // tests can run it in-process.
-int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+           const FileLayerHook& beforeRun = {});
 
 // Terminal-safe texts, shared with the manifest reader.
 using manifest::Printable;

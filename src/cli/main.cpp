@@ -5,6 +5,12 @@
 #include <vector>
 
 #include "cli/cli.h"
+#ifdef VEHIQUO_TEST_HOOKS
+#include <charconv>
+#include <string_view>
+
+#include "core/files/fileio.h"
+#endif
 
 #ifdef _WIN32
 #include "core/files/win32.h"
@@ -24,6 +30,27 @@ void ReportPeakMemory() {
     if (line.rfind("VmHWM:", 0) == 0) std::cerr << "peak memory:" << line.substr(6) << '\n';
 #endif
 }
+
+#ifdef VEHIQUO_TEST_HOOKS
+// Only in the build the crash and rollback tests run: the file step at which the process
+// ends as if it were killed (VEHIQUO_TEST_EXIT_AT_STEP=n) or at which the step fails
+// (VEHIQUO_TEST_FAIL_AT_STEP=n). Unset or not a number, they do nothing.
+void ApplyTestHooks(vehiquo::FileLayer& files) {
+  auto step = [](const char* variable) -> std::size_t {
+    const char* text = std::getenv(variable);
+    if (text == nullptr) return 0;
+    const std::string_view view(text);
+    std::size_t n = 0;
+    const auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), n);
+    return ec == std::errc{} && end == view.data() + view.size() ? n : 0;
+  };
+  if (const std::size_t n = step("VEHIQUO_TEST_EXIT_AT_STEP"); n != 0) files.ExitAtStep(n);
+  if (const std::size_t n = step("VEHIQUO_TEST_FAIL_AT_STEP"); n != 0) files.FailAtStep(n);
+}
+constexpr auto kBeforeRun = &ApplyTestHooks;
+#else
+constexpr std::nullptr_t kBeforeRun = nullptr;
+#endif
 
 }  // namespace
 
@@ -46,7 +73,7 @@ int main(int argc, char** argv) {
   for (const std::string& argument : arguments) utf8.push_back(argument.c_str());
   SetConsoleOutputCP(CP_UTF8);
   if (!utf8.empty())
-    return vehiquo::cli::RunCli(static_cast<int>(utf8.size()), utf8.data(), std::cout, std::cerr);
+    return vehiquo::cli::RunCli(static_cast<int>(utf8.size()), utf8.data(), std::cout, std::cerr, kBeforeRun);
 #endif
-  return vehiquo::cli::RunCli(argc, argv, std::cout, std::cerr);
+  return vehiquo::cli::RunCli(argc, argv, std::cout, std::cerr, kBeforeRun);
 }

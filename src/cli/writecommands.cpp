@@ -37,22 +37,6 @@ using manifest::CarsNamed;
 using manifest::JoinNumbers;
 using manifest::ReadCarManifest;
 
-// Test-only hooks for the crash and rollback tests of the command line: the file step at
-// which the process ends as if it were killed (VEHIQUO_TEST_EXIT_AT_STEP=n) or at which
-// the step fails (VEHIQUO_TEST_FAIL_AT_STEP=n). Unset or not a number, they do nothing.
-void ApplyTestHooks(FileLayer& files) {
-  auto step = [](const char* variable) -> std::size_t {
-    const char* text = std::getenv(variable);
-    if (text == nullptr) return 0;
-    const std::string_view view(text);
-    std::size_t n = 0;
-    const auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), n);
-    return ec == std::errc{} && end == view.data() + view.size() ? n : 0;
-  };
-  if (const std::size_t n = step("VEHIQUO_TEST_EXIT_AT_STEP"); n != 0) files.ExitAtStep(n);
-  if (const std::size_t n = step("VEHIQUO_TEST_FAIL_AT_STEP"); n != 0) files.FailAtStep(n);
-}
-
 std::string RecoverCommandLine(const std::string& game, std::string_view flag = {}) {
   std::string line = "vehiquo-cli recover \"" + Printable(game) + "\"";
   if (!flag.empty()) line += " " + std::string(flag);
@@ -188,7 +172,7 @@ bool Run(const ChangePlan& plan, const WriteSettings& settings, Phase& phase, st
     CheckTransaction(plan, files, {.Backups = settings.Backups});
     return false;
   }
-  ApplyTestHooks(files);
+  if (settings.BeforeRun) settings.BeforeRun(files);
   phase = Phase::Running;
   RunTransaction(plan, files, {.Backups = settings.Backups});
   return true;
@@ -425,7 +409,7 @@ int RecoverCommand(const RecoverSettings& settings, std::ostream& out, std::ostr
   try {
     const std::vector<fs::path> tables = TablesToRecover(game);
     FileLayer files;
-    ApplyTestHooks(files);
+    if (settings.BeforeRun) settings.BeforeRun(files);
     const fs::path folder = Utf8Path(WithTrailingSeparator(game));
     const RecoveryReport report = RecoverGameFolder(folder, tables, files, settings.Choice, settings.Damaged);
     const int code = report.Outcome == RecoveryOutcome::ChoiceNeeded ? kExitRefused : kExitOk;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/cli.h"
 #include "core/change/recovery.h"
 
 namespace vehiquo::cli {
@@ -19,6 +20,7 @@ struct WriteSettings {
   bool DryRun = false;
   bool Backups = true;
   bool ReplaceFiles = false;  // add-car: files there with other content may be replaced
+  FileLayerHook BeforeRun;
 };
 
 // Each returns the exit code; failures are reported on `err`.
@@ -37,6 +39,7 @@ struct RecoverSettings {
   UndoCopyChoice Choice = UndoCopyChoice::Keep;
   DamagedTables Damaged = DamagedTables::Refuse;
   bool Json = false;
+  FileLayerHook BeforeRun;
 };
 
 // Exits with kExitRefused while undo copies without a journal wait for a choice.

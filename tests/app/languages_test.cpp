@@ -117,7 +117,7 @@ TEST(LanguagesTest, EveryLanguageQuotesEachNameOnBothSides) {
       EXPECT_TRUE(after->startsWith('"')) << after->toStdString();
     EXPECT_TRUE(t.MsgLoadErrorPrefix.endsWith(' ')) << t.MsgLoadErrorPrefix.toStdString();
     EXPECT_EQ(t.ProgramName, "Vehiquo");
-    EXPECT_EQ(t.ProgramVersion, "0.62 Beta");
+    EXPECT_EQ(t.ProgramVersion, VEHIQUO_CMAKE_VERSION_TEXT);
   }
   EXPECT_EQ(TextsFor(Language::English).Texts.MsgLoadErrorPrefix, "Error while loading the ");
   EXPECT_EQ(TextsFor(Language::German).Texts.MsgLoadErrorPrefix, "Fehler beim Laden der ");
@@ -175,7 +175,8 @@ TEST(LanguagesTest, IdentityHelpFileDialogsAndCommonTexturesLabelPerLanguage) {
 TEST(LanguagesTest, AboutTextIsBuiltFromTheNoticePiecesInOrder) {
   for (Language language : kLanguages) {
     const LanguageTexts& texts = TextsFor(language);
-    const QString head = "<b><u>Vehiquo 0.62 Beta</u></b>   (" + texts.Texts.ProgramDate + ")<br><br>";
+    const QString head =
+        "<b><u>Vehiquo " VEHIQUO_CMAKE_VERSION_TEXT "</u></b>   (" + texts.Texts.ProgramDate + ")<br><br>";
     EXPECT_TRUE(texts.AboutText.startsWith(head)) << texts.AboutText.toStdString();
     EXPECT_TRUE(texts.AboutText.contains("<a href=\"https://vehiquo.invalid/\">"));
     EXPECT_TRUE(texts.AboutText.endsWith("vehiquo@vehiquo.invalid</a>")) << "no break after the mail line";

@@ -48,7 +48,7 @@ TEST(StartUp, SystemLanguagePicksTheInterfaceLanguage) {
     app::TForm1& form = window.Show();
     EXPECT_EQ(form.CurrentLanguage(), c.language) << c.systemId;
     EXPECT_EQ(testing::ShownText(window.Find<QPushButton>("Button26")), QString::fromUtf8(c.loadButton));
-    EXPECT_EQ(form.windowTitle(), "Vehiquo 0.62 Beta");
+    EXPECT_EQ(form.windowTitle(), "Vehiquo " VEHIQUO_CMAKE_VERSION_TEXT);
     EXPECT_TRUE(window.Find<QWidget>("GroupBox1")->isVisible());
     EXPECT_FALSE(window.Find<QToolButton>("SpeedButton1")->isEnabled());
     EXPECT_TRUE(window.form->StatusText->text().startsWith(' '));

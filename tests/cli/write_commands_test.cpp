@@ -503,9 +503,10 @@ TEST_F(WriteCommandsTest, RestoreBackupRefusesAnIncompleteOrBrokenSetAndChangesN
   }
 }
 
-// The real binary as a subprocess, with the test hooks set in its environment.
-#ifndef VEHIQUO_CLI_BINARY
-#error "VEHIQUO_CLI_BINARY must name the vehiquo-cli executable"
+// The real binary as a subprocess, with the test hooks set in its environment. The
+// build that reads them is the tests' own; the one that ships must ignore them.
+#if !defined(VEHIQUO_CLI_BINARY) || !defined(VEHIQUO_SHIPPED_CLI_BINARY)
+#error "VEHIQUO_CLI_BINARY and VEHIQUO_SHIPPED_CLI_BINARY must name the vehiquo-cli executables"
 #endif
 
 struct ProcessResult {
@@ -535,8 +536,8 @@ std::wstring ArgumentQuoted(const std::wstring& text) {
 // Started directly rather than through cmd.exe: under Wine, starting a process is most of
 // what a step of the crash tests costs, and cmd.exe was one process more each time.
 ProcessResult RunBinary(const std::vector<std::string>& args, const std::string& hook, std::size_t step,
-                        const fs::path& scratch) {
-  std::wstring commandLine = ArgumentQuoted(fs::path(VEHIQUO_CLI_BINARY).wstring());
+                        const fs::path& scratch, const char* binary = VEHIQUO_CLI_BINARY) {
+  std::wstring commandLine = ArgumentQuoted(fs::path(binary).wstring());
   for (const std::string& arg : args) commandLine += L" " + ArgumentQuoted(fs::path(arg).wstring());
   const fs::path errFile = scratch / "stderr.txt";
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -579,8 +580,8 @@ std::string ShellQuoted(const std::string& text) {
 }
 
 ProcessResult RunBinary(const std::vector<std::string>& args, const std::string& hook, std::size_t step,
-                        const fs::path& scratch) {
-  std::string command = hook + "=" + std::to_string(step) + " " + ShellQuoted(VEHIQUO_CLI_BINARY);
+                        const fs::path& scratch, const char* binary = VEHIQUO_CLI_BINARY) {
+  std::string command = hook + "=" + std::to_string(step) + " " + ShellQuoted(binary);
   for (const std::string& arg : args) command += " " + ShellQuoted(arg);
   const fs::path errFile = scratch / "stderr.txt";
   command += " >" + ShellQuoted((scratch / "stdout.txt").string()) + " 2>" + ShellQuoted(errFile.string());
@@ -754,18 +755,28 @@ TEST_F(CrashTest, RestoreBackupAfterARemovalKilledAtAnyStepIsRecovered) {
 TEST_F(CrashTest, AFailedStepIsRolledBackAndReportedAsNoChange) {
   const Snapshot before = Take(pristine_.Path());
   TempDir scratch;
+  const std::vector<std::string> addCar = {"add-car", pristine_.Path().string(), "--manifest",
+                                           (kit_ / "car.json").string(), "--no-backup"};
   // Step 1 fails in the checks before anything is written; later steps fail while the
   // tables are being replaced.
+  std::size_t failed = 0;
   for (const std::size_t step : {1U, 12U, 20U}) {
-    const ProcessResult r = RunBinary(
-        {"add-car", pristine_.Path().string(), "--manifest", (kit_ / "car.json").string(), "--no-backup"},
-        "VEHIQUO_TEST_FAIL_AT_STEP", step, scratch.Path());
+    const ProcessResult r = RunBinary(addCar, "VEHIQUO_TEST_FAIL_AT_STEP", step, scratch.Path());
     if (r.code == 0) break;  // the run has fewer steps
+    ++failed;
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_NE(r.err.find("injected failure"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Nothing was changed."), std::string::npos) << r.err;
     EXPECT_EQ(Differences(Take(pristine_.Path()), before), std::vector<std::string>{}) << "step " << step;
   }
+  // One before the first write and one among the writes, or the test proved nothing.
+  EXPECT_GE(failed, 2U);
+
+  // The program as it ships has no such door: the same variable changes nothing.
+  const ProcessResult shipped =
+      RunBinary(addCar, "VEHIQUO_TEST_FAIL_AT_STEP", 1, scratch.Path(), VEHIQUO_SHIPPED_CLI_BINARY);
+  EXPECT_EQ(shipped.code, 0) << shipped.err;
+  EXPECT_NE(Differences(Take(pristine_.Path()), before), std::vector<std::string>{});
 }
 
 // The journal of a folder that was elsewhere: recovered here when its files match,

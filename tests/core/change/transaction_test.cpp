@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "core/change/installs.h"
-#include "core/ops/addmanufacturer.h"
 #include "core/ops/addcar.h"
+#include "core/ops/addmanufacturer.h"
 #include "core/ops/removecar.h"
 #include "core/ops/restorebackup.h"
 #include "support/damagedgames.h"
@@ -316,11 +316,14 @@ TEST(Transaction, AFailedRunKeepsTheBackupsOfTheLastGoodOne) {
   const FolderSnapshot before = testing::Snapshot(game.Folder());
   std::size_t steps = 0;
   {
-    GameFixture counting;
+    GameFixture counting;  // in the same state: one run with backups before
     FileLayer all;
+    RunTransaction(PlanAddManufacturer(counting.Data(), counting.Folder(), "One"), all, {.Backups = true});
+    const std::size_t first = all.StepsTaken();
     RunTransaction(PlanAddManufacturer(counting.Data(), counting.Folder(), "Two"), all, {.Backups = true});
-    steps = all.StepsTaken();
+    steps = all.StepsTaken() - first;
   }
+  std::size_t failed = 0;
   for (std::size_t n = 1; n <= steps; ++n) {
     const ChangePlan plan = PlanAddManufacturer(game.Data(), game.Folder(), "Two");
     FileLayer failing;
@@ -328,11 +331,14 @@ TEST(Transaction, AFailedRunKeepsTheBackupsOfTheLastGoodOne) {
     try {
       RunTransaction(plan, failing, {.Backups = true});
     } catch (const GameFileError&) {
+      ++failed;
       EXPECT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "") << "step " << n;
       continue;
     }
     break;  // past the commit: the new backups are the right ones now
   }
+  // Failures before the backups were made and while they were made, or nothing was shown.
+  EXPECT_GT(failed, 2U) << "of " << steps << " steps";
 }
 
 // A folder that a run adding a manufacturer left to recovery: undoing failed too.
