@@ -7,7 +7,6 @@
 #include <QToolButton>
 
 #include <filesystem>
-#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -303,6 +302,9 @@ void AddCarPanel::Change(const std::function<void(CarDraft&)>& change) {
 
 void AddCarPanel::Show() {
   showing_ = true;
+  // The options first: choosing an existing car's model empties the own file's field.
+  (draft_.OwnExplosion ? RadioButton1 : RadioButton2)->setChecked(true);
+  (draft_.OwnPreview ? RadioButton3 : RadioButton4)->setChecked(true);
   for (const TypedField& typed : TypedFields()) {
     const QString text = QString::fromStdString(typed.Entry(draft_));
     // Setting the same text would move the cursor of a field being typed in.
@@ -327,8 +329,6 @@ void AddCarPanel::Show() {
     const bool showsFiles = common || draft_.Colours[static_cast<std::size_t>(row)].TexturesShown;
     TextureField(row)->setText(showsFiles ? CommaText(shown) : QString());
   }
-  (draft_.OwnExplosion ? RadioButton1 : RadioButton2)->setChecked(true);
-  (draft_.OwnPreview ? RadioButton3 : RadioButton4)->setChecked(true);
   CheckBox1->setChecked(draft_.Backups);
   showing_ = false;
   ShowControls();
