@@ -31,10 +31,6 @@ std::string FirstLineOfVersionFile(std::string_view bytes) {
   return line;
 }
 
-std::filesystem::path Utf8Path(std::string_view utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 std::string WithTrailingSeparator(std::string folder) {
   if (folder.empty() || (folder.back() != kFolderSeparator && folder.back() != '/'))
     folder.push_back(kFolderSeparator);

@@ -16,6 +16,7 @@
 
 #include "core/files/folderlock.h"
 #include "core/format/errors.h"
+#include "core/format/pathtext.h"
 
 namespace vehiquo {
 
@@ -69,10 +70,6 @@ struct GameFolder {
 // The first line of version.txt: it ends at LF, CR LF, 0x1A or the end; a lone CR is
 // dropped; nothing is trimmed.
 [[nodiscard]] std::string FirstLineOfVersionFile(std::string_view bytes);
-
-// Folder texts are UTF-8 in the core; this is their path on every platform (a plain
-// std::string would be read in the system's ANSI code page on Windows).
-[[nodiscard]] std::filesystem::path Utf8Path(std::string_view utf8);
 
 // Appends the separator when missing.
 [[nodiscard]] std::string WithTrailingSeparator(std::string folder);

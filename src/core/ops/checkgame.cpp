@@ -13,6 +13,7 @@
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
 #include "core/format/codepage.h"
+#include "core/format/pathtext.h"
 #include "core/game/assetnames.h"
 #include "core/game/gamefolder.h"
 #include "core/game/loader.h"
@@ -31,8 +32,7 @@ class LooseFiles final {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
       if (!it->is_regular_file(ec)) continue;
-      const std::u8string name = it->path().filename().u8string();
-      names_.insert(AsciiLower(std::string(name.begin(), name.end())));
+      names_.insert(AsciiLower(PathText(it->path().filename())));
     }
   }
   [[nodiscard]] bool Has(const std::string& utf8Name) const {
