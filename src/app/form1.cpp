@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "app/dialogs.h"
 #include "app/form5.h"
@@ -26,6 +27,7 @@
 #include "app/panels/manufacturerpanel.h"
 #include "app/recovery.h"
 #include "app/texts/health.h"
+#include "app/texts/questions.h"
 #include "app/texts/reasons.h"
 #include "app/texts/safety.h"
 #include "core/change/installs.h"
@@ -427,6 +429,8 @@ void TForm1::FillFromData(const GameData& loaded) {
 }
 
 void TForm1::EnterNotLoadedState() {
+  // Its plan views the tables that go.
+  openedCar_.reset();
   GroupBox1->Clear();
   for (QToolButton* b : {SpeedButton3, SpeedButton2, SpeedButton1}) b->setEnabled(false);
   GroupBox2->Clear();
@@ -552,10 +556,15 @@ void TForm1::OpenCar(const QString& path) {
     return;
   }
   SpeedButton1Click();
-  GroupBox1->SetCar(car);
-  // Checked as "Add car" will check it, so the field to correct is named now.
+  CarDraft draft = DraftFromCar(car, CodePageForSuffix(data_->TextDbSuffix));
+  draft.Backups = GroupBox1->Draft().Backups;  // the player's choice, not the car's
+  GroupBox1->SetDraft(draft);
+  // Checked as "Add car" will check it, so the field to correct is named now; the plan
+  // is kept for "Add car" while the car and the game stay as they are.
+  openedCar_.reset();
   try {
-    (void)PlanAddCar(*data_, folder_.Folder, car);
+    ChangePlan plan = PlanAddCar(*data_, folder_.Folder, car);
+    openedCar_.emplace(OpenedCar{std::move(car), std::move(plan)});
   } catch (const Error& e) {
     dialogs_.ShowMessage(this, MessageIcon::Warning, title,
                          SafetyTextFor(SafetyText::OpenedCarToCorrect, language_)
@@ -595,9 +604,18 @@ void TForm1::Button17Click() {
   const UiTexts& t = Texts().Texts;
   const QString car = GroupBox1->CarName();
   const QString maker = GroupBox1->ManufacturerName();
-  const AddCarPanel::Entries entries = GroupBox1->SavedEntries();
+  const CarDraft draft = GroupBox1->Draft();
   const bool added = RunOperation({
-      .Plan = [this](const GameData& loaded) { return PlanAddCar(loaded, folder_.Folder, GroupBox1->Car()); },
+      .Plan =
+          [this](const GameData& loaded) {
+            NewCar input = GroupBox1->Car();
+            std::optional<OpenedCar> opened = std::exchange(openedCar_, std::nullopt);
+            const fs::path folder = folder_.Folder;
+            // The plan that checked an opened car is the plan, unless the player changed it.
+            if (opened && opened->Car == input && opened->Plan.GameFolder == folder)
+              return std::move(opened->Plan);
+            return PlanAddCar(loaded, folder, input);
+          },
       .Backups = GroupBox1->Backups(),
       .Done = {t.MsgCarAddedTitle,
                t.MsgCarAddedPart1 + car + t.MsgCarAddedPart2 + maker + t.MsgCarAddedPart3},
@@ -605,44 +623,8 @@ void TForm1::Button17Click() {
                  t.MsgCarNotAddedPart1 + car + t.MsgCarNotAddedPart2 + maker + t.MsgCarNotAddedPart3},
   });
   // The reload emptied the wizard; a failed add gives the player back what was entered.
-  if (!added && data_) GroupBox1->RestoreEntries(entries);
+  if (!added && data_) GroupBox1->SetDraft(draft);
 }
-
-namespace {
-
-// What the player is asked before a car goes: the car, the files that go with it (those
-// that are there), the files that stay for other cars, and whether backups are made.
-QString DeletionQuestion(const ChangePlan& plan, int number, const QString& car, bool renumbers, bool backups,
-                         Language language) {
-  const auto text = [language](SafetyText t) { return SafetyTextFor(t, language); };
-  // Pictures first: a long list is cut, and the car's own picture must not be cut off
-  // by its many model files.
-  QStringList pictures;
-  QStringList models;
-  for (const AssetStep& step : plan.Assets) {
-    std::error_code ec;
-    if (step.Kind != FileStepKind::Remove || !fs::exists(step.Target, ec)) continue;
-    const QString name = GameFileText(step.Target, plan.GameFolder);
-    (name.startsWith(QStringLiteral("maps/"), Qt::CaseInsensitive) ? pictures : models).append(name);
-  }
-  const QStringList deleted = pictures + models;
-  QString question =
-      text(SafetyText::DeleteQuestion).arg(QString::number(number), car) + QStringLiteral("\n\n");
-  question += deleted.isEmpty() ? text(SafetyText::DeleteNoFiles)
-                                : text(SafetyText::DeleteFiles) + NameList(deleted, language);
-  QStringList consequences;
-  for (const PlanNote& note : plan.Notes)
-    if (note.Kind == PlanNoteKind::FileKept)
-      consequences.append(
-          text(SafetyText::DeleteFileKept)
-              .arg(GameFileText(note.File, plan.GameFolder), QString::fromStdString(note.Name)));
-  if (renumbers) consequences.append(text(SafetyText::DeleteRenumbers));
-  if (!consequences.isEmpty()) question += QStringLiteral("\n\n") + consequences.join(u'\n');
-  return question + QStringLiteral("\n\n") +
-         text(backups ? SafetyText::DeleteBackups : SafetyText::DeleteNoBackups);
-}
-
-}  // namespace
 
 void TForm1::Button25Click() {
   const UiTexts& t = Texts().Texts;
@@ -657,7 +639,7 @@ void TForm1::Button25Click() {
       .Confirm =
           [=, this](const ChangePlan& plan) {
             return dialogs_.Ask(this, MessageIcon::Warning, SafetyTextFor(SafetyText::DeleteTitle, language_),
-                                DeletionQuestion(plan, number, car, renumbers, backups, language_), false);
+                                DeleteCarQuestion(plan, number, car, renumbers, backups, language_), false);
           },
       .Done = {t.MsgCarRemovedTitle, t.MsgCarRemovedPart1 + car + t.MsgCarRemovedPart2},
       .Failed = {t.MsgCarNotRemovedTitle, t.MsgCarNotRemovedPart1 + car + t.MsgCarNotRemovedPart2},

@@ -19,8 +19,8 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <array>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/texts/languages.h"
@@ -29,6 +29,7 @@
 #include "core/format/codepage.h"
 #include "core/game/gamefolder.h"
 #include "core/game/loader.h"
+#include "core/ops/addcar.h"
 
 namespace vehiquo {
 class RegistryReader;
@@ -161,8 +162,14 @@ class TForm1 final : public QMainWindow {
   Language language_ = Language::German;
   bool languageApplied_ = false;
   bool shown_ = false;
-  bool busy_ = false;
-  std::unique_ptr<QTranslator> qtTexts_;  // Qt's own texts in the interface language  // an operation runs; a second command waits for none
+  bool busy_ = false;                     // an operation runs; a second command waits for none
+  std::unique_ptr<QTranslator> qtTexts_;  // Qt's own texts in the interface language
+  // A car opened into the wizard and the plan that checked it, made from data_.
+  struct OpenedCar {
+    NewCar Car;
+    ChangePlan Plan;
+  };
+  std::optional<OpenedCar> openedCar_;
 };
 
 }  // namespace vehiquo::app

@@ -208,5 +208,40 @@ TEST_F(OpenCar, ACarTheAddWouldRefuseIsOpenedWithTheReason) {
   EXPECT_EQ(Field("Edit16"), "Kit Roadster");
 }
 
+// The plan that checked the opened car runs only while the car is as opened: an entry
+// changed in the wizard, or tables reloaded after a failed add, are planned again.
+TEST_F(OpenCar, AnOpenedCarIsPlannedAgainOnceTheCarOrTheGameChanged) {
+  Load();
+  window_->form->OpenCar(Manifest(OwnFilesCar()));
+  ASSERT_TRUE(window_->dialogs.Messages.empty());
+  window_->Find<QPushButton>("Button21")->click();
+  window_->Find<QPushButton>("Button20")->click();
+  window_->Find<QLineEdit>("Edit16")->setText("Kit Speedster");
+  window_->Find<QPushButton>("Button22")->click();
+  window_->Find<QPushButton>("Button19")->click();
+  window_->Find<QPushButton>("Button17")->click();
+  ASSERT_EQ(window_->dialogs.Messages.size(), 1U);
+  EXPECT_EQ(window_->dialogs.Messages[0].Icon, MessageIcon::Information);
+  EXPECT_EQ(window_->form->LoadedData()->Cars.back(), "Kit Speedster");
+
+  // Another program changes a table after the car was opened: the add fails, the reload
+  // reads the table as it is now, and the next add plans on that.
+  window_->dialogs.Messages.clear();
+  window_->form->OpenCar(Manifest(BorrowingCar()));
+  ASSERT_TRUE(window_->dialogs.Messages.empty());
+  std::string vehicles = testing::ReadFile(*game_ / "tables/vehicles.bin");
+  vehicles[20] ^= 1;
+  WriteFile(*game_ / "tables/vehicles.bin", vehicles);
+  window_->Find<QPushButton>("Button17")->click();
+  ASSERT_EQ(window_->dialogs.Messages.size(), 1U);
+  EXPECT_EQ(window_->dialogs.Messages[0].Icon, MessageIcon::Error);
+  EXPECT_EQ(Field("Edit16"), "Kit Coupé");
+  window_->Find<QPushButton>("Button17")->click();
+  ASSERT_EQ(window_->dialogs.Messages.size(), 2U);
+  EXPECT_EQ(window_->dialogs.Messages[1].Icon, MessageIcon::Information)
+      << window_->dialogs.Messages[1].Text.toStdString();
+  EXPECT_EQ(window_->form->LoadedData()->VehiclesBytes.substr(20, 1), vehicles.substr(20, 1));
+}
+
 }  // namespace
 }  // namespace vehiquo

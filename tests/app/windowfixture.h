@@ -95,11 +95,10 @@ class RecordingDialogs final : public app::Dialogs {
 
   std::vector<Message> Messages;
   std::vector<Question> Questions;
-  std::vector<Message> Reports;
-  bool ShellOpens =
-      true;  // whether a program takes what the window opens  // the summary, a line break, the details
-  std::deque<bool> Replies;  // answers to Ask
-  std::deque<int> Picks;     // answers to Choose
+  std::vector<Message> Reports;  // the summary, a line break, the details
+  bool ShellOpens = true;        // whether a program takes what the window opens
+  std::deque<bool> Replies;      // answers to Ask
+  std::deque<int> Picks;         // answers to Choose
   app::Language ButtonLanguage = app::Language::English;
   std::deque<QString> Folders;
   std::deque<QStringList> Files;

@@ -7,8 +7,8 @@
 #include <QToolButton>
 
 #include <filesystem>
-#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/dialogs.h"
@@ -26,6 +26,10 @@ QLabel* Label(QWidget* parent, const QString& name, int x, int y, int w = 150) {
 
 std::filesystem::path ToPath(const QString& text) {
   return std::filesystem::path(text.toStdU16String());
+}
+
+QString FromPath(const std::filesystem::path& path) {
+  return QString::fromStdU16String(path.u16string());
 }
 
 QComboBox* List(QWidget* parent, const QString& name, int x, int y, int w, int visibleItems) {
@@ -181,23 +185,9 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
   preview->addButton(RadioButton4);
   RadioButton1->setChecked(true);
   RadioButton3->setChecked(true);
-  ComboBox4->setEnabled(false);
-  ComboBox5->setEnabled(false);
+  // Page 1 has no page before it.
+  Button23->setEnabled(false);
 
-  // Designed state: no list has a selection before a load, page 1 inputs are disabled,
-  // pages 2 and 3 hidden.
-  for (QComboBox* list : {ComboBox2, ComboBox9, ComboBox10, ComboBox11, ComboBox6, ComboBox7})
-    list->setCurrentIndex(-1);
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           Label8,    Label13,   Label35,    Label1,     Label7,    Label2,    Label33,   Label36,
-           Label37,   Label26,   Label28,    Label29,    Edit16,    Edit18,    ComboBox1, ComboBox3,
-           ComboBox2, ComboBox9, ComboBox10, ComboBox11, ComboBox6, ComboBox7, Button22,  Button23})
-    w->setEnabled(false);
-  for (QLineEdit* e : CarData) e->setEnabled(false);
-  Button17->setEnabled(false);
-  ShowPage(1);
-
-  connect(Edit16, &QLineEdit::textChanged, this, &AddCarPanel::Edit16Change);
   // Enter in a typed field presses the page's forward button, when it may be pressed.
   const auto pressWhenReady = [](QPushButton* forward) {
     return [forward] {
@@ -210,26 +200,43 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
   for (QLineEdit* field : ColourNames)
     connect(field, &QLineEdit::returnPressed, this, pressWhenReady(Button19));
   SetTabOrder();
-  connect(Edit18, &QLineEdit::textChanged, this, &AddCarPanel::Edit18Change);
+
+  // What the player types and chooses goes into the draft.
+  for (const TypedField& typed : TypedFields())
+    connect(typed.Field, &QLineEdit::textChanged, this, [this, entry = typed.Entry](const QString& text) {
+      Change([&](CarDraft& draft) { entry(draft) = text.toStdString(); });
+    });
+  for (const ChosenFile& chosen : ChosenFiles())
+    connect(chosen.Field, &FileField::textChanged, this, [this, entry = chosen.Entry](const QString& text) {
+      Change([&](CarDraft& draft) { entry(draft) = ToPath(text); });
+    });
+  for (const auto& [list, choice] : ChoiceLists())
+    connect(list, &QComboBox::currentIndexChanged, this,
+            [this, choice](int index) { Change([&](CarDraft& draft) { draft.*choice = index; }); });
+  // The texture fields only show the draft's files; emptied, they show none.
+  for (int row = 0; row <= kCommonTexturesRow; ++row)
+    connect(TextureField(row), &FileField::textChanged, this, [this, row](const QString& text) {
+      if (text.isEmpty())
+        Change([row](CarDraft& draft) {
+          if (row == kCommonTexturesRow)
+            draft.CommonTextures.clear();
+          else
+            draft.Colours[static_cast<std::size_t>(row)].TexturesShown = false;
+        });
+    });
+  connect(CheckBox1, &QCheckBox::toggled, this,
+          [this](bool on) { Change([on](CarDraft& draft) { draft.Backups = on; }); });
   connect(Button22, &QPushButton::clicked, this, &AddCarPanel::Button22Click);
   connect(Button20, &QPushButton::clicked, this, &AddCarPanel::Button20Click);
   connect(Button19, &QPushButton::clicked, this, &AddCarPanel::Button19Click);
   connect(Button21, &QPushButton::clicked, this, &AddCarPanel::Button21Click);
   connect(Button17, &QPushButton::clicked, this, &AddCarPanel::Submitted);
-  for (int k = 0; k < 5; ++k) {
-    connect(ColourNames[k], &QLineEdit::textChanged, this, &AddCarPanel::Page2Change);
-    connect(ModelFields[k], &FileField::textChanged, this, &AddCarPanel::Page2Change);
-    connect(TextureFields[k], &FileField::textChanged, this, &AddCarPanel::Page2Change);
-    connect(ModelFields[k], &FileField::browseClicked, this,
-            [this, k] { ModelFieldClickBtn(ModelFields[k]); });
-    connect(TextureFields[k], &FileField::browseClicked, this, [this, k] { TextureFieldClickBtn(k); });
-  }
-  connect(Edit15, &FileField::browseClicked, this, [this] { TextureFieldClickBtn(5); });
-  connect(Edit14, &FileField::browseClicked, this, [this] { ModelFieldClickBtn(Edit14); });
+  for (int k = 0; k < 5; ++k)
+    connect(ModelFields[k], &FileField::browseClicked, this, [this, k] { ModelFieldClickBtn(k); });
+  for (int row = 0; row <= kCommonTexturesRow; ++row)
+    connect(TextureField(row), &FileField::browseClicked, this, [this, row] { TextureFieldClickBtn(row); });
+  connect(Edit14, &FileField::browseClicked, this, &AddCarPanel::Edit14ClickBtn);
   connect(Edit19, &FileField::browseClicked, this, &AddCarPanel::Edit19ClickBtn);
-  connect(Edit14, &FileField::textChanged, this, &AddCarPanel::Edit14Change);
-  connect(Edit19, &FileField::textChanged, this, &AddCarPanel::ShowPreview);
-  connect(ComboBox5, &QComboBox::currentIndexChanged, this, &AddCarPanel::ShowPreview);
   // Checking a radio button, by the user or from code, runs its handler.
   connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
     if (on) RadioButton1Click();
@@ -243,264 +250,93 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
   connect(RadioButton4, &QRadioButton::toggled, this, [this](bool on) {
     if (on) RadioButton4Click();
   });
+
+  // Designed state: no list has a selection before a load, page 1 inputs are disabled,
+  // pages 2 and 3 hidden.
+  Show();
 }
 
-void AddCarPanel::SetGame(const GameData& game, CodePage codePage) {
-  codePage_ = codePage;
-  loaded_ = true;
-  auto shown = [codePage](const std::string& bytes) {
-    return QString::fromStdString(ToUtf8(bytes, codePage));
-  };
-  QStringList carNames;
-  carNames.reserve(static_cast<qsizetype>(game.Cars.size()));
-  for (const std::string& name : game.Cars) carNames.append(shown(name));
-  for (QComboBox* list : {ComboBox4, ComboBox5, ComboBox8}) {
-    list->clear();
-    list->addItems(carNames);
+std::vector<AddCarPanel::TypedField> AddCarPanel::TypedFields() const {
+  std::vector<TypedField> fields = {{Edit16, [](CarDraft& d) -> std::string& { return d.CarName; }},
+                                    {Edit18, [](CarDraft& d) -> std::string& { return d.ModelName; }}};
+  for (std::size_t i = 0; i < CarData.size(); ++i)
+    fields.push_back({CarData[i], [i](CarDraft& d) -> std::string& { return d.CarData[i]; }});
+  for (std::size_t k = 0; k < ColourNames.size(); ++k)
+    fields.push_back({ColourNames[k], [k](CarDraft& d) -> std::string& { return d.Colours[k].Name; }});
+  return fields;
+}
+
+std::vector<AddCarPanel::ChosenFile> AddCarPanel::ChosenFiles() const {
+  std::vector<ChosenFile> files;
+  for (std::size_t k = 0; k < ModelFields.size(); ++k)
+    files.push_back(
+        {ModelFields[k], [k](CarDraft& d) -> std::filesystem::path& { return d.Colours[k].ModelFile; }});
+  files.push_back({Edit14, [](CarDraft& d) -> std::filesystem::path& { return d.ExplosionFile; }});
+  files.push_back({Edit19, [](CarDraft& d) -> std::filesystem::path& { return d.PreviewFile; }});
+  return files;
+}
+
+std::array<std::pair<QComboBox*, int CarDraft::*>, 11> AddCarPanel::ChoiceLists() const {
+  return {{{ComboBox1, &CarDraft::Manufacturer},
+           {ComboBox3, &CarDraft::TemplateVehicle},
+           {ComboBox2, &CarDraft::ColourChoice},
+           {ComboBox9, &CarDraft::DriveWheels},
+           {ComboBox10, &CarDraft::SteeringWheels},
+           {ComboBox11, &CarDraft::HandbrakeWheels},
+           {ComboBox6, &CarDraft::Convertible},
+           {ComboBox7, &CarDraft::ExhaustFumes},
+           {ComboBox4, &CarDraft::ExplosionCar},
+           {ComboBox5, &CarDraft::PreviewCar},
+           {ComboBox8, &CarDraft::ShadowCar}}};
+}
+
+FileField* AddCarPanel::TextureField(int row) const {
+  return row == kCommonTexturesRow ? Edit15 : TextureFields[static_cast<std::size_t>(row)];
+}
+
+void AddCarPanel::Change(const std::function<void(CarDraft&)>& change) {
+  if (quiet_) return;
+  change(draft_);
+  if (!showing_) Show();
+}
+
+void AddCarPanel::Show() {
+  showing_ = true;
+  // The options first: choosing an existing car's model empties the own file's field.
+  (draft_.OwnExplosion ? RadioButton1 : RadioButton2)->setChecked(true);
+  (draft_.OwnPreview ? RadioButton3 : RadioButton4)->setChecked(true);
+  for (const TypedField& typed : TypedFields()) {
+    const QString text = QString::fromStdString(typed.Entry(draft_));
+    // Setting the same text would move the cursor of a field being typed in.
+    if (typed.Field->text() != text) typed.Field->setText(text);
   }
-  QStringList vehicles;
-  vehicles.reserve(static_cast<qsizetype>(game.VehicleNames.size()));
-  for (const std::string& name : game.VehicleNames) vehicles.append(shown(name));
-  ComboBox3->clear();
-  ComboBox3->addItems(vehicles);
-  ComboBox1->clear();
-  for (const ManufacturerEntry& maker : game.Manufacturers.Entries) ComboBox1->addItem(shown(maker.Name));
-
-  for (QComboBox* list :
-       {ComboBox1, ComboBox2, ComboBox3, ComboBox6, ComboBox7, ComboBox9, ComboBox10, ComboBox11})
-    list->setEnabled(true);
-  for (QComboBox* list :
-       {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox7, ComboBox8, ComboBox10})
-    list->setCurrentIndex(list->count() > 0 ? 0 : -1);
-  for (QComboBox* list : {ComboBox6, ComboBox9, ComboBox11})
-    list->setCurrentIndex(list->count() > 1 ? 1 : -1);
-  for (QLabel* label : {Label1, Label2, Label7, Label8, Label13, Label26, Label28, Label29, Label33, Label35,
-                        Label36, Label37})
-    label->setEnabled(true);
-  Edit16->setEnabled(true);
-  Edit18->setEnabled(true);
-  for (QLineEdit* field : CarData) field->setEnabled(true);
-  ShowPage(1);
-}
-
-void AddCarPanel::SetGameFolder(const std::filesystem::path& folder) {
-  gameFolder_ = folder;
-  ShowPreview();
-}
-
-void AddCarPanel::Clear() {
-  loaded_ = false;
-  gameFolder_.clear();
-  PreviewImage->Clear();
-  ShowPage(1);
-  // The previous game's names leave the lists.
-  for (QComboBox* list : {ComboBox1, ComboBox3, ComboBox4, ComboBox5, ComboBox8}) list->clear();
-  for (QComboBox* list : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6, ComboBox7,
-                          ComboBox8, ComboBox9, ComboBox10, ComboBox11})
-    list->setCurrentIndex(-1);
-  for (QComboBox* list :
-       {ComboBox1, ComboBox2, ComboBox3, ComboBox6, ComboBox7, ComboBox9, ComboBox10, ComboBox11})
-    list->setEnabled(false);
-  for (QLabel* label : {Label1, Label2, Label7, Label8, Label13, Label26, Label28, Label29, Label33, Label35,
-                        Label36, Label37})
-    label->setEnabled(false);
-  std::vector<QLineEdit*> fields = {Edit16, Edit18};
-  fields.insert(fields.end(), CarData.begin(), CarData.end());
-  for (QLineEdit* field : fields) field->clear();
-  for (QLineEdit* field : fields) field->setEnabled(false);
-  Button22->setEnabled(false);
-  Button23->setEnabled(false);
-  for (FileField* field : ModelFields) field->clear();
-  for (FileField* field : TextureFields) field->clear();
-  Edit15->clear();
-  for (QLineEdit* field : ColourNames) field->clear();
-  for (QListWidget* list : TextureLists) list->clear();
-  Edit14->clear();
-  Edit19->clear();
-  RadioButton1->setChecked(true);
-  RadioButton3->setChecked(true);
-}
-
-AddCarPanel::Entries AddCarPanel::SavedEntries() const {
-  Entries entries;
-  entries.Page = Panel3->isVisible() ? 3 : Panel2->isVisible() ? 2 : 1;
-  for (const QLineEdit* field : {Edit16, Edit18}) entries.Texts.append(field->text());
-  for (const QLineEdit* field : CarData) entries.Texts.append(field->text());
-  for (const QLineEdit* field : ColourNames) entries.Texts.append(field->text());
-  for (const FileField* field : ModelFields) entries.Texts.append(field->text());
-  for (const FileField* field : TextureFields) entries.Texts.append(field->text());
-  for (const FileField* field : {Edit15, Edit14, Edit19}) entries.Texts.append(field->text());
-  for (const QComboBox* list : {ComboBox1, ComboBox3, ComboBox2, ComboBox9, ComboBox10, ComboBox11, ComboBox6,
-                                ComboBox7, ComboBox4, ComboBox5, ComboBox8})
-    entries.Choices.append(list->currentIndex());
-  for (const QListWidget* list : TextureLists) {
-    QStringList files;
-    for (int i = 0; i < list->count(); ++i) files.append(list->item(i)->text());
-    entries.Textures.append(files);
+  for (const ChosenFile& chosen : ChosenFiles()) chosen.Field->setText(FromPath(chosen.Entry(draft_)));
+  for (const auto& [list, choice] : ChoiceLists())
+    if (list->currentIndex() != draft_.*choice) list->setCurrentIndex(draft_.*choice);
+  for (int row = 0; row <= kCommonTexturesRow; ++row) {
+    const bool common = row == kCommonTexturesRow;
+    const std::vector<std::filesystem::path>& files =
+        common ? draft_.CommonTextures : draft_.Colours[static_cast<std::size_t>(row)].Textures;
+    QStringList shown;
+    for (const std::filesystem::path& file : files) shown.append(FromPath(file));
+    QListWidget* list = TextureLists[static_cast<std::size_t>(row)];
+    QStringList listed;
+    for (int i = 0; i < list->count(); ++i) listed.append(list->item(i)->text());
+    if (listed != shown) {
+      list->clear();
+      list->addItems(shown);
+    }
+    const bool showsFiles = common || draft_.Colours[static_cast<std::size_t>(row)].TexturesShown;
+    TextureField(row)->setText(showsFiles ? CommaText(shown) : QString());
   }
-  entries.OwnExplosion = RadioButton1->isChecked();
-  entries.OwnPreview = RadioButton3->isChecked();
-  entries.Backups = CheckBox1->isChecked();
-  return entries;
+  CheckBox1->setChecked(draft_.Backups);
+  showing_ = false;
+  ShowControls();
 }
 
-void AddCarPanel::RestoreEntries(const Entries& entries) {
-  // Page by page, through the pages' own handlers, so each page is laid out and its
-  // rules run as when the player filled it.
-  qsizetype t = 0;
-  qsizetype c = 0;
-  const auto text = [&] { return t < entries.Texts.size() ? entries.Texts[t++] : QString(); };
-  const auto choose = [&](QComboBox* list) {
-    const int index = c < entries.Choices.size() ? entries.Choices[c++] : -1;
-    if (index < list->count()) list->setCurrentIndex(index);
-  };
-  for (QLineEdit* field : {Edit16, Edit18}) field->setText(text());
-  for (QLineEdit* field : CarData) field->setText(text());
-  for (QComboBox* list :
-       {ComboBox1, ComboBox3, ComboBox2, ComboBox9, ComboBox10, ComboBox11, ComboBox6, ComboBox7})
-    choose(list);
-  if (entries.Page == 1) return;
-  Button22Click();
-  for (std::size_t k = 0; k < TextureLists.size() && k < static_cast<std::size_t>(entries.Textures.size());
-       ++k) {
-    TextureLists[k]->clear();
-    TextureLists[k]->addItems(entries.Textures[static_cast<qsizetype>(k)]);
-  }
-  for (QLineEdit* field : ColourNames) field->setText(text());
-  for (FileField* field : ModelFields) field->setText(text());
-  for (FileField* field : TextureFields) field->setText(text());
-  Edit15->setText(text());
-  if (entries.Page == 2) return;
-  Button19Click();
-  (entries.OwnExplosion ? RadioButton1 : RadioButton2)->setChecked(true);
-  (entries.OwnPreview ? RadioButton3 : RadioButton4)->setChecked(true);
-  Edit14->setText(text());
-  Edit19->setText(text());
-  for (QComboBox* list : {ComboBox4, ComboBox5, ComboBox8}) choose(list);
-  CheckBox1->setChecked(entries.Backups);
-}
-
-void AddCarPanel::SetCar(const NewCar& car) {
-  const auto shown = [this](const std::string& bytes) {
-    return QString::fromStdString(ToUtf8(bytes, codePage_));
-  };
-  const auto files = [](const std::vector<std::filesystem::path>& paths) {
-    QStringList list;
-    for (const std::filesystem::path& path : paths) list.append(QString::fromStdU16String(path.u16string()));
-    return list;
-  };
-  const auto file = [&files](const std::filesystem::path& path) { return files({path}).front(); };
-  // Page by page through the pages' own handlers, as RestoreEntries does.
-  ShowPage(1);
-  Edit16->setText(shown(car.CarName));
-  Edit18->setText(shown(car.ModelName));
-  for (std::size_t i = 0; i < kCarDataLines; ++i) CarData[i]->setText(shown(car.CarData[i]));
-  ComboBox1->setCurrentIndex(car.Manufacturer);
-  ComboBox3->setCurrentIndex(car.TemplateVehicle);
-  ComboBox2->setCurrentIndex(static_cast<int>(car.Colours.size()) - 1);
-  ComboBox9->setCurrentIndex(static_cast<int>(car.DriveWheels));
-  ComboBox10->setCurrentIndex(static_cast<int>(car.SteeringWheels));
-  ComboBox11->setCurrentIndex(static_cast<int>(car.HandbrakeWheels));
-  ComboBox6->setCurrentIndex(car.Convertible ? 0 : 1);
-  ComboBox7->setCurrentIndex(static_cast<int>(car.ExhaustFumes));
-  Button22Click();
-  const auto chooseTextures = [&](int row, const std::vector<std::filesystem::path>& textures) {
-    TextureLists[static_cast<std::size_t>(row)]->clear();
-    TextureLists[static_cast<std::size_t>(row)]->addItems(files(textures));
-    (row < 5 ? TextureFields[static_cast<std::size_t>(row)] : Edit15)->setText(CommaText(files(textures)));
-  };
-  for (std::size_t k = 0; k < car.Colours.size() && k < ColourNames.size(); ++k) {
-    ColourNames[k]->setText(shown(car.Colours[k].Name));
-    ModelFields[k]->setText(file(car.Colours[k].ModelFile));
-    chooseTextures(static_cast<int>(k), car.Colours[k].Textures);
-  }
-  chooseTextures(5, car.CommonTextures);
-  Button19Click();
-  if (car.Explosion == ExplosionChoice::ExistingCar) {
-    RadioButton2->setChecked(true);
-    ComboBox4->setCurrentIndex(car.ExplosionCar - 1);
-  } else {
-    RadioButton1->setChecked(true);
-    Edit14->setText(file(car.ExplosionFile));
-  }
-  if (car.Preview == PreviewChoice::ExistingCar) {
-    RadioButton4->setChecked(true);
-    ComboBox5->setCurrentIndex(car.PreviewCar - 1);
-  } else {
-    RadioButton3->setChecked(true);
-    Edit19->setText(car.Preview == PreviewChoice::OwnFile ? file(car.PreviewFile) : QString());
-  }
-  ComboBox8->setCurrentIndex(car.ShadowCar - 1);
-  FocusFirstField();
-}
-
-std::string AddCarPanel::GameText(const QString& text, const ErrorField& field) const {
-  return FromUtf8(text.toStdString(), codePage_, field);
-}
-
-NewCar AddCarPanel::Car() const {
-  NewCar car;
-  car.CarName = GameText(Edit16->text(), {InputField::CarName});
-  car.ModelName = GameText(Edit18->text(), {InputField::ModelName});
-  car.Manufacturer = ComboBox1->currentIndex();
-  car.TemplateVehicle = ComboBox3->currentIndex();
-  const int colours = ColourCount();
-  for (int k = 0; k < colours; ++k) {
-    NewColour colour{
-        GameText(ColourNames[k]->text(), {InputField::ColourName, k}), ToPath(ModelFields[k]->text()), {}};
-    for (int i = 0; i < TextureLists[k]->count(); ++i)
-      colour.Textures.push_back(ToPath(TextureLists[k]->item(i)->text()));
-    car.Colours.push_back(std::move(colour));
-  }
-  if (!Edit15->text().isEmpty())
-    for (int i = 0; i < TextureLists[5]->count(); ++i)
-      car.CommonTextures.push_back(ToPath(TextureLists[5]->item(i)->text()));
-  car.Explosion = RadioButton1->isChecked()   ? ExplosionChoice::OwnFile
-                  : RadioButton2->isChecked() ? ExplosionChoice::ExistingCar
-                                              : ExplosionChoice::Template;
-  car.ExplosionFile = ToPath(Edit14->text());
-  car.ExplosionCar = ComboBox4->currentIndex() + 1;
-  car.Preview = RadioButton3->isChecked()   ? PreviewChoice::OwnFile
-                : RadioButton4->isChecked() ? PreviewChoice::ExistingCar
-                                            : PreviewChoice::None;
-  car.PreviewFile = ToPath(Edit19->text());
-  car.PreviewCar = ComboBox5->currentIndex() + 1;
-  car.ShadowCar = ComboBox8->currentIndex() + 1;
-  car.DriveWheels = static_cast<Drive>(ComboBox9->currentIndex());
-  car.SteeringWheels = static_cast<Steering>(ComboBox10->currentIndex());
-  car.HandbrakeWheels = static_cast<Handbrake>(ComboBox11->currentIndex());
-  car.Convertible = ComboBox6->currentIndex() == 0;
-  car.ExhaustFumes = static_cast<Exhaust>(ComboBox7->currentIndex());
-  for (std::size_t i = 0; i < kCarDataLines; ++i)
-    car.CarData[i] = GameText(CarData[i]->text(), {InputField::CarData, static_cast<int>(i)});
-  return car;
-}
-
-void AddCarPanel::ApplyLanguage(const LanguageTexts& texts) {
-  language_ = LanguageForSystemId(texts.LanguageId);
-  ShowAddReason();
-  // Translated lists keep their choice by position.
-  QComboBox* translated[] = {ComboBox6, ComboBox7, ComboBox9, ComboBox10, ComboBox11};
-  int remembered[std::size(translated)];
-  for (std::size_t i = 0; i < std::size(translated); ++i) remembered[i] = translated[i]->currentIndex();
-  ApplyTexts(texts, this);
-  for (std::size_t i = 0; i < std::size(translated); ++i) translated[i]->setCurrentIndex(remembered[i]);
-  dialogTitle_ = texts.DialogTitle;
-  modelFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog3"));
-  textureFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog4"));
-  previewFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog5"));
-  FitWheelLists();
-  // The right edge stays at 397, before its field; a wider font takes room to the left.
-  const int right = texts.Label6Left + texts.Label6Width;
-  const int width = std::max(texts.Label6Width, Label6->fontMetrics().horizontalAdvance(Label6->text()) + 4);
-  Label6->setGeometry(right - width, Label6->y(), width, Label6->height());
-}
-
-QString AddCarPanel::DialogTitle() const {
-  return dialogTitle_;
-}
-
-void AddCarPanel::ShowPage(int page) {
+void AddCarPanel::ShowControls() {
+  const WizardControls open = ControlsFor(draft_, loaded_);
+  const int page = draft_.Page;
   Button22->setVisible(page == 1);
   Button23->setVisible(page == 1);
   Button19->setVisible(page == 2);
@@ -510,18 +346,133 @@ void AddCarPanel::ShowPage(int page) {
   Panel1->setVisible(page == 1);
   Panel2->setVisible(page == 2);
   Panel3->setVisible(page == 3);
+
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           Label8,    Label13,   Label35,    Label1,     Label7,    Label2,   Label33,   Label36,
+           Label37,   Label26,   Label28,    Label29,    Edit16,    Edit18,   ComboBox1, ComboBox3,
+           ComboBox2, ComboBox9, ComboBox10, ComboBox11, ComboBox6, ComboBox7})
+    w->setEnabled(open.Page1Inputs);
+  for (QLineEdit* field : CarData) field->setEnabled(open.Page1Inputs);
+  Button22->setEnabled(open.Page1Next);
+
+  // Rows past the colour count show placeholders where their pickers sit.
+  for (int k = 1; k < 5; ++k) {
+    const bool rowOpen = k < open.OpenRows;
+    RowLabels[k]->setEnabled(rowOpen);
+    ColourNames[k]->setEnabled(rowOpen);
+    for (FileField* picker : {ModelFields[k], TextureFields[k]}) {
+      picker->setEnabled(rowOpen);
+      picker->setVisible(rowOpen);
+    }
+    Placeholders[k - 1]->setVisible(!rowOpen);
+    Placeholders[k + 3]->setVisible(!rowOpen);
+  }
+  Button19->setEnabled(open.Page2Next);
+
+  // Each model's own file or an existing car's list; a placeholder where the file was.
+  for (auto [field, placeholder, cars, own] :
+       {std::tuple{Edit14, AdvFileNameEdit9, ComboBox4, open.ExplosionFileField},
+        std::tuple{Edit19, AdvFileNameEdit10, ComboBox5, open.PreviewFileField}}) {
+    field->setEnabled(own);
+    field->setVisible(own);
+    placeholder->setVisible(!own);
+    cars->setEnabled(!own);
+  }
+  Button17->setEnabled(open.Add);
   ShowAddReason();
+
+  if (const PreviewShown preview{draft_.OwnPreview, draft_.PreviewFile, draft_.PreviewCar};
+      previewShown_ != preview)
+    ShowPreview();
+  if (page != shownPage_) {
+    shownPage_ = page;
+    FocusFirstField();
+  }
+}
+
+void AddCarPanel::SetGame(const GameData& game, CodePage codePage) {
+  codePage_ = codePage;
+  loaded_ = true;
+  lists_ = ListsOf(game);
+  auto shown = [codePage](const std::string& bytes) {
+    return QString::fromStdString(ToUtf8(bytes, codePage));
+  };
+  QStringList carNames;
+  carNames.reserve(static_cast<qsizetype>(game.Cars.size()));
+  for (const std::string& name : game.Cars) carNames.append(shown(name));
+  QStringList vehicles;
+  vehicles.reserve(static_cast<qsizetype>(game.VehicleNames.size()));
+  for (const std::string& name : game.VehicleNames) vehicles.append(shown(name));
+  quiet_ = true;
+  for (QComboBox* list : {ComboBox4, ComboBox5, ComboBox8}) {
+    list->clear();
+    list->addItems(carNames);
+  }
+  ComboBox3->clear();
+  ComboBox3->addItems(vehicles);
+  ComboBox1->clear();
+  for (const ManufacturerEntry& maker : game.Manufacturers.Entries) ComboBox1->addItem(shown(maker.Name));
+  quiet_ = false;
+  const bool backups = draft_.Backups;
+  draft_ = FreshDraft(lists_);
+  draft_.Backups = backups;
+  Show();
   FocusFirstField();
+}
+
+void AddCarPanel::SetGameFolder(const std::filesystem::path& folder) {
+  gameFolder_ = folder;
+  ShowPreview();
+}
+
+void AddCarPanel::Clear() {
+  loaded_ = false;
+  lists_ = {};
+  gameFolder_.clear();
+  // The previous game's names leave the lists.
+  quiet_ = true;
+  for (QComboBox* list : {ComboBox1, ComboBox3, ComboBox4, ComboBox5, ComboBox8}) list->clear();
+  quiet_ = false;
+  const bool backups = draft_.Backups;
+  draft_ = CarDraft{};
+  draft_.Backups = backups;
+  previewShown_.reset();
+  Show();
+  FocusFirstField();
+}
+
+void AddCarPanel::SetDraft(const CarDraft& draft) {
+  draft_ = FitDraft(draft, lists_);
+  Show();
+  FocusFirstField();
+}
+
+void AddCarPanel::ApplyLanguage(const LanguageTexts& texts) {
+  language_ = LanguageForSystemId(texts.LanguageId);
+  // The translated lists get new items; the draft keeps the choices, by position.
+  quiet_ = true;
+  ApplyTexts(texts, this);
+  quiet_ = false;
+  dialogTitle_ = texts.DialogTitle;
+  modelFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog3"));
+  textureFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog4"));
+  previewFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog5"));
+  FitWheelLists();
+  // The right edge stays at 397, before its field; a wider font takes room to the left.
+  const int right = texts.Label6Left + texts.Label6Width;
+  const int width = std::max(texts.Label6Width, Label6->fontMetrics().horizontalAdvance(Label6->text()) + 4);
+  Label6->setGeometry(right - width, Label6->y(), width, Label6->height());
+  Show();
 }
 
 void AddCarPanel::FocusFirstField() {
   // Otherwise the focus falls back to the window's first control, the language choice,
   // where one arrow key switches the whole interface.
   if (!isVisible()) return;
-  QWidget* first = Panel1->isVisible() ? static_cast<QWidget*>(Edit16)
-                   : Panel2->isVisible()
+  QWidget* first = draft_.Page == 1 ? static_cast<QWidget*>(Edit16)
+                   : draft_.Page == 2
                        ? static_cast<QWidget*>(ColourNames[0])
-                       : static_cast<QWidget*>(RadioButton1->isChecked() ? RadioButton1 : RadioButton2);
+                       : static_cast<QWidget*>(draft_.OwnExplosion ? RadioButton1 : RadioButton2);
   if (first->isEnabled()) first->setFocus(Qt::OtherFocusReason);
 }
 
@@ -563,114 +514,53 @@ void AddCarPanel::SetTabOrder() {
     for (std::size_t i = 1; i < page->size(); ++i) QWidget::setTabOrder((*page)[i - 1], (*page)[i]);
 }
 
-void AddCarPanel::Edit16Change() {
-  Button22->setEnabled(!Edit16->text().isEmpty() && !Edit18->text().isEmpty());
-}
-void AddCarPanel::Edit18Change() {
-  Edit16Change();
-}
-
 void AddCarPanel::Button22Click() {
-  ShowPage(2);
-  for (int k = 1; k < 5; ++k) {
-    RowLabels[k]->setEnabled(true);
-    ModelFields[k]->show();
-    ModelFields[k]->setEnabled(true);
-    TextureFields[k]->show();
-    TextureFields[k]->setEnabled(true);
-    ColourNames[k]->setEnabled(true);
-  }
-  for (FileField* placeholder : Placeholders) placeholder->hide();
-  const int count = ColourCount();
-  for (int k = 4; k >= 1; --k) {
-    if (k + 1 <= count) continue;
-    ModelFields[k]->clear();
-    TextureFields[k]->clear();
-    ColourNames[k]->clear();
-    RowLabels[k]->setEnabled(false);
-    Placeholders[k - 1]->show();
-    Placeholders[k + 3]->show();
-    ModelFields[k]->setEnabled(false);
-    TextureFields[k]->setEnabled(false);
-    ColourNames[k]->setEnabled(false);
-    ModelFields[k]->hide();
-    TextureFields[k]->hide();
-  }
-  Page2Change();
+  Change(GoNext);
 }
-
 void AddCarPanel::Button20Click() {
-  ShowPage(1);
+  Change(GoBack);
 }
 void AddCarPanel::Button19Click() {
-  ShowPage(3);
+  Change(GoNext);
 }
 void AddCarPanel::Button21Click() {
-  ShowPage(2);
-}
-
-void AddCarPanel::Page2Change() {
-  const int count = ColourCount();
-  if (count < 1 || count > 5) return;
-  bool complete = true;
-  for (int k = 0; k < count; ++k)
-    complete = complete && !ModelFields[k]->text().isEmpty() && !TextureFields[k]->text().isEmpty() &&
-               !ColourNames[k]->text().isEmpty();
-  Button19->setEnabled(complete);
+  Change(GoBack);
 }
 
 void AddCarPanel::RadioButton1Click() {
-  ComboBox4->setEnabled(false);
-  Edit14->show();
-  Edit14->setEnabled(true);
-  AdvFileNameEdit9->hide();
-  Edit14Change();
+  Change([](CarDraft& draft) { ChooseOwnExplosion(draft, true); });
 }
-
 void AddCarPanel::RadioButton2Click() {
-  AdvFileNameEdit9->show();
-  Edit14->clear();
-  Edit14->setEnabled(false);
-  Edit14->hide();
-  ComboBox4->setEnabled(true);
-  Button17->setEnabled(true);
-  ShowAddReason();
+  Change([](CarDraft& draft) { ChooseOwnExplosion(draft, false); });
 }
-
 void AddCarPanel::RadioButton3Click() {
-  ComboBox5->setEnabled(false);
-  Edit19->show();
-  Edit19->setEnabled(true);
-  AdvFileNameEdit10->hide();
-  ShowPreview();
+  Change([](CarDraft& draft) { ChooseOwnPreview(draft, true); });
 }
-
 void AddCarPanel::RadioButton4Click() {
-  AdvFileNameEdit10->show();
-  Edit19->clear();
-  Edit19->setEnabled(false);
-  Edit19->hide();
-  ComboBox5->setEnabled(true);
-  ShowPreview();
+  Change([](CarDraft& draft) { ChooseOwnPreview(draft, false); });
 }
 
-void AddCarPanel::Edit14Change() {
-  if (RadioButton1->isChecked()) Button17->setEnabled(!Edit14->text().isEmpty());
-  ShowAddReason();
+QString AddCarPanel::WizardReasonText(WizardReason reason) const {
+  switch (reason) {
+    case WizardReason::None:
+      return {};
+    case WizardReason::NoGame:
+      return SafetyTextFor(SafetyText::WhyNotLoaded, language_);
+    case WizardReason::NoExplosionFile:
+      return SafetyTextFor(SafetyText::WhyNoExplosion, language_);
+  }
+  return {};
 }
 
 void AddCarPanel::ShowAddReason() {
-  Button17->setToolTip(Button17->isEnabled() ? QString() : SafetyTextFor(SafetyText::WhyNoExplosion, language_));
-  const QString reason = !loaded_ ? SafetyTextFor(SafetyText::WhyNotLoaded, language_)
-                         : !Panel3->isHidden() && !Button17->isEnabled() ? Button17->toolTip()
-                                                                         : QString();
-  ShowReasonLine(ReasonLine, reason);
+  Button17->setToolTip(WizardReasonText(AddRefusal(draft_)));
+  ShowReasonLine(ReasonLine, WizardReasonText(ReasonLineFor(draft_, loaded_)));
 }
 
 void AddCarPanel::ShowPreview() {
-  const std::filesystem::path file = RadioButton4->isChecked()
-                                         ? CarPictureFile(gameFolder_, ComboBox5->currentIndex() + 1)
-                                         : ToPath(Edit19->text());
+  previewShown_ = PreviewShown{draft_.OwnPreview, draft_.PreviewFile, draft_.PreviewCar};
+  const std::filesystem::path file =
+      draft_.OwnPreview ? draft_.PreviewFile : CarPictureFile(gameFolder_, draft_.PreviewCar + 1);
   // Switching the option clears the own file as well; the picture is read once.
   if (!file.empty() && file == PreviewImage->Shown()) return;
   PreviewImage->ShowFile(file);
@@ -696,23 +586,30 @@ void AddCarPanel::FitWheelLists() {
   }
 }
 
-void AddCarPanel::ModelFieldClickBtn(FileField* field) {
-  const QStringList files = dialogs_.ChooseFiles(this, DialogTitle(), modelFilter_, false);
-  if (!files.isEmpty()) field->setText(files.front());
+void AddCarPanel::ModelFieldClickBtn(int row) {
+  const QStringList files = dialogs_.ChooseFiles(this, dialogTitle_, modelFilter_, false);
+  if (!files.isEmpty())
+    Change([&](CarDraft& draft) {
+      draft.Colours.at(static_cast<std::size_t>(row)).ModelFile = ToPath(files.front());
+    });
+}
+
+void AddCarPanel::Edit14ClickBtn() {
+  const QStringList files = dialogs_.ChooseFiles(this, dialogTitle_, modelFilter_, false);
+  if (!files.isEmpty()) Change([&](CarDraft& draft) { draft.ExplosionFile = ToPath(files.front()); });
 }
 
 void AddCarPanel::TextureFieldClickBtn(int row) {
-  const QStringList files = dialogs_.ChooseFiles(this, DialogTitle(), textureFilter_, true);
+  const QStringList files = dialogs_.ChooseFiles(this, dialogTitle_, textureFilter_, true);
   if (files.isEmpty()) return;
-  QListWidget* list = TextureLists[row];
-  list->clear();
-  list->addItems(files);
-  (row < 5 ? TextureFields[row] : Edit15)->setText(CommaText(files));
+  std::vector<std::filesystem::path> paths;
+  for (const QString& file : files) paths.push_back(ToPath(file));
+  Change([&](CarDraft& draft) { ChooseTextures(draft, row, std::move(paths)); });
 }
 
 void AddCarPanel::Edit19ClickBtn() {
-  const QStringList files = dialogs_.ChooseFiles(this, DialogTitle(), previewFilter_, false);
-  if (!files.isEmpty()) Edit19->setText(files.front());
+  const QStringList files = dialogs_.ChooseFiles(this, dialogTitle_, previewFilter_, false);
+  if (!files.isEmpty()) Change([&](CarDraft& draft) { draft.PreviewFile = ToPath(files.front()); });
 }
 
 QString AddCarPanel::CommaText(const QStringList& paths) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The add-car wizard: three pages in GroupBox1, with the rules that enable its forward
-// buttons and the file pickers. It hands its input over as a NewCar; the commit itself
-// is the main window's (Button17Click).
+// The add-car wizard: three pages in GroupBox1 that show a car draft (cardraft.h, where
+// its rules are) and write the player's input into it, and the file pickers. It hands
+// its input over as a NewCar; the commit itself is the main window's (Button17Click).
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,7 +16,13 @@
 #include <QWidget>
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "app/panels/cardraft.h"
 #include "app/texts/languages.h"
 #include "app/widgets.h"
 #include "core/format/codepage.h"
@@ -34,8 +40,8 @@ class AddCarPanel final : public QGroupBox {
  public:
   AddCarPanel(Dialogs& dialogs, QWidget* parent);
 
-  // A loaded game: its manufacturers, vehicles and cars in the lists, the default
-  // choices made, page 1 open for input.
+  // A loaded game: its manufacturers, vehicles and cars in the lists, a fresh draft,
+  // page 1 open for input. The backup choice is the player's and stays.
   void SetGame(const GameData& game, CodePage codePage);
   // Where the existing cars' preview pictures are looked for; empty for nowhere.
   void SetGameFolder(const std::filesystem::path& folder);
@@ -43,48 +49,31 @@ class AddCarPanel final : public QGroupBox {
   void Clear();
   void ApplyLanguage(const LanguageTexts& texts);
 
+  // Everything the player entered, and the page shown.
+  [[nodiscard]] const CarDraft& Draft() const { return draft_; }
+  // Shows a draft of the loaded game: a car opened for review, or the entries of a
+  // failed add kept over the reload. Choices the game's lists no longer hold fall back.
+  void SetDraft(const CarDraft& draft);
   // The input as the core takes it; throws CodePageError for a typed character the
   // game's code page cannot hold.
-  [[nodiscard]] NewCar Car() const;
-  [[nodiscard]] bool Backups() const { return CheckBox1->isChecked(); }
+  [[nodiscard]] NewCar Car() const { return CarFromDraft(draft_, codePage_); }
+  [[nodiscard]] bool Backups() const { return draft_.Backups; }
   // The car's name and its manufacturer as shown, for messages.
   [[nodiscard]] QString CarName() const { return Edit16->text(); }
   [[nodiscard]] QString ManufacturerName() const { return ComboBox1->currentText(); }
-  // Everything the player entered, to put back after a reload: a failed or refused add
-  // keeps every entry, so only the field named needs correcting.
-  struct Entries {
-    int Page = 1;
-    QStringList Texts;       // line and file fields, in one fixed order
-    QList<int> Choices;      // list selections, in one fixed order
-    QList<QStringList> Textures;  // the chosen texture files of each colour and the common ones
-    bool OwnExplosion = true;
-    bool OwnPreview = true;
-    bool Backups = true;
-  };
-  [[nodiscard]] Entries SavedEntries() const;
-  // Expects the same game loaded as when the entries were saved.
-  void RestoreEntries(const Entries& entries);
-  // Fills the three pages from a car of the loaded game (a manifest's) and shows page 3,
-  // for the player to review and add.
-  void SetCar(const NewCar& car);
-  // The number of colours chosen on page 1 (0 without a selection).
-  [[nodiscard]] int ColourCount() const { return ComboBox2->currentIndex() + 1; }
 
   // Handlers, named as the window's events.
-  void Edit16Change();
-  void Edit18Change();
   void Button22Click();
   void Button20Click();
   void Button19Click();
   void Button21Click();
-  void Page2Change();  // Edit20Change..Edit24Change, Edit4Change..Edit13Change
   void RadioButton1Click();
   void RadioButton2Click();
   void RadioButton3Click();
   void RadioButton4Click();
-  void Edit14Change();
-  void ModelFieldClickBtn(FileField* field);  // Edit4ClickBtn..Edit8ClickBtn, Edit14ClickBtn
-  void TextureFieldClickBtn(int row);         // Edit9ClickBtn..Edit13ClickBtn (0..4), Edit15ClickBtn (5)
+  void ModelFieldClickBtn(int row);  // Edit4ClickBtn..Edit8ClickBtn (0..4)
+  void Edit14ClickBtn();
+  void TextureFieldClickBtn(int row);  // Edit9ClickBtn..Edit13ClickBtn (0..4), Edit15ClickBtn (5)
   void Edit19ClickBtn();
 
   // Comma text as the texture fields show a selection: joined by ",", a path with a
@@ -96,7 +85,13 @@ class AddCarPanel final : public QGroupBox {
   void Submitted();
 
  private:
-  void ShowPage(int page);
+  // The player's change to the draft, then the draft shown. While the draft is being
+  // shown, the widgets' own signals write what they hold and nothing more.
+  void Change(const std::function<void(CarDraft&)>& change);
+  // Every widget as the draft has it, then the controls that follow it.
+  void Show();
+  // Which controls the draft and the load state open, show and enable: the one place.
+  void ShowControls();
   void SetTabOrder();
   // Why the wizard cannot go on, as the add button's tooltip and on the line between the
   // page buttons: no game loaded, or no explosion model chosen on page 3.
@@ -111,8 +106,22 @@ class AddCarPanel final : public QGroupBox {
   void FocusFirstField();
 
  private:
-  QString DialogTitle() const;
-  [[nodiscard]] std::string GameText(const QString& text, const ErrorField& field) const;
+  [[nodiscard]] QString WizardReasonText(WizardReason reason) const;
+
+  // Which widget shows which entry of the draft, listed once for showing and writing.
+  struct TypedField {
+    QLineEdit* Field;
+    std::function<std::string&(CarDraft&)> Entry;
+  };
+  struct ChosenFile {
+    FileField* Field;
+    std::function<std::filesystem::path&(CarDraft&)> Entry;
+  };
+  [[nodiscard]] std::vector<TypedField> TypedFields() const;
+  [[nodiscard]] std::vector<ChosenFile> ChosenFiles() const;
+  [[nodiscard]] std::array<std::pair<QComboBox*, int CarDraft::*>, 11> ChoiceLists() const;
+  // A colour's texture field, or Edit15 for kCommonTexturesRow.
+  [[nodiscard]] FileField* TextureField(int row) const;
 
   QWidget* Panel1;
   QWidget* Panel2;
@@ -140,7 +149,7 @@ class AddCarPanel final : public QGroupBox {
   std::array<FileField*, 5> TextureFields;   // Edit9..Edit13
   std::array<FileField*, 8> Placeholders;    // AdvFileNameEdit1..8
   FileField* Edit15;                         // common textures
-  std::array<QListWidget*, 6> TextureLists;  // ListBox1..ListBox6, hidden
+  std::array<QListWidget*, 6> TextureLists;  // ListBox1..ListBox6, hidden: the draft's texture files
 
   // Page 3.
   QLabel *Label5, *Label14, *Label31, *Label30;
@@ -151,7 +160,20 @@ class AddCarPanel final : public QGroupBox {
   PictureFrame* PreviewImage;
 
   Dialogs& dialogs_;
+  CarDraft draft_;
+  bool showing_ = false;
+  bool quiet_ = false;  // lists being refilled: what they show meanwhile is no choice
+  int shownPage_ = 0;
+  // The preview choice the frame shows: the picture is read once per choice.
+  struct PreviewShown {
+    bool Own = true;
+    std::filesystem::path File;
+    int Car = -1;
+    bool operator==(const PreviewShown&) const = default;
+  };
+  std::optional<PreviewShown> previewShown_;
   bool loaded_ = false;
+  GameLists lists_;
   std::filesystem::path gameFolder_;
   CodePage codePage_ = CodePage::Windows1252;
   Language language_ = Language::English;

@@ -45,6 +45,8 @@ struct NewColour {
   std::string Name;  // code page bytes
   std::filesystem::path ModelFile;
   std::vector<std::filesystem::path> Textures;
+
+  bool operator==(const NewColour&) const = default;
 };
 
 enum class ExplosionChoice { Template, OwnFile, ExistingCar };
@@ -74,6 +76,8 @@ struct NewCar {
   bool Convertible = false;
   Exhaust ExhaustFumes = Exhaust::White;
   std::array<std::string, kCarDataLines> CarData;  // joined with "~"
+
+  bool operator==(const NewCar&) const = default;
 };
 
 // Refuses names that would leave the models folder or break a file name; throws

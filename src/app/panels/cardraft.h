@@ -1,0 +1,124 @@
+#pragma once
+
+// The add-car wizard's state as plain data, and its rules: what each page needs before
+// Next, when "Add car" may run and why it waits, which controls are open. The panel
+// shows a draft and writes the player's input into it; the core gets it as a NewCar.
+// No Qt here, so the rules are tested without a window.
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/format/codepage.h"
+#include "core/game/loader.h"
+#include "core/ops/addcar.h"
+
+namespace vehiquo::app {
+
+inline constexpr int kWizardPages = 3;
+// Page 2's texture picker for the textures all colours share, after the colours' rows.
+inline constexpr int kCommonTexturesRow = static_cast<int>(kMaxColours);
+
+// One colour's row on page 2.
+struct DraftColour {
+  std::string Name;  // UTF-8, as typed
+  std::filesystem::path ModelFile;
+  // The texture files last chosen for the row. Entering page 2 empties the rows past the
+  // colour count but keeps their files: they count again only once chosen anew.
+  std::vector<std::filesystem::path> Textures;
+  bool TexturesShown = false;
+
+  bool operator==(const DraftColour&) const = default;
+};
+
+struct CarDraft {
+  int Page = 1;
+  // Page 1: texts in UTF-8 as typed (the game's code page is CarFromDraft's business);
+  // choices as positions in their lists, -1 for none.
+  std::string CarName;
+  std::string ModelName;
+  std::array<std::string, kCarDataLines> CarData;
+  int Manufacturer = -1;
+  int TemplateVehicle = -1;
+  int ColourChoice = -1;  // position 0 is one colour
+  int DriveWheels = -1;
+  int SteeringWheels = -1;
+  int HandbrakeWheels = -1;
+  int Convertible = -1;  // position 0 is yes
+  int ExhaustFumes = -1;
+  // Page 2.
+  std::array<DraftColour, kMaxColours> Colours;
+  std::vector<std::filesystem::path> CommonTextures;
+  // Page 3: each model an own file or an existing car's; cars as positions in the car list.
+  bool OwnExplosion = true;
+  std::filesystem::path ExplosionFile;
+  int ExplosionCar = -1;
+  bool OwnPreview = true;
+  std::filesystem::path PreviewFile;  // empty for no picture
+  int PreviewCar = -1;
+  int ShadowCar = -1;
+  bool Backups = true;
+
+  [[nodiscard]] int ColourCount() const { return ColourChoice + 1; }
+  bool operator==(const CarDraft&) const = default;
+};
+
+// How long the loaded game's lists are.
+struct GameLists {
+  int Manufacturers = 0;
+  int Vehicles = 0;
+  int Cars = 0;
+};
+[[nodiscard]] GameLists ListsOf(const GameData& game);
+
+// A loaded game's draft: page 1, the first of each list chosen, rear-wheel drive and
+// handbrake, no convertible; no entries.
+[[nodiscard]] CarDraft FreshDraft(const GameLists& lists);
+// A draft kept over a reload: a choice the game's lists no longer hold falls back to the
+// fresh draft's.
+[[nodiscard]] CarDraft FitDraft(CarDraft draft, const GameLists& lists);
+
+// A car as page 3 shows it for review.
+[[nodiscard]] CarDraft DraftFromCar(const NewCar& car, CodePage codePage);
+// The input as the core takes it; throws CodePageError naming the field of a character
+// the game's code page cannot hold.
+[[nodiscard]] NewCar CarFromDraft(const CarDraft& draft, CodePage codePage);
+
+// Next on page 1 needs both names; on page 2 each colour's name, model and textures.
+[[nodiscard]] bool MayLeavePage1(const CarDraft& draft);
+[[nodiscard]] bool MayLeavePage2(const CarDraft& draft);
+
+// Why the wizard cannot go on; the window words it.
+enum class WizardReason { None, NoGame, NoExplosionFile };
+// Why "Add car" waits, or None when it may run.
+[[nodiscard]] WizardReason AddRefusal(const CarDraft& draft);
+[[nodiscard]] inline bool MayAdd(const CarDraft& draft) {
+  return AddRefusal(draft) == WizardReason::None;
+}
+// The line between the page buttons: no game, or on page 3 why "Add car" waits.
+[[nodiscard]] WizardReason ReasonLineFor(const CarDraft& draft, bool gameLoaded);
+
+// Which controls are open, as the draft and the load state have it.
+struct WizardControls {
+  bool Page1Inputs = false;  // page 1's labels, names, car data and lists
+  bool Page1Next = false;
+  int OpenRows = 1;  // page 2's colour rows open for input; placeholders stand in the others
+  bool Page2Next = false;
+  bool Add = false;
+  bool ExplosionFileField = true;  // else the list of cars
+  bool PreviewFileField = true;    // the same
+};
+[[nodiscard]] WizardControls ControlsFor(const CarDraft& draft, bool gameLoaded);
+
+// The player's steps.
+// Next: leaving page 1 lays page 2 out for the colour count, emptying the rows past it.
+void GoNext(CarDraft& draft);
+void GoBack(CarDraft& draft);
+// An existing car's model forgets the own file.
+void ChooseOwnExplosion(CarDraft& draft, bool own);
+void ChooseOwnPreview(CarDraft& draft, bool own);
+// The texture files of a colour's row, or of kCommonTexturesRow.
+void ChooseTextures(CarDraft& draft, int row, std::vector<std::filesystem::path> files);
+
+}  // namespace vehiquo::app

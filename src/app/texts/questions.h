@@ -1,0 +1,19 @@
+#pragma once
+
+// The questions the window asks before a change that cannot be taken back by itself,
+// composed from the texts of each language.
+
+#include <QString>
+
+#include "app/texts/languages.h"
+#include "core/change/changeplan.h"
+
+namespace vehiquo::app {
+
+// What the player is asked before car `number` goes: the car, the files that go with it
+// (those that are there), the files that stay for other cars, whether the cars after it
+// move up, and whether backups are made.
+[[nodiscard]] QString DeleteCarQuestion(const ChangePlan& plan, int number, const QString& car,
+                                        bool renumbers, bool backups, Language language);
+
+}  // namespace vehiquo::app
