@@ -5,7 +5,8 @@
 # same kind, measured in the same iterations (see bench/ratios_bench.cpp).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEHIQUO_BUILD_BENCH=ON \
   -DVEHIQUO_BUILD_GUI=OFF -DVEHIQUO_BUILD_TESTS=OFF >/dev/null
-cmake --build build/bench --target vehiquo_bench -j"${JOBS:-2}"
+cmake --build build/bench --target vehiquo_bench -j"$jobs"
 exec build/bench/bench/vehiquo_bench "$@"

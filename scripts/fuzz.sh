@@ -20,8 +20,9 @@ case "$mode" in
 esac
 
 cd "$root"
+source scripts/common.sh
 cmake --preset fuzz >/dev/null
-cmake --build "$build" -j2 --target "${targets[@]}" fuzz_seeds
+cmake --build "$build" -j"$jobs" --target "${targets[@]}" fuzz_seeds
 
 seeds="$build/seeds"
 rm -rf "$seeds"

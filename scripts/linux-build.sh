@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
+source scripts/common.sh
 
 build=""
 for preset in ci dev; do
@@ -17,5 +18,5 @@ if [[ -z "$build" ]]; then
   cmake --preset dev >/dev/null
   build="$root/build/dev"
 fi
-cmake --build "$build" -j"$(nproc)" --target "$@" >&2
+cmake --build "$build" -j"$jobs" --target "$@" >&2
 echo "$build"

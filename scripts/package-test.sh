@@ -12,6 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
+source scripts/common.sh
 packages="$root/build/packages"
 
 shopt -s nullglob
@@ -27,10 +28,6 @@ zip="${zips[0]}"
 
 sudo=""
 [[ "$(id -u)" -ne 0 ]] && sudo="sudo"
-wine="$(command -v wine64 || true)"
-[[ -n "$wine" ]] || wine=/usr/lib/wine/wine64
-wineserver="$(command -v wineserver || true)"
-[[ -n "$wineserver" ]] || wineserver=/usr/lib/wine/wineserver
 
 work="$(mktemp -d)"
 # The prefix scripts/windows-test.sh made, when there is one: a new one takes ten seconds,
@@ -122,11 +119,7 @@ window_pid=""
 unset DISPLAY
 
 echo "== $(basename "$zip") under Wine"
-export WINEPREFIX="$wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64 DISPLAY=
-if [[ ! -d "$wineprefix" ]]; then
-  "$wine" wineboot --init >/dev/null 2>&1
-  "$wineserver" -w
-fi
+use_wine "$wineprefix"
 mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$zip")
 exe="$(echo "$work"/zip/*/vehiquo-cli.exe)"

@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
+source scripts/common.sh
 out="$root/build/packages"
 
 scripts/deps.sh
@@ -17,12 +18,12 @@ mkdir -p "$out"
 
 echo "== Debian package"
 cmake --preset release >/dev/null
-cmake --build build/release -j"$(nproc)" --target vehiquo vehiquo-cli vehiquo-cli-man
+cmake --build build/release -j"$jobs" --target vehiquo vehiquo-cli vehiquo-cli-man
 (cd build/release && cpack -G DEB -D CPACK_OUTPUT_FILE_PREFIX="$out" >/dev/null)
 
 echo "== Windows zip"
 cmake --preset mingw >/dev/null
-cmake --build build/mingw -j"$(nproc)" --target vehiquo-cli
+cmake --build build/mingw -j"$jobs" --target vehiquo-cli
 (cd build/mingw && cpack -G ZIP -D CPACK_OUTPUT_FILE_PREFIX="$out" >/dev/null)
 
 ls -l "$out"

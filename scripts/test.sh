@@ -6,13 +6,14 @@
 # still find what the sanitizers find.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 phase() { echo "== $(date +%T) $*"; }
 phase "dependencies"
 scripts/deps.sh
 phase "build (sanitizers)"
 cmake --preset ci
-cmake --build --preset ci -j"$(nproc)"
+cmake --build --preset ci -j"$jobs"
 phase "tests"
 # The tests flush every file they write, thousands of times in all: in memory that costs
 # nothing, on a machine's disk it can cost most of the phase.
@@ -21,7 +22,7 @@ if [[ -d /dev/shm && -w /dev/shm ]]; then
   tests_temp="$(mktemp -d /dev/shm/vehiquo-tests.XXXXXX)"
   trap 'rm -rf "$tests_temp"' EXIT
 fi
-TMPDIR="${tests_temp:-${TMPDIR:-/tmp}}" ctest --preset ci -j"$(nproc)"
+TMPDIR="${tests_temp:-${TMPDIR:-/tmp}}" ctest --preset ci -j"$jobs"
 phase "Windows build under Wine"
 scripts/windows-test.sh
 phase "packages"

@@ -6,19 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
+source scripts/common.sh
 build="$root/build/mingw"
 
 scripts/deps.sh
 cmake --preset mingw >/dev/null
-cmake --build --preset mingw -j"$(nproc)"
-
-# Debian's wine64 package keeps its loader out of PATH.
-wine="$(command -v wine64 || true)"
-[[ -n "$wine" ]] || wine=/usr/lib/wine/wine64
-wineserver="$(command -v wineserver || true)"
-[[ -n "$wineserver" ]] || wineserver=/usr/lib/wine/wineserver
-export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64 DISPLAY=
+cmake --build --preset mingw -j"$jobs"
 
 # The tests flush every file they write, hundreds of times per test; on a disk under
 # Wine that is ten times slower than in memory, so their temporary folder is in memory
@@ -30,13 +23,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The Windows path of a folder here, through Wine's Z: drive.
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
-
 echo "== Wine prefix"
-rm -rf "$WINEPREFIX"
-"$wine" wineboot --init >/dev/null 2>&1
-"$wineserver" -w
+rm -rf "$build/wineprefix"
+use_wine "$build/wineprefix"
 if [[ -d /dev/shm && -w /dev/shm ]]; then
   temp="$(mktemp -d /dev/shm/vehiquo-wine.XXXXXX)"
   for name in TEMP TMP; do

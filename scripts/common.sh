@@ -1,0 +1,22 @@
+# Sourced by the other scripts: what they share.
+
+# How many compile and test jobs run at once: the machine's cores, or VEHIQUO_JOBS.
+jobs="${VEHIQUO_JOBS:-$(nproc)}"
+
+# Wine. Debian's wine64 package keeps its loader out of PATH.
+wine="$(command -v wine64 || true)"
+[[ -n "$wine" ]] || wine=/usr/lib/wine/wine64
+wineserver="$(command -v wineserver || true)"
+[[ -n "$wineserver" ]] || wineserver=/usr/lib/wine/wineserver
+
+# Headless Wine in the prefix $1, made when it is not there yet (ten seconds).
+use_wine() {
+  export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64 DISPLAY=
+  if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+    "$wine" wineboot --init >/dev/null 2>&1
+    "$wineserver" -w
+  fi
+}
+
+# The Windows path of a folder here, through Wine's Z: drive.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
