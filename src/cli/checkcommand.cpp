@@ -15,6 +15,7 @@
 #include "core/format/codepage.h"
 #include "core/game/gamefolder.h"
 #include "core/ops/checkgame.h"
+#include "manifest/fieldname.h"
 
 namespace vehiquo::cli {
 namespace {
@@ -214,7 +215,7 @@ int CheckCommand(const std::string& game, bool asJson, const std::string& codePa
     FileLayer files;
     report = CheckGame(game, files, page);
   } catch (const std::exception& e) {
-    err << "error: " << Printable(e.what()) << '\n';
+    err << "error: " << Printable(MessageWithField(e)) << '\n';
     return kExitRefused;
   }
   if (!report.IsGameFolder) {
