@@ -33,8 +33,8 @@
 #include "core/files/fileio.h"
 #include "core/files/folderlock.h"
 #include "core/game/registry.h"
-#include "core/ops/addmanufacturer.h"
 #include "core/ops/addcar.h"
+#include "core/ops/addmanufacturer.h"
 #include "core/ops/removecar.h"
 #include "core/ops/restorebackup.h"
 #include "manifest/manifest.h"
@@ -365,7 +365,7 @@ void TForm1::AdvDirectoryEdit1Change() {
     EnterNotLoadedState();
   }
   try {
-    CheckGameFolder(folder_, text.toStdString());
+    CheckGameFolder(folder_, Utf8Path(text.toStdString()));
   } catch (...) {
     Button26->setEnabled(folder_.CanLoad);
     ShowReasons();
@@ -408,7 +408,7 @@ void TForm1::Button26Click() {
   }
   FillFromData(*data_);
   EnterLoadedState();
-  dialogs_.SuggestFolder(QString::fromStdString(folder_.Folder));
+  dialogs_.SuggestFolder(QString::fromStdString(PathText(folder_.Folder)));
   // Shown as far as it can be read, but never written: the player should know at once.
   if (!data_->Damage.empty())
     dialogs_.ShowMessage(this, MessageIcon::Warning, SafetyTextFor(SafetyText::LoadDamagedTitle, language_),
@@ -440,7 +440,7 @@ void TForm1::EnterNotLoadedState() {
 void TForm1::EnterLoadedState() {
   if (!data_) return;
   const CodePage page = CodePageForSuffix(data_->TextDbSuffix);
-  const fs::path gameFolder = Utf8Path(folder_.Folder);
+  const fs::path gameFolder = folder_.Folder;
   GroupBox1->SetGameFolder(gameFolder);
   GroupBox5->SetGameFolder(gameFolder);
   GroupBox1->SetGame(*data_, page);
@@ -459,8 +459,8 @@ void TForm1::ShowReasons() {
   QString noTables;
   if (!folder_.CanLoad && !AdvDirectoryEdit1->text().isEmpty()) {
     if (folder_.FolderMissing)
-      noTables = ReasonText(
-          {.Kind = ErrorKind::FolderMissing, .File = Utf8Path(folder_.Folder).parent_path()}, language_);
+      noTables =
+          ReasonText({.Kind = ErrorKind::FolderMissing, .File = folder_.Folder.parent_path()}, language_);
     else if (!folder_.NotFiles.empty())
       noTables = ReasonText(folder_.NotFiles.front(), language_);
     else
@@ -555,7 +555,7 @@ void TForm1::OpenCar(const QString& path) {
   GroupBox1->SetCar(car);
   // Checked as "Add car" will check it, so the field to correct is named now.
   try {
-    (void)PlanAddCar(*data_, Utf8Path(folder_.Folder), car);
+    (void)PlanAddCar(*data_, folder_.Folder, car);
   } catch (const Error& e) {
     dialogs_.ShowMessage(this, MessageIcon::Warning, title,
                          SafetyTextFor(SafetyText::OpenedCarToCorrect, language_)
@@ -597,10 +597,7 @@ void TForm1::Button17Click() {
   const QString maker = GroupBox1->ManufacturerName();
   const AddCarPanel::Entries entries = GroupBox1->SavedEntries();
   const bool added = RunOperation({
-      .Plan =
-          [this](const GameData& loaded) {
-            return PlanAddCar(loaded, Utf8Path(folder_.Folder), GroupBox1->Car());
-          },
+      .Plan = [this](const GameData& loaded) { return PlanAddCar(loaded, folder_.Folder, GroupBox1->Car()); },
       .Backups = GroupBox1->Backups(),
       .Done = {t.MsgCarAddedTitle,
                t.MsgCarAddedPart1 + car + t.MsgCarAddedPart2 + maker + t.MsgCarAddedPart3},
@@ -654,8 +651,8 @@ void TForm1::Button25Click() {
   const bool backups = GroupBox5->Backups();
   const bool renumbers = number < GroupBox5->CarCount();
   RunOperation({
-      .Plan = [this, number](
-                  const GameData& loaded) { return PlanRemoveCar(loaded, Utf8Path(folder_.Folder), number); },
+      .Plan = [this,
+               number](const GameData& loaded) { return PlanRemoveCar(loaded, folder_.Folder, number); },
       .Backups = backups,
       .Confirm =
           [=, this](const ChangePlan& plan) {
@@ -673,7 +670,7 @@ void TForm1::Button1Click() {
   RunOperation({
       .Plan =
           [this](const GameData& loaded) {
-            return PlanAddManufacturer(loaded, Utf8Path(folder_.Folder), GroupBox2->Name());
+            return PlanAddManufacturer(loaded, folder_.Folder, GroupBox2->Name());
           },
       .Backups = GroupBox2->Backups(),
       .Done = {t.MsgMakerAddedTitle, t.MsgMakerAddedPart1 + name + t.MsgMakerAddedPart2},
@@ -742,7 +739,7 @@ void TForm1::MM12Click() {
 // the report helps most.
 void TForm1::MM13Click() {
   FileLayer files;
-  const HealthReport report = CheckGame(AdvDirectoryEdit1->text().toStdString(), files);
+  const HealthReport report = CheckGame(Utf8Path(AdvDirectoryEdit1->text().toStdString()), files);
   const ReportText text = HealthReportText(report, language_);
   const bool damaged = !report.IsGameFolder || report.Count(Severity::Damage) > 0;
   dialogs_.ShowReport(this, damaged ? MessageIcon::Warning : MessageIcon::Information,

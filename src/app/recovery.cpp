@@ -93,7 +93,7 @@ void ReportFailure(QWidget* parent, Dialogs& dialogs, const QString& detail, Lan
 }  // namespace
 
 void OfferRecovery(QWidget* parent, Dialogs& dialogs, const GameFolder& folder, Language language) {
-  const fs::path game = Utf8Path(folder.Folder);
+  const fs::path game = folder.Folder;
   const std::vector<fs::path> tables = ProtectableTables(folder);
   FileLayer files;
   Leftovers found;

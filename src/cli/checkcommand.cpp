@@ -13,6 +13,7 @@
 #include "cli/loadgame.h"
 #include "core/files/fileio.h"
 #include "core/format/codepage.h"
+#include "core/format/pathtext.h"
 #include "core/game/gamefolder.h"
 #include "core/ops/checkgame.h"
 #include "manifest/fieldname.h"
@@ -177,7 +178,7 @@ json Json(const HealthReport& report, const std::string& game) {
   json findings = json::array();
   for (const Finding& f : report.Findings) {
     json item = {{"kind", f.Level == Severity::Damage ? "damage" : "note"},
-                 {"file", GameRelative(report.Folder, f.File)},
+                 {"file", GameFileName(f.File, report.Folder)},
                  {"code", f.Level == Severity::Damage ? KindCode(f.Damage.Kind) : NoteCode(f.Note)},
                  {"message", Message(f)}};
     if (f.Level == Severity::Damage) {
@@ -213,7 +214,7 @@ int CheckCommand(const std::string& game, bool asJson, const std::string& codePa
   HealthReport report;
   try {
     FileLayer files;
-    report = CheckGame(game, files, page);
+    report = CheckGame(Utf8Path(game), files, page);
   } catch (const std::exception& e) {
     err << "error: " << Printable(MessageWithField(e)) << '\n';
     return kExitRefused;
@@ -228,7 +229,7 @@ int CheckCommand(const std::string& game, bool asJson, const std::string& codePa
     out << Summary(report) << '\n';
     for (const Finding& f : report.Findings) {
       std::string line = (f.Level == Severity::Damage ? "damage  " : "note    ") +
-                         Printable(GameRelative(report.Folder, f.File)) + ": " + Printable(Message(f));
+                         Printable(GameFileName(f.File, report.Folder)) + ": " + Printable(Message(f));
       if (!f.Cars.empty()) line += ": " + CarList(f.Cars);
       out << line << '\n';
     }

@@ -88,7 +88,7 @@ void PrintJsonArray(std::ostream& out, const Listing& list) {
 void Info(std::ostream& out, const Loaded& game, bool asJson) {
   const GameData& d = game.Data;
   json j = {
-      {"folder", game.Folder.Folder},
+      {"folder", PathText(game.Folder.Folder)},
       {"text_db_suffix", ToUtf8(d.TextDbSuffix, CodePage::Windows1252)},
       {"code_page", std::string(CodePageName(game.Page))},
       {"car_index_record_size", d.CarIndexRecordSize},
@@ -113,7 +113,7 @@ void Info(std::ostream& out, const Loaded& game, bool asJson) {
     return;
   }
   std::vector<Row> rows = {
-      {"Game folder", game.Folder.Folder},
+      {"Game folder", PathText(game.Folder.Folder)},
       {"Text database", ToUtf8(TextDbFile(d.TextDbSuffix), CodePage::Windows1252) + " (" +
                             std::string(CodePageName(game.Page)) + ")"},
       {"Record sizes", "car index " + std::to_string(d.CarIndexRecordSize) + ", encyclopedia " +

@@ -8,13 +8,14 @@
 #include "cli/cli.h"
 #include "core/files/fileio.h"
 #include "core/format/errors.h"
+#include "core/format/pathtext.h"
 
 namespace vehiquo::cli {
 namespace {
 
 // "tables\carindex.def", or what stands at its name instead of a file.
 std::string WhyAbsent(const GameFolder& folder, const std::string& name) {
-  const std::filesystem::path path = ResolveGamePath(Utf8Path(folder.Folder), name);
+  const std::filesystem::path path = ResolveGamePath(folder.Folder, name);
   for (const ErrorInfo& notFile : folder.NotFiles)
     if (notFile.File == path) return name + " (" + EnglishReason(notFile) + ")";
   return name;
@@ -31,7 +32,7 @@ std::string MissingFiles(const GameFolder& folder) {
   for (const std::string& name : missing) text += (text.empty() ? "" : ", ") + WhyAbsent(folder, name);
   for (const ErrorInfo& notFile : folder.NotFiles)
     if (notFile.Kind == ErrorKind::SymbolicLink)
-      text += "; " + GameRelative(Utf8Path(folder.Folder), notFile.File) + ": " + EnglishReason(notFile);
+      text += "; " + GameFileName(notFile.File, folder.Folder) + ": " + EnglishReason(notFile);
   return text;
 }
 
@@ -41,15 +42,15 @@ void RefuseUnlessGameFolder(const std::string& game, const GameFolder& folder) {
   if (folder.FolderMissing) throw Refusal(game + ": " + EnglishReason({.Kind = ErrorKind::FolderMissing}));
   if (!folder.Paths.VersionFilePath.empty()) return;
   for (const ErrorInfo& notFile : folder.NotFiles)
-    throw Refusal(game + " is not a game folder: " + GameRelative(Utf8Path(folder.Folder), notFile.File) +
-                  ": " + EnglishReason(notFile));
+    throw Refusal(game + " is not a game folder: " + GameFileName(notFile.File, folder.Folder) + ": " +
+                  EnglishReason(notFile));
   throw Refusal(game + " is not a game folder: " + std::string(kVersionFile) + " is missing");
 }
 
 GameFolder CheckGame(const std::string& game) {
   GameFolder folder;
   try {
-    CheckGameFolder(folder, game);
+    CheckGameFolder(folder, Utf8Path(game));
   } catch (const GameFileError& e) {
     throw Refusal(e.what());
   }
@@ -69,7 +70,7 @@ Loaded LoadGame(const std::string& game, const std::string& codePageOverride) {
   Loaded loaded;
   std::optional<FolderLock> reading;
   try {
-    reading = LockGameForReading(game);
+    reading = LockGameForReading(Utf8Path(game));
   } catch (const GameFileError& e) {
     throw Refusal(e.what());
   }
@@ -84,17 +85,9 @@ Loaded LoadGame(const std::string& game, const std::string& codePageOverride) {
   return loaded;
 }
 
-std::string GameRelative(const std::filesystem::path& folder, const std::filesystem::path& file) {
-  const std::filesystem::path base = folder.has_filename() ? folder : folder.parent_path();
-  const std::filesystem::path relative = file.lexically_relative(base);
-  const std::filesystem::path shown = relative.empty() || *relative.begin() == ".." ? file : relative;
-  const std::u8string text = shown.generic_u8string();
-  return {text.begin(), text.end()};
-}
-
 void WarnOfDamage(const Loaded& game, std::ostream& err) {
   for (const ErrorInfo& damage : game.Data.Damage)
-    err << "warning: " << Printable(GameRelative(Utf8Path(game.Folder.Folder), damage.File)) << ": "
+    err << "warning: " << Printable(GameFileName(damage.File, game.Folder.Folder)) << ": "
         << Printable(EnglishReason(damage)) << '\n';
 }
 

@@ -48,11 +48,6 @@ void RefuseUnlessGameFolder(const std::string& game, const GameFolder& folder);
 // code page override.
 [[nodiscard]] Loaded LoadGame(const std::string& game, const std::string& codePageOverride);
 
-// `file` as messages name a game file: relative to the game folder, with '/', in UTF-8
-// (not yet made printable); the whole path when it lies elsewhere.
-[[nodiscard]] std::string GameRelative(const std::filesystem::path& folder,
-                                       const std::filesystem::path& file);
-
 // One "warning: <file>: <reason>" line per damage the load found.
 void WarnOfDamage(const Loaded& game, std::ostream& err);
 

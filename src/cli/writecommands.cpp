@@ -21,6 +21,7 @@
 #include "core/change/recovery.h"
 #include "core/files/fileio.h"
 #include "core/format/errors.h"
+#include "core/format/pathtext.h"
 #include "core/game/gamefolder.h"
 #include "core/ops/addcar.h"
 #include "core/ops/addmanufacturer.h"
@@ -144,12 +145,6 @@ std::string LocalTime(std::chrono::system_clock::time_point time) {
   return parts != nullptr && std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", parts) > 0 ? text : "?";
 }
 
-// A path as the game folder's own, with forward slashes.
-std::string InGame(const fs::path& path, const fs::path& game) {
-  const fs::path relative = path.lexically_relative(game);
-  return (relative.empty() || *relative.begin() == ".." ? path : relative).generic_string();
-}
-
 // Whether the transaction has started decides what a failure may have left behind.
 enum class Phase { Planning, Running };
 
@@ -208,9 +203,7 @@ void PrintNotes(const ChangePlan& plan, std::ostream& out) {
 }
 
 std::string Shown(const fs::path& file, const fs::path& folder) {
-  const fs::path relative = file.lexically_relative(folder);
-  const std::u8string text = (relative.empty() ? file : relative).generic_u8string();
-  return Printable(std::string(text.begin(), text.end()));
+  return Printable(GameFileName(file, folder));
 }
 
 void BackupNote(const WriteSettings& settings, std::ostream& out) {
@@ -242,7 +235,7 @@ std::string RecoveryStepText(const RecoveryStep& step) {
 std::vector<fs::path> TablesToRecover(const std::string& game) {
   GameFolder folder;
   try {
-    CheckGameFolder(folder, game);
+    CheckGameFolder(folder, Utf8Path(game));
   } catch (const GameFileError& e) {
     throw Refusal(e.what());
   }
@@ -266,7 +259,7 @@ int AddCarCommand(const WriteSettings& settings, const fs::path& manifest, std::
     // A damaged table is the reason to give, not what the manifest then finds in it.
     RefuseDamagedTables(game.Data, WriteOperation::AddCar);
     const NewCar car = ReadCarManifest(manifest, game.Data, game.Page);
-    ChangePlan plan = PlanAddCar(game.Data, Utf8Path(game.Folder.Folder), car);
+    ChangePlan plan = PlanAddCar(game.Data, game.Folder.Folder, car);
     const std::vector<fs::path> replaced = ReviewInstalls(plan);
     if (!replaced.empty()) {
       const bool refused = !settings.ReplaceFiles;
@@ -311,7 +304,7 @@ int RemoveCarCommand(const WriteSettings& settings, std::optional<int> number,
                       " have that name; choose one with --number");
       carNumber = matches.front();
     }
-    const ChangePlan plan = PlanRemoveCar(game.Data, Utf8Path(game.Folder.Folder), carNumber);
+    const ChangePlan plan = PlanRemoveCar(game.Data, game.Folder.Folder, carNumber);
     const std::string carName = ToUtf8(game.Data.Cars.at(static_cast<std::size_t>(carNumber - 1)), game.Page);
     if (!Run(plan, settings, phase, out)) return kExitOk;
     out << "Removed car " << carNumber << " " << Quoted(carName) << ".\n";
@@ -341,7 +334,7 @@ int AddManufacturerCommand(const WriteSettings& settings, const std::string& nam
       throw Refusal("the manufacturer's name: " + std::string(e.what()) + " (the game's texts are " +
                     std::string(CodePageName(game.Page)) + ")");
     }
-    const ChangePlan plan = PlanAddManufacturer(game.Data, Utf8Path(game.Folder.Folder), bytes);
+    const ChangePlan plan = PlanAddManufacturer(game.Data, game.Folder.Folder, bytes);
     if (!Run(plan, settings, phase, out)) return kExitOk;
     out << "Added manufacturer " << Quoted(name) << " (position " << game.Data.Manufacturers.ItemCount + 1
         << ").\n";
@@ -398,11 +391,11 @@ void RecoveryJson(const RecoveryReport& report, const fs::path& game, std::ostre
   nlohmann::json steps = nlohmann::json::array();
   for (const RecoveryStep& step : report.Steps)
     steps.push_back(
-        {{"kind", StepName(step.Kind)}, {"file", step.File.empty() ? "" : InGame(step.File, game)}});
+        {{"kind", StepName(step.Kind)}, {"file", step.File.empty() ? "" : GameFileName(step.File, game)}});
   nlohmann::json copies = nlohmann::json::array();
   for (const UndoCopyState& copy : report.UndoCopies)
-    copies.push_back({{"table", InGame(copy.Table, game)},
-                      {"undo_copy", InGame(copy.Copy, game)},
+    copies.push_back({{"table", GameFileName(copy.Table, game)},
+                      {"undo_copy", GameFileName(copy.Copy, game)},
                       {"modified", LocalTime(copy.Modified)},
                       {"size", copy.Size},
                       {"differs", copy.Differs},
@@ -565,19 +558,20 @@ int RestoreBackupCommand(const WriteSettings& settings, bool asJson, std::ostrea
     if (asJson) {
       nlohmann::json tables = nlohmann::json::array();
       for (std::size_t k = 0; k < restore.Tables.size(); ++k)
-        tables.push_back({{"table", InGame(restore.Tables[k].Table, game)},
-                          {"backup", InGame(restore.Tables[k].Backup, game)},
+        tables.push_back({{"table", GameFileName(restore.Tables[k].Table, game)},
+                          {"backup", GameFileName(restore.Tables[k].Backup, game)},
                           {"backup_modified", LocalTime(restore.Tables[k].Modified)},
                           {"changes", restore.Plan.Tables[k].Changes()}});
       nlohmann::json files = nlohmann::json::array();
       for (const FileRestore& f : restore.Files) {
-        nlohmann::json item = {{"action", FileRestoreName(f.Kind)}, {"file", InGame(f.File, game)}};
-        if (f.Kind == FileRestoreKind::RenamedBack) item["from"] = InGame(f.From, game);
+        nlohmann::json item = {{"action", FileRestoreName(f.Kind)}, {"file", GameFileName(f.File, game)}};
+        if (f.Kind == FileRestoreKind::RenamedBack) item["from"] = GameFileName(f.From, game);
         files.push_back(std::move(item));
       }
       nlohmann::json older = nlohmann::json::array();
       for (const TableBackup& b : restore.Older)
-        older.push_back({{"backup", InGame(b.Backup, game)}, {"backup_modified", LocalTime(b.Modified)}});
+        older.push_back(
+            {{"backup", GameFileName(b.Backup, game)}, {"backup_modified", LocalTime(b.Modified)}});
       nlohmann::json j = {{"dry_run", settings.DryRun},
                           {"backup_set", !restore.WithoutSet},
                           {"tables", tables},

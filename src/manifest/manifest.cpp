@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/format/bytetext.h"
+#include "core/format/pathtext.h"
 #include "manifest/printable.h"
 
 namespace vehiquo::manifest {
@@ -30,10 +31,8 @@ std::string Element(const std::string& array, std::size_t index) {
   return array + "[" + std::to_string(index) + "]";
 }
 
-// UTF-8 on every system; path::string() takes the system's code page on Windows.
 std::string Shown(const fs::path& path) {
-  const std::u8string text = path.generic_u8string();
-  return {text.begin(), text.end()};
+  return GenericPathText(path);
 }
 
 // Whether `path` is `folder` or lies below it, comparing whole components.
@@ -127,8 +126,7 @@ class Reader final {
     if (text.find('\\') != std::string::npos)
       Refuse(field, Quoted(text) + " holds a backslash; separate folders with \"/\"",
              ManifestProblem::ForbiddenCharacter, text);
-    // JSON text is UTF-8; a path built from std::string would take the system's code page on Windows.
-    const fs::path relative(std::u8string(text.begin(), text.end()));
+    const fs::path relative = Utf8Path(text);
     if (relative.has_root_name() || relative.has_root_directory())
       Refuse(field, Quoted(text) + " is not relative to the manifest's folder",
              ManifestProblem::OutsideFolder, text);

@@ -4,6 +4,7 @@
 
 #include "app/texts/reasons.h"
 #include "app/texts/safety.h"
+#include "core/format/pathtext.h"
 
 namespace vehiquo::app {
 namespace {
@@ -57,11 +58,7 @@ QString FindingLine(const Finding& finding, const HealthReport& report, Language
 ReportText HealthReportText(const HealthReport& report, Language language) {
   const auto text = [language](SafetyText t) { return SafetyTextFor(t, language); };
   if (!report.IsGameFolder) {
-    const std::u8string folder = report.Folder.u8string();
-    return {text(SafetyText::CheckNotAGame)
-                .arg(QString::fromUtf8(reinterpret_cast<const char*>(folder.data()),
-                                       static_cast<qsizetype>(folder.size()))),
-            {}};
+    return {text(SafetyText::CheckNotAGame).arg(QString::fromStdString(PathText(report.Folder))), {}};
   }
   const std::size_t damage = report.Count(Severity::Damage);
   ReportText worded;

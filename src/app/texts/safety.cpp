@@ -6,6 +6,8 @@
 #include <array>
 #include <utility>
 
+#include "core/format/pathtext.h"
+
 namespace vehiquo::app {
 namespace {
 
@@ -378,8 +380,8 @@ QString SafetyTextFor(SafetyText text, Language language) {
 
 namespace {
 
-QString FromUtf8Path(const std::u8string& text) {
-  return QString::fromUtf8(reinterpret_cast<const char*>(text.data()), static_cast<qsizetype>(text.size()));
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
@@ -417,13 +419,11 @@ QString ManifestErrorText(const manifest::ManifestError& error, const std::files
 }
 
 QString FileNameText(const std::filesystem::path& file) {
-  return FromUtf8Path(file.filename().u8string());
+  return FromUtf8(PathText(file.filename()));
 }
 
 QString GameFileText(const std::filesystem::path& file, const std::filesystem::path& gameFolder) {
-  const std::filesystem::path relative = file.lexically_relative(gameFolder);
-  const bool inside = !relative.empty() && *relative.begin() != "..";
-  return FromUtf8Path((inside ? relative : file).generic_u8string());
+  return FromUtf8(GameFileName(file, gameFolder));
 }
 
 QString NameList(const QStringList& names, Language language) {

@@ -1,14 +1,8 @@
 #include "core/change/changeplan.h"
 
+#include "core/format/pathtext.h"
+
 namespace vehiquo {
-namespace {
-
-std::string Shown(const std::filesystem::path& path, const std::filesystem::path& folder) {
-  const std::filesystem::path relative = path.lexically_relative(folder);
-  return (relative.empty() || *relative.begin() == ".." ? path : relative).generic_string();
-}
-
-}  // namespace
 
 std::string RenderNext(const TableChange& table) {
   return ApplyEdits(table.Loaded, table.Edits);
@@ -25,7 +19,7 @@ TableChange ReplacedTable(std::filesystem::path table, std::string now, std::str
 std::vector<std::string> DescribePlan(const ChangePlan& plan) {
   std::vector<std::string> lines;
   for (const TableChange& table : plan.Tables) {
-    const std::string name = Shown(table.Table, plan.GameFolder);
+    const std::string name = GameFileName(table.Table, plan.GameFolder);
     if (table.Changes())
       lines.push_back("replace " + name + " (" + std::to_string(table.Loaded.size()) + " -> " +
                       std::to_string(table.NextSize()) + " bytes)");
@@ -33,18 +27,19 @@ std::vector<std::string> DescribePlan(const ChangePlan& plan) {
       lines.push_back("protect " + name + " (unchanged)");
   }
   for (const auto& folder : plan.FoldersToCreate)
-    lines.push_back("create folder " + Shown(folder, plan.GameFolder));
+    lines.push_back("create folder " + GameFileName(folder, plan.GameFolder));
   for (const AssetStep& step : plan.Assets) {
     switch (step.Kind) {
       case FileStepKind::Install:
-        lines.push_back("install " + step.Source.string() + " as " + Shown(step.Target, plan.GameFolder));
+        lines.push_back("install " + PathText(step.Source) + " as " +
+                        GameFileName(step.Target, plan.GameFolder));
         break;
       case FileStepKind::Remove:
-        lines.push_back("delete " + Shown(step.Target, plan.GameFolder));
+        lines.push_back("delete " + GameFileName(step.Target, plan.GameFolder));
         break;
       case FileStepKind::Rename:
-        lines.push_back("rename " + Shown(step.Source, plan.GameFolder) + " to " +
-                        Shown(step.Target, plan.GameFolder));
+        lines.push_back("rename " + GameFileName(step.Source, plan.GameFolder) + " to " +
+                        GameFileName(step.Target, plan.GameFolder));
         break;
     }
   }
@@ -53,7 +48,7 @@ std::vector<std::string> DescribePlan(const ChangePlan& plan) {
 }
 
 std::string DescribeNote(const PlanNote& note, const std::filesystem::path& gameFolder) {
-  const std::string file = Shown(note.File, gameFolder);
+  const std::string file = GameFileName(note.File, gameFolder);
   switch (note.Kind) {
     case PlanNoteKind::NoPreviewPicture:
       return "no preview picture: car " + std::to_string(note.Number) + " has none as a loose file (" + file +

@@ -28,7 +28,7 @@ std::vector<fs::path> ProtectableTables(const GameFolder& folder) {
     names.insert(names.begin() + 2, TextDbFile(folder.TextDbSuffix));
   std::vector<fs::path> tables;
   tables.reserve(names.size());
-  for (const std::string& name : names) tables.push_back(ResolveGamePath(Utf8Path(folder.Folder), name));
+  for (const std::string& name : names) tables.push_back(ResolveGamePath(folder.Folder, name));
   return tables;
 }
 

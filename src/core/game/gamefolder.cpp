@@ -31,10 +31,6 @@ std::string FirstLineOfVersionFile(std::string_view bytes) {
   return line;
 }
 
-std::filesystem::path Utf8Path(std::string_view utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 std::string WithTrailingSeparator(std::string folder) {
   if (folder.empty() || (folder.back() != kFolderSeparator && folder.back() != '/'))
     folder.push_back(kFolderSeparator);
@@ -136,15 +132,14 @@ bool FileIsThere(FileLayer& files, const fs::path& folder, std::string_view rela
 
 }  // namespace
 
-std::optional<FolderLock> LockGameForReading(std::string_view folderText) {
-  const fs::path folder = Utf8Path(WithTrailingSeparator(std::string(folderText)));
+std::optional<FolderLock> LockGameForReading(const fs::path& folder) {
   return FolderLock::ForReading(ResolveGamePath(folder, kLockFile), folder);
 }
 
-void CheckGameFolder(GameFolder& state, std::string folderText) {
-  state.Folder = WithTrailingSeparator(std::move(folderText));
+void CheckGameFolder(GameFolder& state, fs::path folder) {
+  if (folder.has_filename()) folder /= "";
+  state.Folder = folder;
   state.NotFiles.clear();
-  const fs::path folder = Utf8Path(state.Folder);
   std::error_code ec;
   // The folder itself may be reached through a link.
   state.FolderMissing = !fs::is_directory(folder, ec);

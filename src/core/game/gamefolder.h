@@ -16,6 +16,7 @@
 
 #include "core/files/folderlock.h"
 #include "core/format/errors.h"
+#include "core/format/pathtext.h"
 
 namespace vehiquo {
 
@@ -48,7 +49,7 @@ struct GameFilePaths {
 // What the last checks found. A check that fails keeps the paths of the last one that
 // succeeded, so a load always works on one consistent set.
 struct GameFolder {
-  std::string Folder;  // always ends with kFolderSeparator after a check
+  std::filesystem::path Folder;  // always ends with a separator after a check
   std::string TextDbSuffix;
   GameFilePaths Paths;
   bool HasCarCyclopedia = false;
@@ -69,10 +70,6 @@ struct GameFolder {
 // The first line of version.txt: it ends at LF, CR LF, 0x1A or the end; a lone CR is
 // dropped; nothing is trimmed.
 [[nodiscard]] std::string FirstLineOfVersionFile(std::string_view bytes);
-
-// Folder texts are UTF-8 in the core; this is their path on every platform (a plain
-// std::string would be read in the system's ANSI code page on Windows).
-[[nodiscard]] std::filesystem::path Utf8Path(std::string_view utf8);
 
 // Appends the separator when missing.
 [[nodiscard]] std::string WithTrailingSeparator(std::string folder);
@@ -95,11 +92,11 @@ struct GameFolder {
 // tables counts as naming no text database. No link below the folder is followed. Throws
 // FileAccessError when version.txt exists but cannot be read; `state` then holds the new
 // folder and version path, and nothing else has changed.
-void CheckGameFolder(GameFolder& state, std::string folderText);
+void CheckGameFolder(GameFolder& state, std::filesystem::path folder);
 
 // The shared lock a reader holds while it reads the tables of `folderText`, so that it
 // never sees a change half made: FolderLocked when a change goes on for longer than a
 // reader waits. Nullopt where no lock file can be made, where nothing can change either.
-[[nodiscard]] std::optional<FolderLock> LockGameForReading(std::string_view folderText);
+[[nodiscard]] std::optional<FolderLock> LockGameForReading(const std::filesystem::path& folder);
 
 }  // namespace vehiquo

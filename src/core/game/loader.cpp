@@ -164,7 +164,7 @@ std::vector<LoadStep> StepsOf(const GameData& data) {
 
 GameData LoadGameData(const GameFolder& folder, FileLayer& files) {
   if (!folder.CanLoad) throw std::logic_error("the game folder's data file set is incomplete");
-  files.ConfineTo(Utf8Path(folder.Folder));
+  files.ConfineTo(folder.Folder);
   GameData data;
   data.Paths = folder.Paths;
   data.TextDbSuffix = folder.TextDbSuffix;

@@ -8,6 +8,7 @@
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
 #include "core/format/codepage.h"
+#include "core/format/pathtext.h"
 #include "core/format/textdb.h"
 #include "core/format/vehicles.h"
 #include "core/game/gamefolder.h"
@@ -242,18 +243,12 @@ CyclopediaRecord BuildCarRecord(const GameData& data, const NewCar& car, const N
 // The name a texture gets in maps/: its own file name, which must be a plain name on
 // every platform (a backslash in a name made on Linux is not a folder on Windows).
 fs::path TextureName(const fs::path& texture, ErrorField field) {
-  const std::u8string utf8 = texture.filename().u8string();
-  const std::string name(utf8.begin(), utf8.end());
+  const std::string name = PathText(texture.filename());
   if (std::optional<ErrorInfo> problem = FileNameProblem(name)) {
     problem->Field = field;
     throw InvalidInputError(*problem);
   }
   return texture.filename();
-}
-
-std::string Utf8Text(const fs::path& path) {
-  const std::u8string text = path.generic_u8string();
-  return {text.begin(), text.end()};
 }
 
 // A BMP file opens with "BM"; the game shows nothing else as a preview picture. A file
@@ -277,20 +272,19 @@ void PlanCarFiles(const GameData& data, const fs::path& gameFolder, const NewCar
     if (!fs::is_directory(folder, ec)) plan.FoldersToCreate.push_back(folder);
   }
   const std::string model = ToUtf8(car.ModelName, CodePageForSuffix(data.TextDbSuffix));
-  auto utf8 = [](const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); };
   auto install = [&](const fs::path& source, const fs::path& target) {
     plan.Assets.push_back({FileStepKind::Install, source, target});
   };
   if (car.Explosion == ExplosionChoice::OwnFile)
-    install(car.ExplosionFile, ResolveGameEntry(models, utf8(model + ".4ds")));
-  const fs::path previewTarget = ResolveGameEntry(maps, utf8("car" + PreviewNumber(newNumber) + ".bmp"));
+    install(car.ExplosionFile, ResolveGameEntry(models, Utf8Path(model + ".4ds")));
+  const fs::path previewTarget = ResolveGameEntry(maps, Utf8Path("car" + PreviewNumber(newNumber) + ".bmp"));
   if (car.Preview == PreviewChoice::OwnFile && !car.PreviewFile.empty()) {
     CheckPreviewIsBmp(car.PreviewFile);
     install(car.PreviewFile, previewTarget);
   }
   if (car.Preview == PreviewChoice::ExistingCar) {
     // The game may keep a car's picture packed, where no file can be copied from.
-    const fs::path picture = ResolveGameEntry(maps, utf8("car" + PreviewNumber(car.PreviewCar) + ".bmp"));
+    const fs::path picture = ResolveGameEntry(maps, Utf8Path("car" + PreviewNumber(car.PreviewCar) + ".bmp"));
     std::error_code ec;
     if (fs::is_regular_file(fs::symlink_status(picture, ec)))
       install(picture, previewTarget);
@@ -300,29 +294,29 @@ void PlanCarFiles(const GameData& data, const fs::path& gameFolder, const NewCar
   // Two of the package's files for one name in maps/ (the game's file system ignores
   // letter case) are one file when their bytes are equal; otherwise one would silently
   // lose the other, so the player is asked to rename one.
-  const std::string previewName = AsciiLower(Utf8Text(previewTarget.filename()));
+  const std::string previewName = AsciiLower(GenericPathText(previewTarget.filename()));
   std::map<std::string, fs::path> textureSources;  // lower-case name in maps/ -> source
   auto installTexture = [&](const fs::path& texture, ErrorField field) {
     const fs::path target = ResolveGameEntry(maps, TextureName(texture, field));
-    const std::string name = AsciiLower(Utf8Text(target.filename()));
+    const std::string name = AsciiLower(GenericPathText(target.filename()));
     if (name == previewName)
       throw InvalidInputError({.Kind = ErrorKind::TextureIsPreviewName,
                                .Field = field,
-                               .Name = Utf8Text(previewTarget.filename())});
+                               .Name = GenericPathText(previewTarget.filename())});
     const auto [earlier, added] = textureSources.try_emplace(name, texture);
     if (!added) {
       if (earlier->second == texture || SameFileBytes(earlier->second, texture)) return;
       throw InvalidInputError({.Kind = ErrorKind::SourcesCollide,
                                .File = texture,
                                .Field = field,
-                               .Name = Utf8Text(earlier->second)});
+                               .Name = GenericPathText(earlier->second)});
     }
     install(texture, target);
   };
   for (std::size_t i = car.Colours.size(); i-- > 0;) {
     const std::string d = std::to_string(i);
-    install(car.Colours[i].ModelFile, ResolveGameEntry(models, utf8(model + "0" + d + ".4ds")));
-    install(car.Colours[i].ModelFile, ResolveGameEntry(models, utf8(model + "1" + d + ".4ds")));
+    install(car.Colours[i].ModelFile, ResolveGameEntry(models, Utf8Path(model + "0" + d + ".4ds")));
+    install(car.Colours[i].ModelFile, ResolveGameEntry(models, Utf8Path(model + "1" + d + ".4ds")));
     const auto& textures = car.Colours[i].Textures;
     for (std::size_t t = 0; t < textures.size(); ++t)
       installTexture(textures[t], {InputField::ColourTexture, static_cast<int>(i), static_cast<int>(t)});

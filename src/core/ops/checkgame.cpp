@@ -13,6 +13,7 @@
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
 #include "core/format/codepage.h"
+#include "core/format/pathtext.h"
 #include "core/game/assetnames.h"
 #include "core/game/gamefolder.h"
 #include "core/game/loader.h"
@@ -31,8 +32,7 @@ class LooseFiles final {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
       if (!it->is_regular_file(ec)) continue;
-      const std::u8string name = it->path().filename().u8string();
-      names_.insert(AsciiLower(std::string(name.begin(), name.end())));
+      names_.insert(AsciiLower(PathText(it->path().filename())));
     }
   }
   [[nodiscard]] bool Has(const std::string& utf8Name) const {
@@ -118,14 +118,14 @@ void CheckLoaded(const GameFolder& folder, FileLayer& files, std::optional<CodeP
                                              .File = data.Paths.CarCyclopediaPath,
                                              .Count = data.CyclopediaRecordSize,
                                              .Limit = data.CarIndexRecordSize}));
-  NoteCars(data, Utf8Path(folder.Folder), page.value_or(CodePageForSuffix(data.TextDbSuffix)), report);
+  NoteCars(data, folder.Folder, page.value_or(CodePageForSuffix(data.TextDbSuffix)), report);
 }
 
 // With no journal, nothing a run leaves on its way belongs to a run any more: pending
 // backups, temporary files, write probes, kept files of a set that is not the last.
 void NoteStrays(const GameFolder& folder, const std::vector<fs::path>& tables, FileLayer& files,
                 HealthReport& report) {
-  const fs::path root = Utf8Path(folder.Folder);
+  const fs::path root = folder.Folder;
   std::error_code ec;
   const auto stray = [&](const fs::path& file) {
     report.Findings.push_back(DamageFinding({.Kind = ErrorKind::LeftoverUnclaimed, .File = file}));
@@ -165,7 +165,7 @@ void NoteStrays(const GameFolder& folder, const std::vector<fs::path>& tables, F
 // names what keeps them from being restored.
 void CheckBackups(const GameFolder& folder, FileLayer& files, HealthReport& report) {
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(BackupSetPath(Utf8Path(folder.Folder)), ec))) return;
+  if (!fs::exists(fs::symlink_status(BackupSetPath(folder.Folder), ec))) return;
   ErrorInfo refusal;
   try {
     (void)PlanRestoreBackup(folder, files);
@@ -186,7 +186,7 @@ void CheckLeftovers(const GameFolder& folder, const std::vector<fs::path>& table
                     HealthReport& report) {
   Leftovers found;
   try {
-    found = FindLeftovers(Utf8Path(folder.Folder), tables, files);
+    found = FindLeftovers(folder.Folder, tables, files);
   } catch (const GameFileError& e) {
     report.Findings.push_back(DamageFinding(e.Info()));
     return;
@@ -228,12 +228,12 @@ std::size_t HealthReport::Count(Severity level) const {
                                                 [level](const Finding& f) { return f.Level == level; }));
 }
 
-HealthReport CheckGame(std::string_view folderText, FileLayer& files, std::optional<CodePage> codePage) {
+HealthReport CheckGame(const fs::path& gameFolder, FileLayer& files, std::optional<CodePage> codePage) {
   HealthReport report;
-  const std::optional<FolderLock> reading = LockGameForReading(folderText);
+  const std::optional<FolderLock> reading = LockGameForReading(gameFolder);
   GameFolder folder;
-  CheckGameFolder(folder, std::string(folderText));
-  const fs::path root = Utf8Path(folder.Folder);
+  CheckGameFolder(folder, gameFolder);
+  const fs::path root = folder.Folder;
   report.Folder = root;
   if (folder.FolderMissing)
     throw GameFileError({.Kind = ErrorKind::FolderMissing, .File = root.parent_path()});

@@ -53,7 +53,7 @@ struct HealthReport {
 // Model names become file names in `codePage`, by default the one of the text database's
 // suffix. Throws FileAccessError when tables/version.txt is there but cannot be read;
 // every other problem is a finding.
-[[nodiscard]] HealthReport CheckGame(std::string_view folderText, FileLayer& files,
+[[nodiscard]] HealthReport CheckGame(const std::filesystem::path& gameFolder, FileLayer& files,
                                      std::optional<CodePage> codePage = std::nullopt);
 
 }  // namespace vehiquo

@@ -7,6 +7,7 @@
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
 #include "core/format/codepage.h"
+#include "core/format/pathtext.h"
 #include "core/game/assetnames.h"
 #include "core/game/gamefolder.h"
 
@@ -173,7 +174,7 @@ ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int c
     auto removeModel = [&](const std::string& suffix, bool shared) {
       const std::string name = utf8 + suffix + ".4ds";
 #ifdef _WIN32
-      const fs::path file = models / fs::path(std::u8string(name.begin(), name.end()));
+      const fs::path file = models / Utf8Path(name);
 #else
       const fs::path file = ResolveGamePath(models, name);
 #endif

@@ -243,8 +243,7 @@ class FilesFromSet final {
 std::vector<fs::path> RestorableTables(const GameFolder& folder) {
   std::vector<fs::path> tables = ProtectableTables(folder);
   // Without the optional menu file a stray backup of it has nothing to go back to.
-  if (!folder.HasManufacturerMenu)
-    std::erase(tables, ResolveGamePath(Utf8Path(folder.Folder), kManufacturerMenuFile));
+  if (!folder.HasManufacturerMenu) std::erase(tables, ResolveGamePath(folder.Folder, kManufacturerMenuFile));
   return tables;
 }
 
@@ -270,7 +269,7 @@ BackupRestore PlanWithoutSet(const GameFolder& folder, FileLayer& files) {
 
   BackupRestore restore;
   restore.WithoutSet = true;
-  restore.Plan.GameFolder = Utf8Path(folder.Folder);
+  restore.Plan.GameFolder = folder.Folder;
   std::vector<std::string> backups;
   for (const fs::path& table : backedUp) {
     const fs::path backup = BackupName(table);
@@ -283,7 +282,7 @@ BackupRestore PlanWithoutSet(const GameFolder& folder, FileLayer& files) {
 }
 
 BackupRestore PlanFromSet(const GameFolder& folder, FileLayer& files, const fs::path& setFile) {
-  const fs::path game = Utf8Path(folder.Folder);
+  const fs::path game = folder.Folder;
   const BackupSet set = ParseBackupSet(ReadBackup(files, setFile), setFile, game);
   const std::vector<fs::path> tables = RestorableTables(folder);
   BackupRestore restore;
@@ -316,22 +315,22 @@ BackupRestore PlanFromSet(const GameFolder& folder, FileLayer& files, const fs::
 
 bool HasSet(const GameFolder& folder) {
   std::error_code ec;
-  return fs::exists(fs::symlink_status(BackupSetPath(Utf8Path(folder.Folder)), ec));
+  return fs::exists(fs::symlink_status(BackupSetPath(folder.Folder), ec));
 }
 
 }  // namespace
 
 BackupRestore PlanRestoreBackup(const GameFolder& folder, FileLayer& files) {
   if (!folder.CanLoad) throw std::logic_error("the game folder's data file set is incomplete");
-  files.ConfineTo(Utf8Path(folder.Folder));
-  if (HasSet(folder)) return PlanFromSet(folder, files, BackupSetPath(Utf8Path(folder.Folder)));
+  files.ConfineTo(folder.Folder);
+  if (HasSet(folder)) return PlanFromSet(folder, files, BackupSetPath(folder.Folder));
   return PlanWithoutSet(folder, files);
 }
 
 std::vector<TableBackup> BackupsNoSetClaims(const GameFolder& folder, FileLayer& files) {
   std::vector<TableBackup> older;
   if (!HasSet(folder)) return older;
-  const fs::path game = Utf8Path(folder.Folder);
+  const fs::path game = folder.Folder;
   const fs::path setFile = BackupSetPath(game);
   BackupSet set;
   try {

@@ -51,7 +51,7 @@ TEST(CheckGameFolder, CompleteFolderCanLoadAndGetsItsSeparator) {
   GameFolder folder;
   CheckGameFolder(folder, dir.Path().string());
   EXPECT_TRUE(folder.CanLoad);
-  EXPECT_EQ(folder.Folder, dir.Path().string() + kFolderSeparator);
+  EXPECT_EQ(folder.Folder.native(), dir.Path().native() + fs::path::preferred_separator);
   EXPECT_EQ(folder.TextDbSuffix, "en");
   EXPECT_TRUE(folder.HasManufacturerMenu);
   EXPECT_EQ(folder.Paths.TextDbPath, dir / "tables" / "textdb_en.def");

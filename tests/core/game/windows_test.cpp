@@ -141,7 +141,7 @@ TEST(WindowsPaths, FolderTextsWithBackslashesOrSlashesCheckAlike) {
     GameFolder folder;
     CheckGameFolder(folder, text);
     ASSERT_TRUE(folder.CanLoad);
-    EXPECT_TRUE(folder.Folder.back() == '\\' || folder.Folder.back() == '/');
+    EXPECT_FALSE(folder.Folder.has_filename());
     EXPECT_EQ(ReadFile(folder.Paths.MenuDefPath), ReadFile(game / "tables/menu.def"));
     EXPECT_EQ(fs::path(folder.Paths.TextDbPath).filename(), fs::path("textdb_en.def"));
   }
