@@ -1,4 +1,6 @@
 #include "app/panels/addcarpanel.h"
+#include "app/texts/loading.h"
+#include "app/texts/opencar.h"
 #include "app/texts/safety.h"
 
 #include <QAbstractItemView>
@@ -660,8 +662,8 @@ void AddCarPanel::Edit14Change() {
 }
 
 void AddCarPanel::ShowAddReason() {
-  Button17->setToolTip(Button17->isEnabled() ? QString() : SafetyTextFor(SafetyText::WhyNoExplosion, language_));
-  const QString reason = !loaded_ ? SafetyTextFor(SafetyText::WhyNotLoaded, language_)
+  Button17->setToolTip(Button17->isEnabled() ? QString() : TextFor(OpenCarText::WhyNoExplosion, language_));
+  const QString reason = !loaded_ ? TextFor(LoadingText::WhyNotLoaded, language_)
                          : !Panel3->isHidden() && !Button17->isEnabled() ? Button17->toolTip()
                                                                          : QString();
   ShowReasonLine(ReasonLine, reason);

@@ -5,6 +5,7 @@
 #include <array>
 #include <variant>
 
+#include "app/texts/loading.h"
 #include "app/texts/safety.h"
 #include "core/change/recovery.h"
 
@@ -699,7 +700,7 @@ QString Reason(const std::exception& failure, Language language) {
 }  // namespace
 
 QString ClosedReason(bool loaded, const std::optional<ErrorInfo>& refusal, Language language) {
-  if (!loaded) return SafetyTextFor(SafetyText::WhyNotLoaded, language);
+  if (!loaded) return TextFor(LoadingText::WhyNotLoaded, language);
   return refusal ? ReasonText(*refusal, language) : QString();
 }
 
