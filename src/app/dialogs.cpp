@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/texts/check.h"
 #include "app/texts/safety.h"
 
 namespace vehiquo::app {
@@ -117,10 +118,8 @@ void QtDialogs::ShowReport(QWidget* parent, MessageIcon icon, const QString& cap
   lines->setMinimumSize(std::min(widest + 4 * metrics.averageCharWidth(), limit), metrics.lineSpacing() * 12);
   layout->addWidget(lines, 1);
   auto* buttons = new QDialogButtonBox(&dialog);
-  QPushButton* copy =
-      buttons->addButton(SafetyTextFor(SafetyText::Copy, language_), QDialogButtonBox::ActionRole);
-  QPushButton* close =
-      buttons->addButton(SafetyTextFor(SafetyText::Close, language_), QDialogButtonBox::RejectRole);
+  QPushButton* copy = buttons->addButton(TextFor(CheckText::Copy, language_), QDialogButtonBox::ActionRole);
+  QPushButton* close = buttons->addButton(TextFor(CheckText::Close, language_), QDialogButtonBox::RejectRole);
   close->setDefault(true);
   QObject::connect(copy, &QPushButton::clicked, &dialog,
                    [summary, details] { QGuiApplication::clipboard()->setText(summary + u'\n' + details); });

@@ -26,9 +26,13 @@
 #include "app/panels/deletecarpanel.h"
 #include "app/panels/manufacturerpanel.h"
 #include "app/recovery.h"
+#include "app/texts/check.h"
 #include "app/texts/health.h"
 #include "app/texts/questions.h"
+#include "app/texts/loading.h"
+#include "app/texts/opencar.h"
 #include "app/texts/reasons.h"
+#include "app/texts/restore.h"
 #include "app/texts/safety.h"
 #include "core/change/installs.h"
 #include "core/change/recovery.h"
@@ -295,9 +299,8 @@ void TForm1::MM22Click() {
     return;
   }
   if (!dialogs_.OpenWithShell(QUrl::fromLocalFile(path)))
-    dialogs_.ShowMessage(
-        this, MessageIcon::Warning, SafetyTextFor(SafetyText::HelpNotOpenedTitle, language_),
-        SafetyTextFor(SafetyText::HelpNotOpened, language_).arg(QDir::toNativeSeparators(path)));
+    dialogs_.ShowMessage(this, MessageIcon::Warning, TextFor(LoadingText::HelpNotOpenedTitle, language_),
+                         TextFor(LoadingText::HelpNotOpened, language_).arg(QDir::toNativeSeparators(path)));
 }
 
 void TForm1::RadioGroup1Click() {
@@ -413,7 +416,7 @@ void TForm1::Button26Click() {
   dialogs_.SuggestFolder(QString::fromStdString(PathText(folder_.Folder)));
   // Shown as far as it can be read, but never written: the player should know at once.
   if (!data_->Damage.empty())
-    dialogs_.ShowMessage(this, MessageIcon::Warning, SafetyTextFor(SafetyText::LoadDamagedTitle, language_),
+    dialogs_.ShowMessage(this, MessageIcon::Warning, TextFor(CheckText::LoadDamagedTitle, language_),
                          LoadDamageText(data_->Damage, language_));
 }
 
@@ -459,7 +462,7 @@ void TForm1::EnterLoadedState() {
 
 // Each control the state disables says why, in the interface language.
 void TForm1::ShowReasons() {
-  const auto why = [this](SafetyText t) { return SafetyTextFor(t, language_); };
+  const auto why = [this](LoadingText t) { return TextFor(t, language_); };
   QString noTables;
   if (!folder_.CanLoad && !AdvDirectoryEdit1->text().isEmpty()) {
     if (folder_.FolderMissing)
@@ -468,16 +471,16 @@ void TForm1::ShowReasons() {
     else if (!folder_.NotFiles.empty())
       noTables = ReasonText(folder_.NotFiles.front(), language_);
     else
-      noTables = why(SafetyText::WhyNoTables);
+      noTables = why(LoadingText::WhyNoTables);
   }
   Button26->setToolTip(noTables);
   AdvDirectoryEdit1->Edit()->setToolTip(noTables.isEmpty() ? AdvDirectoryEdit1->text() : noTables);
   ShowReasonLine(FolderReason, noTables);
   if (!data_) {
     for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3})
-      b->setToolTip(why(SafetyText::WhyNotLoaded));
-    MM12->setToolTip(why(SafetyText::WhyNotLoaded));
-    MM14->setToolTip(why(SafetyText::WhyNotLoaded));
+      b->setToolTip(why(LoadingText::WhyNotLoaded));
+    MM12->setToolTip(why(LoadingText::WhyNotLoaded));
+    MM14->setToolTip(why(LoadingText::WhyNotLoaded));
     return;
   }
   const auto reason = [this](const std::optional<ErrorInfo>& refusal) {
@@ -534,15 +537,15 @@ bool TForm1::RunOperation(const Operation& operation) {
 }
 
 void TForm1::MM14Click() {
-  const QStringList files = dialogs_.ChooseFiles(this, SafetyTextFor(SafetyText::OpenCarTitle, language_),
-                                                 SafetyTextFor(SafetyText::OpenCarFilter, language_), false);
+  const QStringList files = dialogs_.ChooseFiles(this, TextFor(OpenCarText::OpenCarTitle, language_),
+                                                 TextFor(OpenCarText::OpenCarFilter, language_), false);
   if (!files.isEmpty()) OpenCar(files.front());
 }
 
 void TForm1::OpenCar(const QString& path) {
-  const QString title = SafetyTextFor(SafetyText::OpenCarTitle, language_);
+  const QString title = TextFor(OpenCarText::OpenCarTitle, language_);
   if (!data_) {
-    dialogs_.ShowMessage(this, MessageIcon::Error, title, SafetyTextFor(SafetyText::WhyNotLoaded, language_));
+    dialogs_.ShowMessage(this, MessageIcon::Error, title, TextFor(LoadingText::WhyNotLoaded, language_));
     return;
   }
   fs::path file(path.toStdU16String());
@@ -567,7 +570,7 @@ void TForm1::OpenCar(const QString& path) {
     openedCar_.emplace(OpenedCar{std::move(car), std::move(plan)});
   } catch (const Error& e) {
     dialogs_.ShowMessage(this, MessageIcon::Warning, title,
-                         SafetyTextFor(SafetyText::OpenedCarToCorrect, language_)
+                         TextFor(OpenCarText::OpenedCarToCorrect, language_)
                              .arg(FileNameText(file), ReasonText(e.Info(), language_)));
   }
 }
@@ -661,7 +664,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::MM12Click() {
-  const auto text = [this](SafetyText t) { return SafetyTextFor(t, language_); };
+  const auto text = [this](RestoreText t) { return TextFor(t, language_); };
   // The plan reads the backups; the question lists what it read.
   auto restore = std::make_shared<BackupRestore>();
   RunOperation({
@@ -678,9 +681,10 @@ void TForm1::MM12Click() {
             QStringList items;
             for (std::size_t k = 0; k < restore->Tables.size() && k < plan.Tables.size(); ++k) {
               const TableBackup& b = restore->Tables[k];
-              items.append(text(plan.Tables[k].Changes() ? SafetyText::RestoreTable : SafetyText::RestoreSame)
-                               .arg(FileNameText(b.Table), FileNameText(b.Backup),
-                                    FileDateText(b.Modified, language_)));
+              items.append(
+                  text(plan.Tables[k].Changes() ? RestoreText::RestoreTable : RestoreText::RestoreSame)
+                      .arg(FileNameText(b.Table), FileNameText(b.Backup),
+                           FileDateText(b.Modified, language_)));
             }
             const auto shown = [&](const std::filesystem::path& file) {
               return GameFileText(file, plan.GameFolder);
@@ -688,32 +692,34 @@ void TForm1::MM12Click() {
             for (const FileRestore& f : restore->Files) {
               switch (f.Kind) {
                 case FileRestoreKind::PutBack:
-                  items.append(text(SafetyText::RestoreFilePutBack).arg(shown(f.File)));
+                  items.append(text(RestoreText::RestoreFilePutBack).arg(shown(f.File)));
                   break;
                 case FileRestoreKind::Removed:
-                  items.append(text(SafetyText::RestoreFileRemoved).arg(shown(f.File)));
+                  items.append(text(RestoreText::RestoreFileRemoved).arg(shown(f.File)));
                   break;
                 case FileRestoreKind::RenamedBack:
-                  items.append(text(SafetyText::RestoreFileRenamedBack).arg(shown(f.File), shown(f.From)));
+                  items.append(text(RestoreText::RestoreFileRenamedBack).arg(shown(f.File), shown(f.From)));
                   break;
                 case FileRestoreKind::KeptChanged:
-                  items.append(text(SafetyText::RestoreFileKeptChanged).arg(shown(f.File)));
+                  items.append(text(RestoreText::RestoreFileKeptChanged).arg(shown(f.File)));
                   break;
                 case FileRestoreKind::KeptOccupied:
-                  items.append(text(SafetyText::RestoreFileKeptOccupied).arg(shown(f.File)));
+                  items.append(text(RestoreText::RestoreFileKeptOccupied).arg(shown(f.File)));
                   break;
               }
             }
             for (const TableBackup& b : restore->Older)
-              items.append(text(SafetyText::RestoreOlderBackup)
+              items.append(text(RestoreText::RestoreOlderBackup)
                                .arg(FileNameText(b.Backup), FileDateText(b.Modified, language_)));
-            QString question = text(SafetyText::RestoreQuestion) + NameList(items, language_);
-            if (restore->WithoutSet) question += QStringLiteral("\n\n") + text(SafetyText::RestoreWithoutSet);
-            return dialogs_.Ask(this, MessageIcon::Question, text(SafetyText::RestoreTitle),
-                                question + QStringLiteral("\n\n") + text(SafetyText::RestoreKeepsNow), false);
+            QString question = text(RestoreText::RestoreQuestion) + NameList(items, language_);
+            if (restore->WithoutSet)
+              question += QStringLiteral("\n\n") + text(RestoreText::RestoreWithoutSet);
+            return dialogs_.Ask(this, MessageIcon::Question, text(RestoreText::RestoreTitle),
+                                question + QStringLiteral("\n\n") + text(RestoreText::RestoreKeepsNow),
+                                false);
           },
-      .Done = {text(SafetyText::RestoredTitle), text(SafetyText::Restored)},
-      .Failed = {text(SafetyText::RestoreFailedTitle), text(SafetyText::RestoreFailed)},
+      .Done = {text(RestoreText::RestoredTitle), text(RestoreText::Restored)},
+      .Failed = {text(RestoreText::RestoreFailedTitle), text(RestoreText::RestoreFailed)},
   });
 }
 
@@ -725,7 +731,7 @@ void TForm1::MM13Click() {
   const ReportText text = HealthReportText(report, language_);
   const bool damaged = !report.IsGameFolder || report.Count(Severity::Damage) > 0;
   dialogs_.ShowReport(this, damaged ? MessageIcon::Warning : MessageIcon::Information,
-                      SafetyTextFor(SafetyText::CheckTitle, language_), text.Summary, text.Details);
+                      TextFor(CheckText::CheckTitle, language_), text.Summary, text.Details);
 }
 
 }  // namespace vehiquo::app

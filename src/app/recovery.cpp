@@ -9,6 +9,7 @@
 
 #include "app/dialogs.h"
 #include "app/texts/reasons.h"
+#include "app/texts/recovery.h"
 #include "app/texts/safety.h"
 #include "core/change/leftovers.h"
 #include "core/change/recovery.h"
@@ -28,12 +29,12 @@ struct Offer {
 };
 
 Offer JournalOffer(const Leftovers& found, Language language) {
-  const auto text = [language](SafetyText t) { return SafetyTextFor(t, language); };
+  const auto text = [language](RecoveryText t) { return TextFor(t, language); };
   // With a journal the core decides between finishing and undoing; Keep is the choice
   // that never discards what undoes the change.
-  return {text(SafetyText::JournalFound).arg(FileNameText(found.Journal)) + QStringLiteral("\n\n") +
-              text(SafetyText::JournalChoices),
-          {text(SafetyText::FinishOrUndo), text(SafetyText::LeaveAsItIs)},
+  return {text(RecoveryText::JournalFound).arg(FileNameText(found.Journal)) + QStringLiteral("\n\n") +
+              text(RecoveryText::JournalChoices),
+          {text(RecoveryText::FinishOrUndo), text(RecoveryText::LeaveAsItIs)},
           {UndoCopyChoice::Keep},
           0};
 }
@@ -41,37 +42,39 @@ Offer JournalOffer(const Leftovers& found, Language language) {
 // A journal that cannot be used here can only be forgotten; the files that go are listed.
 Offer UnusableJournalOffer(const Leftovers& found, const ErrorInfo& problem,
                            const std::vector<fs::path>& toForget, const fs::path& game, Language language) {
-  const auto text = [language](SafetyText t) { return SafetyTextFor(t, language); };
+  const auto text = [language](RecoveryText t) { return TextFor(t, language); };
   QStringList files;
   for (const fs::path& file : toForget) files.append(GameFileText(file, game));
-  return {text(SafetyText::JournalUnusable).arg(FileNameText(found.Journal), ReasonText(problem, language)) +
-              QStringLiteral("\n\n") + text(SafetyText::ForgetList) + NameList(files, language) +
-              QStringLiteral("\n\n") + text(SafetyText::ForgetChoices),
-          {text(SafetyText::ForgetJournal), text(SafetyText::LeaveAsItIs)},
-          {UndoCopyChoice::Forget},
-          1};
+  return {
+      text(RecoveryText::JournalUnusable).arg(FileNameText(found.Journal), ReasonText(problem, language)) +
+          QStringLiteral("\n\n") + text(RecoveryText::ForgetList) + NameList(files, language) +
+          QStringLiteral("\n\n") + text(RecoveryText::ForgetChoices),
+      {text(RecoveryText::ForgetJournal), text(RecoveryText::LeaveAsItIs)},
+      {UndoCopyChoice::Forget},
+      1};
 }
 
 Offer UndoCopyOffer(const Leftovers& found, const std::vector<ErrorInfo>& fromCopies, Language language) {
-  const auto text = [language](SafetyText t) { return SafetyTextFor(t, language); };
+  const auto text = [language](RecoveryText t) { return TextFor(t, language); };
   QStringList copies;
   for (const UndoCopyState& copy : found.UndoCopies) {
-    const SafetyText state = copy.TableMissing ? SafetyText::CopyTableMissing
-                             : copy.Differs    ? SafetyText::CopyDiffers
-                                               : SafetyText::CopySame;
+    const RecoveryText state = copy.TableMissing ? RecoveryText::CopyTableMissing
+                               : copy.Differs    ? RecoveryText::CopyDiffers
+                                                 : RecoveryText::CopySame;
     copies.append(text(state).arg(FileNameText(copy.Copy), FileDateText(copy.Modified, language),
                                   FileNameText(copy.Table)));
   }
   // Nothing says how old the copies are, so nothing happens to them unasked.
-  Offer offer{text(SafetyText::UndoCopiesFound) + NameList(copies, language) + QStringLiteral("\n\n") +
-                  text(SafetyText::UndoCopyChoices),
-              {text(SafetyText::UseCopies), text(SafetyText::DiscardCopies), text(SafetyText::LeaveAsItIs)},
-              {UndoCopyChoice::Restore, UndoCopyChoice::Discard},
-              2};
+  Offer offer{
+      text(RecoveryText::UndoCopiesFound) + NameList(copies, language) + QStringLiteral("\n\n") +
+          text(RecoveryText::UndoCopyChoices),
+      {text(RecoveryText::UseCopies), text(RecoveryText::DiscardCopies), text(RecoveryText::LeaveAsItIs)},
+      {UndoCopyChoice::Restore, UndoCopyChoice::Discard},
+      2};
   if (!fromCopies.empty()) {
     // Copies that would give damaged tables are refused; the choice is not offered.
     offer.Text += QStringLiteral("\n\n") +
-                  text(SafetyText::CopiesUnusable).arg(ReasonText(fromCopies.front(), language));
+                  text(RecoveryText::CopiesUnusable).arg(ReasonText(fromCopies.front(), language));
     offer.Choices.removeFirst();
     offer.Meaning.erase(offer.Meaning.begin());
     offer.Default = 1;
@@ -86,8 +89,8 @@ std::vector<fs::path> TablesWithCopies(const Leftovers& found) {
 }
 
 void ReportFailure(QWidget* parent, Dialogs& dialogs, const QString& detail, Language language) {
-  dialogs.ShowMessage(parent, MessageIcon::Error, SafetyTextFor(SafetyText::RecoveryFailedTitle, language),
-                      SafetyTextFor(SafetyText::RecoveryFailed, language) + QStringLiteral("\n\n") + detail);
+  dialogs.ShowMessage(parent, MessageIcon::Error, TextFor(RecoveryText::RecoveryFailedTitle, language),
+                      TextFor(RecoveryText::RecoveryFailed, language) + QStringLiteral("\n\n") + detail);
 }
 
 }  // namespace
@@ -120,8 +123,8 @@ void OfferRecovery(QWidget* parent, Dialogs& dialogs, const GameFolder& folder, 
   }
   const int leave = static_cast<int>(offer.Choices.size()) - 1;
   const int chosen =
-      dialogs.Choose(parent, MessageIcon::Warning, SafetyTextFor(SafetyText::RecoveryTitle, language),
-                     offer.Text, offer.Choices, offer.Default, leave);
+      dialogs.Choose(parent, MessageIcon::Warning, TextFor(RecoveryText::RecoveryTitle, language), offer.Text,
+                     offer.Choices, offer.Default, leave);
   if (chosen < 0 || chosen >= leave) return;
   const UndoCopyChoice choice = offer.Meaning[static_cast<std::size_t>(chosen)];
 
@@ -132,10 +135,10 @@ void OfferRecovery(QWidget* parent, Dialogs& dialogs, const GameFolder& folder, 
     if (choice == UndoCopyChoice::Discard || choice == UndoCopyChoice::Forget) {
       const std::vector<ErrorInfo> damage = TableDamage(game, files);
       if (!damage.empty()) {
-        if (!dialogs.Ask(parent, MessageIcon::Warning, SafetyTextFor(SafetyText::RecoveryTitle, language),
-                         SafetyTextFor(SafetyText::KeepDamagedTables, language)
-                             .arg(ReasonText(damage.front(), language)),
-                         false))
+        if (!dialogs.Ask(
+                parent, MessageIcon::Warning, TextFor(RecoveryText::RecoveryTitle, language),
+                TextFor(RecoveryText::KeepDamagedTables, language).arg(ReasonText(damage.front(), language)),
+                false))
           return;
         damaged = DamagedTables::Keep;
       }
@@ -145,32 +148,32 @@ void OfferRecovery(QWidget* parent, Dialogs& dialogs, const GameFolder& folder, 
     ReportFailure(parent, dialogs, RecoveryFailureText(e, language), language);
     return;
   }
-  SafetyText outcome = SafetyText::RecoveredRolledBack;
+  RecoveryText outcome = RecoveryText::RecoveredRolledBack;
   switch (report.Outcome) {
     case RecoveryOutcome::NothingFound:
     case RecoveryOutcome::ChoiceNeeded:
       return;  // another run settled it meanwhile, or nothing was to be done
     case RecoveryOutcome::RolledBack:
-      outcome = SafetyText::RecoveredRolledBack;
+      outcome = RecoveryText::RecoveredRolledBack;
       break;
     case RecoveryOutcome::Completed:
-      outcome = SafetyText::RecoveredCompleted;
+      outcome = RecoveryText::RecoveredCompleted;
       break;
     case RecoveryOutcome::RestoredUndoCopies:
-      outcome = SafetyText::RecoveredRestored;
+      outcome = RecoveryText::RecoveredRestored;
       break;
     case RecoveryOutcome::DiscardedUndoCopies:
-      outcome = SafetyText::RecoveredDiscarded;
+      outcome = RecoveryText::RecoveredDiscarded;
       break;
     case RecoveryOutcome::Forgotten:
-      outcome = SafetyText::RecoveredForgotten;
+      outcome = RecoveryText::RecoveredForgotten;
       break;
   }
-  QString message = SafetyTextFor(outcome, language);
+  QString message = TextFor(outcome, language);
   if (!report.MovedFrom.empty())
-    message += QStringLiteral("\n\n") + SafetyTextFor(SafetyText::RecoveredMoved, language)
+    message += QStringLiteral("\n\n") + TextFor(RecoveryText::RecoveredMoved, language)
                                             .arg(QString::fromStdU16String(report.MovedFrom.u16string()));
-  dialogs.ShowMessage(parent, MessageIcon::Information, SafetyTextFor(SafetyText::RecoveredTitle, language),
+  dialogs.ShowMessage(parent, MessageIcon::Information, TextFor(RecoveryText::RecoveredTitle, language),
                       message);
 }
 

@@ -16,6 +16,7 @@
 #include "core/format/pathtext.h"
 #include "core/game/gamefolder.h"
 #include "core/ops/checkgame.h"
+#include "manifest/fieldname.h"
 
 namespace vehiquo::cli {
 namespace {
@@ -215,7 +216,7 @@ int CheckCommand(const std::string& game, bool asJson, const std::string& codePa
     FileLayer files;
     report = CheckGame(Utf8Path(game), files, page);
   } catch (const std::exception& e) {
-    err << "error: " << Printable(e.what()) << '\n';
+    err << "error: " << Printable(MessageWithField(e)) << '\n';
     return kExitRefused;
   }
   if (!report.IsGameFolder) {

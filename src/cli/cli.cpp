@@ -21,6 +21,7 @@
 #include "core/ops/carsearch.h"
 #include "core/version.h"
 #include "demo/gamegen.h"
+#include "manifest/fieldname.h"
 
 namespace vehiquo::cli {
 namespace {
@@ -473,22 +474,22 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     }
     return kExitOk;
   } catch (const CLI::ValidationError& e) {
-    err << "error: " << Printable(e.what()) << '\n';
+    err << "error: " << Printable(MessageWithField(e)) << '\n';
     return kExitUsage;
   } catch (const UsageError& e) {
-    err << "error: " << Printable(e.what()) << '\n';
+    err << "error: " << Printable(MessageWithField(e)) << '\n';
     return kExitUsage;
   } catch (const Refusal& e) {
-    err << "error: " << Printable(e.what()) << '\n';
+    err << "error: " << Printable(MessageWithField(e)) << '\n';
     return kExitRefused;
   } catch (const GameFileError& e) {
-    err << "error: " << Printable(e.what()) << '\n';
+    err << "error: " << Printable(MessageWithField(e)) << '\n';
     return kExitRefused;
   } catch (const std::invalid_argument& e) {
-    err << "error: " << Printable(e.what()) << '\n';
+    err << "error: " << Printable(MessageWithField(e)) << '\n';
     return kExitUsage;
   } catch (const std::exception& e) {
-    err << "error: " << Printable(e.what()) << '\n';
+    err << "error: " << Printable(MessageWithField(e)) << '\n';
     return kExitRefused;
   }
 }

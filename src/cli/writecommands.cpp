@@ -27,6 +27,7 @@
 #include "core/ops/addmanufacturer.h"
 #include "core/ops/removecar.h"
 #include "core/ops/restorebackup.h"
+#include "manifest/fieldname.h"
 #include "manifest/manifest.h"
 
 namespace vehiquo::cli {
@@ -139,21 +140,22 @@ int ReportFailure(const std::string& game, Phase phase, std::ostream& err) {
   try {
     throw;
   } catch (const UsageError& e) {
-    err << "error: " << Printable(e.what()) << '\n' << kNothingChanged;
+    err << "error: " << Printable(MessageWithField(e)) << '\n' << kNothingChanged;
     return kExitUsage;
   } catch (const RollbackFailedError& e) {
-    err << "error: " << Printable(e.what())
+    err << "error: " << Printable(MessageWithField(e))
         << "\nUndoing the change failed as well, so the game folder is half-changed; " << RecoverHint(game)
         << " to put its tables back.\n";
     return kExitRefused;
   } catch (const PreflightError& e) {
-    err << "error: " << Printable(e.what()) << '\n' << kNothingChanged << LeftoversHint(e.Kind(), game);
+    err << "error: " << Printable(MessageWithField(e)) << '\n'
+        << kNothingChanged << LeftoversHint(e.Kind(), game);
     return kExitRefused;
   } catch (const RolledBackError& e) {
-    err << "error: " << Printable(e.what()) << '\n' << kNothingChanged;
+    err << "error: " << Printable(MessageWithField(e)) << '\n' << kNothingChanged;
     return kExitRefused;
   } catch (const std::exception& e) {
-    err << "error: " << Printable(e.what()) << '\n';
+    err << "error: " << Printable(MessageWithField(e)) << '\n';
     if (phase == Phase::Planning)
       err << kNothingChanged;
     else
@@ -446,10 +448,10 @@ int RecoverCommand(const RecoverSettings& settings, std::ostream& out, std::ostr
     }
     return code;
   } catch (const Refusal& e) {
-    err << "error: " << Printable(e.what()) << '\n';
+    err << "error: " << Printable(MessageWithField(e)) << '\n';
     return kExitRefused;
   } catch (const PreflightError& e) {
-    err << "error: " << Printable(e.what()) << "\nNothing was changed.\n";
+    err << "error: " << Printable(MessageWithField(e)) << "\nNothing was changed.\n";
     try {
       switch (e.Kind()) {
         case ErrorKind::JournalBlocksDiscard:
@@ -476,7 +478,7 @@ int RecoverCommand(const RecoverSettings& settings, std::ostream& out, std::ostr
     }
     return kExitRefused;
   } catch (const RolledBackError& e) {
-    err << "error: " << Printable(e.what())
+    err << "error: " << Printable(MessageWithField(e))
         << "\nThe tables were put back as they were; the undo copies stay.\n";
     return kExitRefused;
   } catch (const std::exception& e) {
@@ -485,8 +487,9 @@ int RecoverCommand(const RecoverSettings& settings, std::ostream& out, std::ostr
                        : settings.Choice == UndoCopyChoice::Forget  ? "--forget-journal"
                                                                     : "";
     if (settings.Damaged == DamagedTables::Keep && !flag.empty()) flag += " --despite-damage";
-    err << "error: " << Printable(e.what()) << "\nRecovery stopped; what is left stays for another try: run "
-        << RecoverCommandLine(game, flag) << " again.\n";
+    err << "error: " << Printable(MessageWithField(e))
+        << "\nRecovery stopped; what is left stays for another try: run " << RecoverCommandLine(game, flag)
+        << " again.\n";
     return kExitRefused;
   }
 }

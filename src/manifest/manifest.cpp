@@ -330,7 +330,7 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
   try {
     CheckModelName(car.ModelName);
   } catch (const InvalidInputError& e) {
-    Refuse("model", EnglishReasonOfField(e.Info()), ManifestProblem::ForbiddenCharacter);
+    Refuse("model", EnglishReason(e.Info()), ManifestProblem::ForbiddenCharacter);
   }
   car.Manufacturer = read.Manufacturer(Required(manifest, "", "manufacturer"), "manufacturer");
   car.TemplateVehicle = read.Vehicle(Required(manifest, "", "properties_of"), "properties_of");

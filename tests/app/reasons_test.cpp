@@ -19,104 +19,93 @@ QString Q(const char* utf8) {
   return QString::fromUtf8(utf8);
 }
 
-// One error of each kind, with details as the core fills them.
-std::vector<ErrorInfo> OneOfEachKind() {
-  const std::filesystem::path table = "game/tables/carindex.def";
-  return {
-      {.Kind = ErrorKind::Format, .File = table, .Text = "the file holds no car (0 bytes)"},
-      {.Kind = ErrorKind::FileAccess, .File = table, .Action = FileAction::Open, .Text = "Permission denied"},
-      {.Kind = ErrorKind::InvalidUtf8, .Character = 0xC3, .Number = 4},
-      {.Kind = ErrorKind::Unencodable, .Name = "\xD0\x96", .Character = 0x416, .CodePageNumber = 1252},
-      {.Kind = ErrorKind::Empty, .Field = {InputField::CarName}},
-      {.Kind = ErrorKind::TooLong, .Field = {InputField::ModelName}, .Count = 30, .Limit = 28},
-      {.Kind = ErrorKind::NameHasDots, .Field = {InputField::ModelName}},
-      {.Kind = ErrorKind::NameHasControl, .Field = {InputField::ModelName}},
-      {.Kind = ErrorKind::NameHasCharacter, .Field = {InputField::ModelName}, .Character = U'/'},
-      {.Kind = ErrorKind::UnknownChoice, .Field = {InputField::Exhaust}},
-      {.Kind = ErrorKind::NoFile, .Field = {InputField::ColourModel, 1}},
-      {.Kind = ErrorKind::NotAFile, .Field = {InputField::ColourTexture, 0, 2}},
-      {.Kind = ErrorKind::NoSuchCar, .Field = {InputField::ShadowCar}, .Number = 9, .Count = 8},
-      {.Kind = ErrorKind::NoSuchManufacturer, .Field = {InputField::Manufacturer}, .Number = 40},
-      {.Kind = ErrorKind::NoSuchVehicle, .Field = {InputField::TemplateVehicle}, .Number = 70},
-      {.Kind = ErrorKind::ManufacturerBeyondMask, .Field = {InputField::Manufacturer}, .Number = 33},
-      {.Kind = ErrorKind::VehicleTooShort,
-       .Field = {InputField::TemplateVehicle},
-       .Count = 900,
-       .Limit = 1572},
-      {.Kind = ErrorKind::ColourCount, .Field = {InputField::Colours}, .Count = 6, .Limit = 5},
-      {.Kind = ErrorKind::TooManyTextures, .Count = 300, .Limit = 256},
-      {.Kind = ErrorKind::Unexpected, .Text = "std::bad_alloc"},
-      {.Kind = ErrorKind::NothingToBuildFrom},
-      {.Kind = ErrorKind::RecordSizesDisagree, .Count = 204, .Limit = 164},
-      {.Kind = ErrorKind::OnlyCar},
-      {.Kind = ErrorKind::NoEncyclopediaRecord, .Number = 12},
-      {.Kind = ErrorKind::ManufacturerMenuFull, .Count = 32, .Limit = 32},
-      {.Kind = ErrorKind::Interrupted, .File = "game/tables/vehiquo.vqj"},
-      {.Kind = ErrorKind::UndoCopyPresent, .File = "game/tables/carindex.vqh"},
-      {.Kind = ErrorKind::ChangedSinceLoad, .File = table},
-      {.Kind = ErrorKind::SourceMissing, .File = "kit/maps/red.bmp"},
-      {.Kind = ErrorKind::NotARegularFile, .File = "kit/maps/pipe"},
-      {.Kind = ErrorKind::FileTooLarge, .File = "kit/maps/huge.bmp", .Count = 3000000000, .Limit = 268435456},
-      {.Kind = ErrorKind::SymbolicLink, .File = "game/tables/carindex.def.vqtmp"},
-      {.Kind = ErrorKind::DirectoryInTheWay, .File = "game/maps/skins"},
-      {.Kind = ErrorKind::NotEnoughSpace, .File = "game/tables/carindex.vqh", .Count = 10, .Limit = 4096},
-      {.Kind = ErrorKind::FolderLocked, .File = "game/tables/vehiquo.lock"},
-      {.Kind = ErrorKind::ForeignJournal, .File = "game/tables/vehiquo.vqj"},
-      {.Kind = ErrorKind::ReservedName, .Field = {InputField::ColourTexture, 0, 0}, .Name = "CON"},
-      {.Kind = ErrorKind::Blank, .Field = {InputField::ManufacturerName}},
-      {.Kind = ErrorKind::ManufacturerNameTaken,
-       .Field = {InputField::ManufacturerName},
-       .Name = "Bolt",
-       .Number = 2},
-      {.Kind = ErrorKind::ModelNameTaken, .Field = {InputField::ModelName}, .Name = "Ember", .Number = 1},
-      {.Kind = ErrorKind::ModelNameOfVehicle, .Field = {InputField::ModelName}, .Number = 7},
-      {.Kind = ErrorKind::ModelNameShared, .Name = "Twin Car", .Number = 6, .Count = 1},
-      {.Kind = ErrorKind::VehicleRecordsAmbiguous, .Number = 3, .Count = 2},
-      {.Kind = ErrorKind::FilesWouldBeReplaced, .File = "game/maps/tyre.bmp", .Count = 3},
-      {.Kind = ErrorKind::FilesWouldBeReplaced, .File = "game/maps/tyre.bmp", .Count = 1},
-      {.Kind = ErrorKind::JournalBlocksDiscard, .File = "game/tables/vehiquo.vqj"},
-      {.Kind = ErrorKind::NoBackups, .File = "game/tables"},
-      {.Kind = ErrorKind::BackupMissing, .File = "game/tables/carindex.bak", .Name = "vehicles.bak"},
-      {.Kind = ErrorKind::BackupDoesNotParse,
-       .File = "game/tables/carindex.bak",
-       .Text = "the file holds no car (0 bytes)"},
-      {.Kind = ErrorKind::PartialRecord, .File = table, .Number = 4, .Count = 2128, .Limit = 164},
-      {.Kind = ErrorKind::CarCountsDisagree,
-       .File = "game/tables/carcyclopedia.def",
-       .Count = 11,
-       .Limit = 12},
-      {.Kind = ErrorKind::VehicleCountWrong, .File = "game/tables/vehicles.bin", .Number = 13, .Count = 14},
-      {.Kind = ErrorKind::TrailingBytes, .File = "game/tables/vehicles.bin", .Count = 1},
-      {.Kind = ErrorKind::TextOffsetWrong,
-       .File = "game/tables/textdb_en.def",
-       .Number = 1,
-       .Count = 970,
-       .Limit = 968},
-      {.Kind = ErrorKind::TextUnterminated, .File = "game/tables/textdb_en.def", .Number = 120},
-      {.Kind = ErrorKind::TableMissing, .File = "game/tables/vehicles.bin"},
-  };
+template <class Enum>
+std::vector<Enum> AllUpTo(Enum last) {
+  std::vector<Enum> all;
+  for (int v = 0; v <= static_cast<int>(last); ++v) all.push_back(static_cast<Enum>(v));
+  return all;
 }
 
-TEST(ReasonsTest, EveryKindIsWordedInEachLanguageWithoutTheCoresEnglish) {
-  for (const ErrorInfo& info : OneOfEachKind()) {
+// Every kind from the first to the last, every file action, format fault and part of a
+// file, each once with numbers of 1 and once with larger ones, so both forms of a kind
+// worded by its number are met.
+std::vector<ErrorInfo> EveryKindAndVariant() {
+  std::vector<ErrorInfo> all;
+  for (ErrorKind kind : AllUpTo(kLastErrorKind)) {
+    std::vector<ErrorInfo> forms;
+    const ErrorInfo base{.Kind = kind,
+                         .File = "game/tables/carindex.def",
+                         .Name = "Bolt",
+                         .Text = kind == ErrorKind::Format ? "line text" : "Permission denied",
+                         .Character = 0xC3,
+                         .CodePageNumber = 1252};
+    if (kind == ErrorKind::FileAccess) {
+      for (FileAction action : AllUpTo(kLastFileAction)) forms.push_back(base), forms.back().Action = action;
+    } else if (kind == ErrorKind::Format) {
+      for (FormatFault fault : AllUpTo(kLastFormatFault)) {
+        forms.push_back(base), forms.back().Fault = fault;
+        if (fault == FormatFault::PartOutside)
+          for (FilePart part : AllUpTo(kLastFilePart))
+            forms.push_back(forms.back()), forms.back().Part = part;
+      }
+    } else {
+      forms.push_back(base);
+    }
+    for (ErrorInfo& info : forms) {
+      for (std::int64_t n : {1, 4}) {
+        info.Number = n, info.Count = n, info.Limit = n + 1, info.Offset = n + 2;
+        all.push_back(info);
+      }
+    }
+  }
+  return all;
+}
+
+TEST(ReasonsTest, EveryKindIsWordedInEnglishAndEachLanguageWithTheArgumentsItHas) {
+  const QRegularExpression placeholder(QStringLiteral("%\\d"));
+  for (const ErrorInfo& info : EveryKindAndVariant()) {
+    const ReasonArguments arguments = ArgumentsOf(info);
     const std::string english = EnglishReason(info);
+    SCOPED_TRACE("kind " + std::to_string(static_cast<int>(info.Kind)) + " variant " +
+                 std::to_string(arguments.Variant) + ": " + english);
+    EXPECT_FALSE(EnglishWording(info.Kind, arguments.Variant).empty());
+    EXPECT_FALSE(QString::fromStdString(english).contains(placeholder));
     std::array<QString, 3> worded;
     for (Language language : kLanguages) {
       const QString text = ReasonText(info, language);
-      SCOPED_TRACE(english + " / " + text.toStdString());
+      SCOPED_TRACE(text.toStdString());
       EXPECT_FALSE(text.isEmpty());
-      EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("%\\d"))));
-      if (language != Language::English) {
+      EXPECT_FALSE(text.contains(placeholder));
+      // The core's English stays out of the other languages; a failure's own words (the
+      // system's, a library's, a line of a file) may be shown as they are.
+      // The registry's error keeps its own text in every language.
+      if (language != Language::English && info.Kind != ErrorKind::RegistryValueType) {
         EXPECT_FALSE(text.contains(QString::fromStdString(english)));
-        // An unexpected failure's own text (the library's, not ours) is shown as it is.
-        if (!info.Text.empty() && info.Kind != ErrorKind::Unexpected) {
+        if (info.Kind != ErrorKind::Unexpected && info.Kind != ErrorKind::Format) {
           EXPECT_FALSE(text.contains(QString::fromStdString(info.Text)));
         }
       }
       worded[static_cast<std::size_t>(language)] = text;
     }
-    EXPECT_NE(worded[0], worded[1]) << english;
-    EXPECT_NE(worded[1], worded[2]) << english;
+    if (info.Kind == ErrorKind::RegistryValueType) continue;
+    EXPECT_NE(worded[0], worded[1]);
+    EXPECT_NE(worded[1], worded[2]);
+  }
+}
+
+TEST(ReasonsTest, AValuePastTheLastEnumeratorHasNoWording) {
+  // A kind, action or fault added after the one the walk above ends at would be worded
+  // here: the walk's end must move with it.
+  const auto next = [](auto last) { return static_cast<decltype(last)>(static_cast<int>(last) + 1); };
+  EXPECT_TRUE(EnglishWording(next(kLastErrorKind), 0).empty());
+  EXPECT_TRUE(EnglishWording(ErrorKind::FileAccess, static_cast<int>(next(kLastFileAction))).empty());
+  EXPECT_TRUE(EnglishWording(ErrorKind::Format, static_cast<int>(next(kLastFormatFault))).empty());
+  const ErrorInfo pastLastPart{
+      .Kind = ErrorKind::Format, .Part = next(kLastFilePart), .Count = 4, .Limit = 2};
+  EXPECT_TRUE(EnglishReason(pastLastPart).starts_with(" ("));
+  for (Language language : kLanguages) {
+    EXPECT_TRUE(ReasonText({.Kind = next(kLastErrorKind)}, language).isEmpty());
+    EXPECT_TRUE(ReasonText({.Kind = ErrorKind::Format, .Fault = next(kLastFormatFault)}, language).isEmpty());
   }
 }
 
@@ -174,6 +163,28 @@ TEST(ReasonsTest, ADamagedTableIsNamedWithItsNumbers) {
       "968.",
       "The file textdb_en.def is damaged: its table puts the text of entry 1 at 970 instead of 968.",
       "Le fichier textdb_en.def est endommagé : sa table place le texte de l'entrée 1 à 970 au lieu de 968."};
+  for (Language language : kLanguages)
+    EXPECT_EQ(ReasonText(info, language), Q(expected[static_cast<std::size_t>(language)]));
+}
+
+TEST(ReasonsTest, AFormatFaultIsNamedWithItsPartAndNumbers) {
+  const ErrorInfo info{.Kind = ErrorKind::Format,
+                       .File = "g/tables/textdb_en.def",
+                       .Fault = FormatFault::PartOutside,
+                       .Part = FilePart::EntryText,
+                       .Number = 1,
+                       .Count = 875,
+                       .Limit = 28,
+                       .Offset = 24};
+  const std::array<const char*, 3> expected = {
+      "Die Datei textdb_en.def entspricht nicht ihrem Format: Laut ihren Angaben liegt der Text von Eintrag "
+      "1 "
+      "(875 Bytes ab Stelle 24) außerhalb ihrer 28 Bytes.",
+      "The file textdb_en.def does not follow its format: the text of entry 1 (875 bytes at offset 24) lies "
+      "outside its 28 bytes.",
+      "Le fichier textdb_en.def ne respecte pas son format : le texte de l'entrée 1 (875 octets à la "
+      "position 24) "
+      "se trouve hors de ses 28 octets."};
   for (Language language : kLanguages)
     EXPECT_EQ(ReasonText(info, language), Q(expected[static_cast<std::size_t>(language)]));
 }

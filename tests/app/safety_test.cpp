@@ -7,6 +7,12 @@
 
 #include <array>
 
+#include "app/texts/check.h"
+#include "app/texts/loading.h"
+#include "app/texts/opencar.h"
+#include "app/texts/recovery.h"
+#include "app/texts/restore.h"
+
 namespace vehiquo::app {
 namespace {
 
@@ -21,12 +27,12 @@ QSet<QString> Placeholders(const QString& text) {
 
 // Each text is written for each language: none is missing or left in another language,
 // each fills the same values, and each language quotes its own way.
-TEST(SafetyTexts, EveryTextExistsInAllThreeLanguages) {
-  for (int k = 0; k < kSafetyTextCount; ++k) {
-    const auto key = static_cast<SafetyText>(k);
+template <class Key>
+void ExpectEveryTextInAllThreeLanguages(int count, QString (*textFor)(Key, Language)) {
+  for (int k = 0; k < count; ++k) {
+    const auto key = static_cast<Key>(k);
     std::array<QString, 3> texts;
-    for (Language language : kLanguages)
-      texts[static_cast<std::size_t>(language)] = SafetyTextFor(key, language);
+    for (Language language : kLanguages) texts[static_cast<std::size_t>(language)] = textFor(key, language);
     const auto& [german, english, french] = texts;
     SCOPED_TRACE(english.toStdString());
     for (const QString& text : texts) {
@@ -43,6 +49,15 @@ TEST(SafetyTexts, EveryTextExistsInAllThreeLanguages) {
     EXPECT_FALSE(french.contains(QRegularExpression(QStringLiteral("[^ ][:;?!»]|«[^ ]"))))
         << french.toStdString();
   }
+}
+
+TEST(SafetyTexts, EveryTextExistsInAllThreeLanguages) {
+  ExpectEveryTextInAllThreeLanguages<SafetyText>(kSafetyTextCount, SafetyTextFor);
+  ExpectEveryTextInAllThreeLanguages<RecoveryText>(kRecoveryTextCount, TextFor);
+  ExpectEveryTextInAllThreeLanguages<RestoreText>(kRestoreTextCount, TextFor);
+  ExpectEveryTextInAllThreeLanguages<CheckText>(kCheckTextCount, TextFor);
+  ExpectEveryTextInAllThreeLanguages<OpenCarText>(kOpenCarTextCount, TextFor);
+  ExpectEveryTextInAllThreeLanguages<LoadingText>(kLoadingTextCount, TextFor);
 }
 
 TEST(SafetyTexts, ALongListIsCutAfterTenLines) {

@@ -1,4 +1,6 @@
 #include "app/panels/addcarpanel.h"
+#include "app/texts/loading.h"
+#include "app/texts/opencar.h"
 #include "app/texts/safety.h"
 
 #include <QAbstractItemView>
@@ -545,9 +547,9 @@ QString AddCarPanel::WizardReasonText(WizardReason reason) const {
     case WizardReason::None:
       return {};
     case WizardReason::NoGame:
-      return SafetyTextFor(SafetyText::WhyNotLoaded, language_);
+      return TextFor(LoadingText::WhyNotLoaded, language_);
     case WizardReason::NoExplosionFile:
-      return SafetyTextFor(SafetyText::WhyNoExplosion, language_);
+      return TextFor(OpenCarText::WhyNoExplosion, language_);
   }
   return {};
 }

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "app/texts/check.h"
 #include "app/texts/reasons.h"
 #include "app/texts/safety.h"
 #include "core/format/pathtext.h"
@@ -21,22 +22,22 @@ QString CarNumbers(const std::vector<int>& cars, Language language) {
   return text;
 }
 
-SafetyText NoteText(NoteKind kind) {
+CheckText NoteText(NoteKind kind) {
   switch (kind) {
     case NoteKind::VehicleUnresolved:
-      return SafetyText::NoteVehicleUnresolved;
+      return CheckText::NoteVehicleUnresolved;
     case NoteKind::ModelFilesNotLoose:
-      return SafetyText::NoteModelFilesNotLoose;
+      return CheckText::NoteModelFilesNotLoose;
     case NoteKind::PreviewNotLoose:
-      return SafetyText::NotePreviewNotLoose;
+      return CheckText::NotePreviewNotLoose;
     case NoteKind::NamesDiffer:
-      return SafetyText::NoteNamesDiffer;
+      return CheckText::NoteNamesDiffer;
     case NoteKind::Backup:
       break;
     case NoteKind::BackupUnclaimed:
-      return SafetyText::NoteBackupUnclaimed;
+      return CheckText::NoteBackupUnclaimed;
   }
-  return SafetyText::NoteBackup;
+  return CheckText::NoteBackup;
 }
 
 QString FindingLine(const Finding& finding, const HealthReport& report, Language language) {
@@ -45,10 +46,10 @@ QString FindingLine(const Finding& finding, const HealthReport& report, Language
   if (damage)
     what = ReasonText(finding.Damage, language);
   else if (finding.Note == NoteKind::Backup || finding.Note == NoteKind::BackupUnclaimed)
-    what = SafetyTextFor(NoteText(finding.Note), language).arg(FileDateText(finding.Modified, language));
+    what = TextFor(NoteText(finding.Note), language).arg(FileDateText(finding.Modified, language));
   else
-    what = SafetyTextFor(NoteText(finding.Note), language).arg(CarNumbers(finding.Cars, language));
-  const QString kind = SafetyTextFor(damage ? SafetyText::FindingDamage : SafetyText::FindingNote, language);
+    what = TextFor(NoteText(finding.Note), language).arg(CarNumbers(finding.Cars, language));
+  const QString kind = TextFor(damage ? CheckText::FindingDamage : CheckText::FindingNote, language);
   return kind + QStringLiteral(" \u2014 ") + GameFileText(finding.File, report.Folder) +
          (language == Language::French ? QStringLiteral(" : ") : QStringLiteral(": ")) + what;
 }
@@ -56,15 +57,15 @@ QString FindingLine(const Finding& finding, const HealthReport& report, Language
 }  // namespace
 
 ReportText HealthReportText(const HealthReport& report, Language language) {
-  const auto text = [language](SafetyText t) { return SafetyTextFor(t, language); };
+  const auto text = [language](CheckText t) { return TextFor(t, language); };
   if (!report.IsGameFolder) {
-    return {text(SafetyText::CheckNotAGame).arg(QString::fromStdString(PathText(report.Folder))), {}};
+    return {text(CheckText::CheckNotAGame).arg(QString::fromStdString(PathText(report.Folder))), {}};
   }
   const std::size_t damage = report.Count(Severity::Damage);
   ReportText worded;
   worded.Summary =
-      text(SafetyText::CheckSummary).arg(report.TablesChecked).arg(damage).arg(report.Count(Severity::Note)) +
-      u'\n' + text(damage == 0 ? SafetyText::CheckHealthy : SafetyText::CheckDamaged);
+      text(CheckText::CheckSummary).arg(report.TablesChecked).arg(damage).arg(report.Count(Severity::Note)) +
+      u'\n' + text(damage == 0 ? CheckText::CheckHealthy : CheckText::CheckDamaged);
   QStringList lines;
   for (const Finding& finding : report.Findings) lines.append(FindingLine(finding, report, language));
   worded.Details = lines.join(u'\n');
@@ -74,7 +75,7 @@ ReportText HealthReportText(const HealthReport& report, Language language) {
 QString LoadDamageText(const std::vector<ErrorInfo>& damage, Language language) {
   QStringList lines;
   for (const ErrorInfo& info : damage) lines.append(ReasonText(info, language));  // each names its file
-  return SafetyTextFor(SafetyText::LoadDamaged, language) + NameList(lines, language);
+  return TextFor(CheckText::LoadDamaged, language) + NameList(lines, language);
 }
 
 }  // namespace vehiquo::app

@@ -3,13 +3,21 @@
 #include <QDir>
 
 #include <array>
-#include <initializer_list>
+#include <variant>
 
+#include "app/texts/loading.h"
 #include "app/texts/safety.h"
 #include "core/change/recovery.h"
 
 namespace vehiquo::app {
 namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 using Trio = std::array<const char*, 3>;
 
@@ -23,13 +31,13 @@ QString FileName(const std::filesystem::path& file) {
 
 // Puts args[n - 1] in place of %n, in one pass, so an argument that itself holds "%2"
 // stays as it is; a number with no argument stays too.
-QString Fill(const QString& text, std::initializer_list<QString> args) {
+QString Fill(const QString& text, const QList<QString>& args) {
   QString out;
   out.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
     const qsizetype n = i + 1 < text.size() ? text[i + 1].digitValue() : -1;
     if (text[i] == u'%' && n >= 1 && n <= static_cast<qsizetype>(args.size())) {
-      out += *(args.begin() + (n - 1));
+      out += args[n - 1];
       ++i;
     } else {
       out += text[i];
@@ -150,17 +158,210 @@ Trio FileActionText(FileAction action) {
       return {"Ein Test hat den Schritt an %1 scheitern lassen.", "A test made the step on %1 fail.",
               "Un test a fait échouer l'étape sur %1."};
   }
-  return {"%1", "%1", "%1"};
+  return {"", "", ""};
 }
 
-// %1 Number (or Count where there is no number), %2 Count or Limit, %3 Limit; see KindArguments.
-Trio KindText(ErrorKind kind) {
+// %1 the file, then the fault's numbers as ArgumentsOf lists them.
+Trio FormatFaultText(FormatFault fault) {
+  switch (fault) {
+    case FormatFault::PartOutside:
+      return {
+          "Die Datei %1 entspricht nicht ihrem Format: Laut ihren Angaben liegt %2 (%3 Bytes ab Stelle %4) "
+          "außerhalb ihrer %5 Bytes.",
+          "The file %1 does not follow its format: %2 (%3 bytes at offset %4) lies outside its %5 bytes.",
+          "Le fichier %1 ne respecte pas son format : %2 (%3 octets à la position %4) se trouve hors de ses "
+          "%5 octets."};
+    case FormatFault::NoCar:
+      return {"Die Datei %1 entspricht nicht ihrem Format: Ihre %2 Bytes enthalten kein Auto.",
+              "The file %1 does not follow its format: its %2 bytes hold no car.",
+              "Le fichier %1 ne respecte pas son format : ses %2 octets ne contiennent aucune voiture."};
+    case FormatFault::NoTextEntries:
+      return {"Die Datei %1 entspricht nicht ihrem Format: Die Textdatenbank hat keine Einträge (Anzahl %2).",
+              "The file %1 does not follow its format: the text database holds no entries (count %2).",
+              "Le fichier %1 ne respecte pas son format : la base de textes ne contient aucune entrée "
+              "(nombre %2)."};
+    case FormatFault::TextOffsetsOutOfOrder:
+      return {
+          "Die Datei %1 entspricht nicht ihrem Format: Der Text von Eintrag %2 beginnt bei %3, nicht nach "
+          "dem von Eintrag %4 (%5).",
+          "The file %1 does not follow its format: the text of entry %2 starts at %3, not after that of "
+          "entry %4 (%5).",
+          "Le fichier %1 ne respecte pas son format : le texte de l'entrée %2 commence à %3, et non après "
+          "celui de l'entrée %4 (%5)."};
+    case FormatFault::LastTextBeyondEnd:
+      return {
+          "Die Datei %1 entspricht nicht ihrem Format: Der letzte Text beginnt laut Tabelle bei %2, hinter "
+          "dem Ende der Datei.",
+          "The file %1 does not follow its format: its table puts the last text at %2, beyond the end of the "
+          "file.",
+          "Le fichier %1 ne respecte pas son format : sa table place le dernier texte à %2, au-delà de la "
+          "fin du fichier."};
+    case FormatFault::VehicleCountTooLarge:
+      return {
+          "Die Datei %1 entspricht nicht ihrem Format: Laut Zähler hat sie %2 Fahrzeuge, mehr als in die "
+          "Datei passen.",
+          "The file %1 does not follow its format: its count of %2 vehicles is more than the file can hold.",
+          "Le fichier %1 ne respecte pas son format : son compteur de %2 véhicules dépasse ce que le fichier "
+          "peut contenir."};
+    case FormatFault::BodyLengthTooShort:
+      return {
+          "Die Datei %1 entspricht nicht ihrem Format: Fahrzeugeintrag %2 ist laut Längenangabe %3 Bytes "
+          "lang, zu kurz für seinen Modellnamen.",
+          "The file %1 does not follow its format: vehicle record %2 gives its length as %3 bytes, too short "
+          "for its model name.",
+          "Le fichier %1 ne respecte pas son format : l'enregistrement de véhicule %2 indique une longueur "
+          "de %3 octets, trop courte pour son nom de modèle."};
+    case FormatFault::MenuSectionMarkers:
+      return {
+          "Die Datei %1 entspricht nicht ihrem Format: Sie hat %2 Abschnittsmarken; der Herstellerabschnitt "
+          "braucht %3.",
+          "The file %1 does not follow its format: it holds %2 section markers; the manufacturer section "
+          "needs %3.",
+          "Le fichier %1 ne respecte pas son format : il contient %2 marqueurs de section ; la section des "
+          "constructeurs en demande %3."};
+    case FormatFault::NoManufacturerItem:
+      return {
+          "Die Datei %1 entspricht nicht ihrem Format: Ihr Herstellerabschnitt enthält keinen Hersteller (%2 "
+          "Bytes zwischen seinen Marken).",
+          "The file %1 does not follow its format: its manufacturer section holds no manufacturer item (%2 "
+          "bytes between its markers).",
+          "Le fichier %1 ne respecte pas son format : sa section des constructeurs ne contient aucun "
+          "constructeur (%2 octets entre ses marqueurs)."};
+    case FormatFault::SectionCannotGrow:
+      return {
+          "Die Datei %1 entspricht nicht ihrem Format: Ihr Herstellerabschnitt mit %2 Einträgen nimmt keinen "
+          "weiteren auf.",
+          "The file %1 does not follow its format: its manufacturer section of %2 items cannot take another.",
+          "Le fichier %1 ne respecte pas son format : sa section des constructeurs de %2 éléments ne peut "
+          "pas en recevoir un de plus."};
+    case FormatFault::MenuCountTooSmall:
+      return {
+          "Die Datei %1 entspricht nicht ihrem Format: Ihre Eintragsanzahl %2 lässt keinen Platz für einen "
+          "Hersteller.",
+          "The file %1 does not follow its format: its item count of %2 leaves no manufacturer item.",
+          "Le fichier %1 ne respecte pas son format : son nombre d'éléments, %2, ne laisse aucune place à un "
+          "constructeur."};
+    case FormatFault::MenuSizeWrong:
+      return {
+          "Die Datei %1 entspricht nicht ihrem Format: Sie hat %2 Bytes, ihre Eintragsanzahl %3 verlangt "
+          "aber %4.",
+          "The file %1 does not follow its format: it has %2 bytes, but its item count of %3 needs %4.",
+          "Le fichier %1 ne respecte pas son format : il fait %2 octets, mais son nombre d'éléments, %3, en "
+          "demande %4."};
+    case FormatFault::MenuFull:
+      return {"Die Datei %1 entspricht nicht ihrem Format: Das Herstellermenü enthält schon %2 Hersteller.",
+              "The file %1 does not follow its format: the manufacturer menu already holds %2 manufacturers.",
+              "Le fichier %1 ne respecte pas son format : le menu des constructeurs contient déjà %2 "
+              "constructeurs."};
+    case FormatFault::NotARegistry:
+      return {"Die Datei %1 ist keine Wine-Registrierungsdatei.", "The file %1 is not a Wine registry file.",
+              "Le fichier %1 n'est pas un fichier de registre Wine."};
+    case FormatFault::RegistryLine:
+      return {"Die Registrierungsdatei %1 lässt sich in Zeile %2 nicht lesen: „%3“",
+              "The registry file %1 cannot be read at line %2: “%3”",
+              "Le fichier de registre %1 est illisible à la ligne %2 : « %3 »"};
+    case FormatFault::NotAJournal:
+      return {"Die Datei %1 ist kein Protokoll eines Vorgangs.", "The file %1 is not an operation's journal.",
+              "Le fichier %1 n'est pas le journal d'une opération."};
+    case FormatFault::JournalState:
+      return {"Das Protokoll %1 nennt einen unbekannten Zustand („%2“).",
+              "The journal %1 names an unknown state (“%2”).",
+              "Le journal %1 indique un état inconnu (« %2 »)."};
+    case FormatFault::JournalLine:
+      return {"Das Protokoll %1 lässt sich in Zeile %2 nicht lesen: „%3“",
+              "The journal %1 cannot be read at line %2: “%3”",
+              "Le journal %1 est illisible à la ligne %2 : « %3 »"};
+    case FormatFault::JournalNoState:
+      return {"Das Protokoll %1 nennt keinen Zustand.", "The journal %1 names no state.",
+              "Le journal %1 n'indique aucun état."};
+    case FormatFault::JournalNoFolder:
+      return {"Das Protokoll %1 nennt keinen Ordner.", "The journal %1 names no folder.",
+              "Le journal %1 n'indique aucun dossier."};
+    case FormatFault::NotABackupSet:
+      return {"Die Datei %1 ist kein Backup-Satz.", "The file %1 is not a backup set.",
+              "Le fichier %1 n'est pas un jeu de sauvegardes."};
+    case FormatFault::BackupSetPathOutside:
+      return {"Der Backup-Satz %1 nennt in Zeile %2 einen Pfad außerhalb des Spielordners.",
+              "The backup set %1 names a path outside the game folder at line %2.",
+              "Le jeu de sauvegardes %1 indique à la ligne %2 un chemin hors du dossier du jeu."};
+    case FormatFault::BackupSetHash:
+      return {"Der Backup-Satz %1 enthält „%2“, das keine SHA-256-Prüfsumme ist.",
+              "The backup set %1 holds “%2”, which is no SHA-256 hash.",
+              "Le jeu de sauvegardes %1 contient « %2 », qui n'est pas une empreinte SHA-256."};
+    case FormatFault::BackupSetLine:
+      return {"Der Backup-Satz %1 lässt sich in Zeile %2 nicht lesen: „%3“",
+              "The backup set %1 cannot be read at line %2: “%3”",
+              "Le jeu de sauvegardes %1 est illisible à la ligne %2 : « %3 »"};
+    case FormatFault::BackupSetNoRun:
+      return {"Der Backup-Satz %1 nennt keinen Lauf.", "The backup set %1 names no run.",
+              "Le jeu de sauvegardes %1 n'indique aucune exécution."};
+    case FormatFault::BackupSetUnknownTable:
+      return {"Der Backup-Satz %1 nennt eine Tabelle, die dieses Spiel nicht hat.",
+              "The backup set %1 names a table this game does not have.",
+              "Le jeu de sauvegardes %1 indique une table que ce jeu n'a pas."};
+  }
+  return {"", "", ""};
+}
+
+// %1 the index (the car, the entry...).
+Trio PartText(FilePart part) {
+  switch (part) {
+    case FilePart::RecordSizeProbe:
+      return {"das Prüfbyte der Eintragsgröße", "the record size probe byte",
+              "l'octet qui indique la taille des enregistrements"};
+    case FilePart::CarName:
+      return {"der Name von Auto %1", "the name of car %1", "le nom de la voiture %1"};
+    case FilePart::ManufacturerItemTextId:
+      return {"die Text-ID von Herstellereintrag %1", "the text id of manufacturer item %1",
+              "l'identifiant de texte de l'élément constructeur %1"};
+    case FilePart::MenuItemCount:
+      return {"die Anzahl der Einträge", "the item count", "le nombre d'éléments"};
+    case FilePart::VehicleCount:
+      return {"die Anzahl der Fahrzeuge", "the vehicle count", "le nombre de véhicules"};
+    case FilePart::VehicleRecord:
+      return {"Fahrzeugeintrag %1", "vehicle record %1", "l'enregistrement de véhicule %1"};
+    case FilePart::EntryCount:
+      return {"die Anzahl der Einträge", "the entry count", "le nombre d'entrées"};
+    case FilePart::EntryTable:
+      return {"die Tabelle der %1 Einträge", "the table of %1 entries", "la table des %1 entrées"};
+    case FilePart::EntryText:
+      return {"der Text von Eintrag %1", "the text of entry %1", "le texte de l'entrée %1"};
+  }
+  return {"", "", ""};
+}
+
+// A core argument as the window shows it.
+QString Shown(const ReasonArgument& argument, Language language) {
+  return std::visit(
+      Overloaded{
+          [](const NumberArgument& a) { return N(a.Value); },
+          [](const ByteArgument& a) {
+            return QStringLiteral("0x") +
+                   QStringLiteral("%1").arg(a.Value & 0xFFU, 2, 16, QLatin1Char('0')).toUpper();
+          },
+          [](const CharacterArgument& a) { return QString::fromUcs4(&a.Value, 1); },
+          [](const TextArgument& a) { return Utf8(a.Value); },
+          [](const FileArgument& a) { return FileName(a.Value); },
+          [](const PathArgument& a) {
+            return QDir::toNativeSeparators(QString::fromStdU16String(a.Value.u16string()));
+          },
+          // ReasonText names the field in front, as the panels label it.
+          [](const FieldArgument&) { return QString(); },
+          [language](const PartArgument& a) { return Fill(Pick(PartText(a.Value), language), {N(a.Index)}); },
+          // The system's own words are English; the window's sentence says what failed.
+          [](const DetailArgument&) { return QString(); },
+      },
+      argument);
+}
+
+// %n is the core's n-th argument of the kind (ArgumentsOf); a field argument is empty
+// here, as ReasonText names the field in front.
+Trio KindText(ErrorKind kind, int variant) {
   switch (kind) {
     case ErrorKind::Format:
-      return {"Die Datei %1 entspricht nicht ihrem Format.", "The file %1 does not follow its format.",
-              "Le fichier %1 ne respecte pas son format."};
+      return FormatFaultText(static_cast<FormatFault>(variant));
     case ErrorKind::FileAccess:
-      break;  // worded by the file action
+      return FileActionText(static_cast<FileAction>(variant));
     case ErrorKind::InvalidUtf8:
       return {"Der Text ist kein gültiges UTF-8 (Byte %1 an Stelle %2).",
               "The text is not valid UTF-8 (byte %1 at position %2).",
@@ -337,6 +538,10 @@ Trio KindText(ErrorKind kind) {
           "%2 enregistrements de véhicule portent le nom de modèle de la voiture %1 ; le sien ne peut pas "
           "être distingué."};
     case ErrorKind::FilesWouldBeReplaced:
+      if (variant == 0)
+        return {"Die vorhandene Datei %1 hat einen anderen Inhalt und würde ersetzt.",
+                "The existing file %1 holds other content and would be replaced.",
+                "Le fichier existant %1 a un autre contenu et serait remplacé."};
       return {"%1 und %2 weitere vorhandene Dateien haben einen anderen Inhalt und würden ersetzt.",
               "%1 and %2 more existing files hold other content and would be replaced.",
               "%1 et %2 autres fichiers existants ont un autre contenu et seraient remplacés."};
@@ -441,85 +646,14 @@ Trio KindText(ErrorKind kind) {
     case ErrorKind::TableMissing:
       return {"Die Tabelle %1 fehlt.", "The table %1 is missing.", "La table %1 est absente."};
   }
-  return {"%1", "%1", "%1"};
+  return {"", "", ""};
 }
 
 QString KindReason(const ErrorInfo& info, Language language) {
-  const QString text = Pick(KindText(info.Kind), language);
-  switch (info.Kind) {
-    case ErrorKind::FileAccess:
-      return Fill(Pick(FileActionText(info.Action), language), {FileName(info.File), Utf8(info.Name)});
-    case ErrorKind::InvalidUtf8:
-      return Fill(
-          text,
-          {QStringLiteral("0x%1").arg(static_cast<uint>(info.Character), 2, 16, QLatin1Char('0')).toUpper(),
-           N(info.Number)});
-    case ErrorKind::Unencodable:
-      return Fill(text, {Utf8(info.Name), QString::fromStdString(CodePointLabel(info.Character)),
-                         N(info.CodePageNumber)});
-    case ErrorKind::RegistryValueType:
-      return Fill(text, {Utf8(info.Name)});
-    case ErrorKind::NameHasCharacter:
-      return Fill(text, {QString(QChar(static_cast<char16_t>(info.Character)))});
-    case ErrorKind::NoSuchCar:
-      return Fill(text, {N(info.Number), N(info.Count)});
-    case ErrorKind::NoSuchManufacturer:
-    case ErrorKind::NoSuchVehicle:
-    case ErrorKind::ManufacturerBeyondMask:
-    case ErrorKind::NoEncyclopediaRecord:
-      return Fill(text, {N(info.Number)});
-    case ErrorKind::ReservedName:
-      return Fill(text, {Utf8(info.Name)});
-    case ErrorKind::ManufacturerNameTaken:
-    case ErrorKind::ModelNameTaken:
-      return Fill(text, {N(info.Number), Utf8(info.Name)});
-    case ErrorKind::ModelNameOfVehicle:
-      return Fill(text, {N(info.Number)});
-    case ErrorKind::ModelNameShared:
-      return Fill(text, {N(info.Number), Utf8(info.Name), N(info.Count)});
-    case ErrorKind::VehicleRecordsAmbiguous:
-      return Fill(text, {N(info.Number), N(info.Count)});
-    case ErrorKind::FilesWouldBeReplaced:
-      if (info.Count <= 1) {
-        const Trio one = {"Die vorhandene Datei %1 hat einen anderen Inhalt und würde ersetzt.",
-                          "The existing file %1 holds other content and would be replaced.",
-                          "Le fichier existant %1 a un autre contenu et serait remplacé."};
-        return Fill(Pick(one, language), {FileName(info.File)});
-      }
-      return Fill(text, {FileName(info.File), N(info.Count - 1)});
-    case ErrorKind::BackupMissing:
-      return Fill(text, {FileName(info.File), Utf8(info.Name)});
-    case ErrorKind::Unexpected:
-      return Fill(text, {Utf8(info.Text)});
-    case ErrorKind::FileTooLarge:
-    case ErrorKind::NotEnoughSpace:
-      return Fill(text, {FileName(info.File), N(info.Count), N(info.Limit)});
-    case ErrorKind::PartialRecord:
-      return Fill(text, {FileName(info.File), N(info.Count), N(info.Limit), N(info.Number)});
-    case ErrorKind::CarCountsDisagree:
-    case ErrorKind::TrailingBytes:
-      return Fill(text, {FileName(info.File), N(info.Count), N(info.Limit)});
-    case ErrorKind::VehicleCountWrong:
-    case ErrorKind::TextOffsetWrong:
-    case ErrorKind::TextUnterminated:
-    case ErrorKind::ManufacturerBeyondMenu:
-      return Fill(text, {FileName(info.File), N(info.Number), N(info.Count), N(info.Limit)});
-    case ErrorKind::SourcesCollide:
-      return Fill(text, {QDir::toNativeSeparators(QString::fromStdU16String(info.File.u16string())),
-                         QDir::toNativeSeparators(Utf8(info.Name))});
-    case ErrorKind::TextureIsPreviewName:
-      return Fill(text, {Utf8(info.Name)});
-    case ErrorKind::TooLong:
-    case ErrorKind::VehicleTooShort:
-    case ErrorKind::ColourCount:
-    case ErrorKind::TooManyTextures:
-    case ErrorKind::RecordSizesDisagree:
-    case ErrorKind::ManufacturerMenuFull:
-      return Fill(text, {N(info.Count), N(info.Limit)});
-    default:
-      // Kinds about a file name it as %1; the others have no placeholder.
-      return Fill(text, {FileName(info.File)});
-  }
+  const ReasonArguments arguments = ArgumentsOf(info);
+  QList<QString> values;
+  for (const ReasonArgument& argument : arguments.Values) values.push_back(Shown(argument, language));
+  return Fill(Pick(KindText(info.Kind, arguments.Variant), language), values);
 }
 
 Trio NothingChanged() {
@@ -566,7 +700,7 @@ QString Reason(const std::exception& failure, Language language) {
 }  // namespace
 
 QString ClosedReason(bool loaded, const std::optional<ErrorInfo>& refusal, Language language) {
-  if (!loaded) return SafetyTextFor(SafetyText::WhyNotLoaded, language);
+  if (!loaded) return TextFor(LoadingText::WhyNotLoaded, language);
   return refusal ? ReasonText(*refusal, language) : QString();
 }
 

@@ -152,18 +152,22 @@ std::string SerializeBackupSet(const BackupSet& set, const fs::path& gameFolder)
 BackupSet ParseBackupSet(const std::string& text, const fs::path& file, const fs::path& gameFolder) {
   std::istringstream in(text);
   std::string line;
-  if (!std::getline(in, line) || line != kHeader) throw FormatError(file, "not a backup set");
+  if (!std::getline(in, line) || line != kHeader)
+    throw FormatError({.File = file, .Fault = FormatFault::NotABackupSet});
+  std::int64_t lineNumber = 1;
   BackupSet set;
   const auto path = [&](const std::string& field) {
     const fs::path relative = UnescapePathField(field);
-    if (!StaysInside(relative)) throw FormatError(file, "a path leads out of the game folder");
+    if (!StaysInside(relative))
+      throw FormatError({.File = file, .Fault = FormatFault::BackupSetPathOutside, .Number = lineNumber});
     return gameFolder / relative;
   };
   const auto hash = [&](const std::string& field) {
-    if (!IsHash(field)) throw FormatError(file, "'" + field + "' is no SHA-256 hash");
+    if (!IsHash(field)) throw FormatError({.File = file, .Fault = FormatFault::BackupSetHash, .Text = field});
     return field;
   };
   while (std::getline(in, line)) {
+    ++lineNumber;
     if (line.empty()) continue;
     std::vector<std::string> f;
     std::size_t start = 0;
@@ -187,10 +191,11 @@ BackupSet ParseBackupSet(const std::string& text, const fs::path& file, const fs
     } else if (key == "renamed" && f.size() == 3) {
       set.Files.push_back({BackupSetFileKind::Renamed, path(f[2]), path(f[1]), {}, {}});
     } else {
-      throw FormatError(file, "unreadable backup set line '" + line + "'");
+      throw FormatError(
+          {.File = file, .Fault = FormatFault::BackupSetLine, .Text = line, .Number = lineNumber});
     }
   }
-  if (set.Run.empty()) throw FormatError(file, "the backup set names no run");
+  if (set.Run.empty()) throw FormatError({.File = file, .Fault = FormatFault::BackupSetNoRun});
   return set;
 }
 

@@ -152,12 +152,17 @@ Journal ParseJournal(const std::string& text, const fs::path& file) {
   std::istringstream in(text);
   std::string line;
   if (!std::getline(in, line) || (line != kJournalHeader && line != kJournalHeader2))
-    throw FormatError(file, "not a transaction journal");
+    throw FormatError({.File = file, .Fault = FormatFault::NotAJournal});
   Journal journal;
   journal.Version = line == kJournalHeader ? 3 : 2;
   bool haveState = false;
   bool haveFolder = false;
+  std::int64_t lineNumber = 1;
+  const auto unreadable = [&] {
+    return FormatError({.File = file, .Fault = FormatFault::JournalLine, .Text = line, .Number = lineNumber});
+  };
   while (std::getline(in, line)) {
+    ++lineNumber;
     std::vector<std::string> fields;
     std::size_t start = 0;
     for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
@@ -178,7 +183,7 @@ Journal ParseJournal(const std::string& text, const fs::path& file) {
       else if (fields[1] == "restoring" && journal.Version >= 3)
         journal.State = JournalState::RestoringUndoCopies;
       else
-        throw FormatError(file, "unknown journal state '" + fields[1] + "'");
+        throw FormatError({.File = file, .Fault = FormatFault::JournalState, .Text = fields[1]});
     } else if (key == "table" && fields.size() == 2) {
       journal.Tables.push_back(Unescape(fields[1]));
     } else if ((key == "created" || key == "replaced") && fields.size() == 2) {
@@ -191,16 +196,16 @@ Journal ParseJournal(const std::string& text, const fs::path& file) {
       JournalHash hash{Unescape(fields[1]), {fields.begin() + 2, fields.end()}};
       for (const std::string& digest : hash.Hashes)
         if (digest.size() != 64 || digest.find_first_not_of("0123456789abcdef") != std::string::npos)
-          throw FormatError(file, "unreadable journal line '" + line + "'");
+          throw unreadable();
       journal.Hashes.push_back(std::move(hash));
     } else if (key == "backupset" && fields.size() == 2 && IsBackupRunId(fields[1])) {
       journal.BackupSet = fields[1];
     } else if (!line.empty()) {
-      throw FormatError(file, "unreadable journal line '" + line + "'");
+      throw unreadable();
     }
   }
-  if (!haveState) throw FormatError(file, "the journal has no state");
-  if (!haveFolder) throw FormatError(file, "the journal names no folder");
+  if (!haveState) throw FormatError({.File = file, .Fault = FormatFault::JournalNoState});
+  if (!haveFolder) throw FormatError({.File = file, .Fault = FormatFault::JournalNoFolder});
   return journal;
 }
 

@@ -93,8 +93,7 @@ UsableJournal ReadJournalHere(FileLayer& files, const fs::path& gameFolder, cons
     try {
       usable.Read = ParseJournal(files.ReadWholeFile(journalPath, false), journalPath);
     } catch (const FormatError& e) {
-      throw PreflightError(
-          {.Kind = ErrorKind::JournalUnreadable, .File = journalPath, .Text = e.Info().Text});
+      throw PreflightError({.Kind = ErrorKind::JournalUnreadable, .File = journalPath, .Text = e.Reason()});
     }
     const fs::path writtenFor = usable.Read.Identity;
     if (BindJournal(usable.Read, gameFolder, journalPath)) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/format/errors.h"
 
@@ -28,24 +29,33 @@ class ByteReader final {
            static_cast<std::uint64_t>(length) <= bytes_.size() - static_cast<std::uint64_t>(offset);
   }
 
-  void Require(std::int64_t offset, std::int64_t length, std::string_view what) const {
+  // `part` (with its index, e.g. the car) names what was to be read, for the error.
+  void Require(std::int64_t offset, std::int64_t length, FilePart part, std::int64_t index = 0) const {
     if (!Holds(offset, length))
-      Fail(std::string(what) + " (" + std::to_string(length) + " bytes at offset " + std::to_string(offset) +
-           ") lies outside the file of " + std::to_string(bytes_.size()) + " bytes");
+      Fail({.Fault = FormatFault::PartOutside,
+            .Part = part,
+            .Number = index,
+            .Count = length,
+            .Limit = static_cast<std::int64_t>(bytes_.size()),
+            .Offset = offset});
   }
 
-  [[nodiscard]] std::string_view BytesAt(std::int64_t offset, std::int64_t length,
-                                         std::string_view what) const {
-    Require(offset, length, what);
+  [[nodiscard]] std::string_view BytesAt(std::int64_t offset, std::int64_t length, FilePart part,
+                                         std::int64_t index = 0) const {
+    Require(offset, length, part, index);
     return bytes_.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
   }
 
-  [[nodiscard]] std::int32_t Int32At(std::int64_t offset, std::string_view what) const;
-  [[nodiscard]] std::uint8_t ByteAt(std::int64_t offset, std::string_view what) const {
-    return static_cast<std::uint8_t>(BytesAt(offset, 1, what)[0]);
+  [[nodiscard]] std::int32_t Int32At(std::int64_t offset, FilePart part, std::int64_t index = 0) const;
+  [[nodiscard]] std::uint8_t ByteAt(std::int64_t offset, FilePart part, std::int64_t index = 0) const {
+    return static_cast<std::uint8_t>(BytesAt(offset, 1, part, index)[0]);
   }
 
-  [[noreturn]] void Fail(const std::string& reason) const { throw FormatError(file_, reason); }
+  // Throws the fault in `info` (its Fault and numbers) as this file's FormatError.
+  [[noreturn]] void Fail(ErrorInfo info) const {
+    info.File = file_;
+    throw FormatError(std::move(info));
+  }
 
  private:
   std::string_view bytes_;

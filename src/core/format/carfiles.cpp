@@ -25,7 +25,7 @@ int ProbeRecordSize(CarFileKind kind, std::string_view bytes, const std::filesys
   const bool index = kind == CarFileKind::CarIndex;
   const ByteReader in(bytes, file);
   const std::size_t probe = index ? kCarIndexProbeOffset : kCyclopediaProbeOffset;
-  const bool zero = in.ByteAt(static_cast<std::int64_t>(probe), "the record size probe byte") == 0;
+  const bool zero = in.ByteAt(static_cast<std::int64_t>(probe), FilePart::RecordSizeProbe) == 0;
   if (index) return zero ? 168 : 164;
   return zero ? 204 : 200;
 }
@@ -45,11 +45,11 @@ CarFile LoadCarFile(CarFileKind kind, std::string_view bytes, const std::filesys
   CarFile car;
   car.RecordSize = ProbeRecordSize(kind, bytes, file);
   const int count = CarCountFromSize(in.Size(), car.RecordSize);
-  if (count < 1) in.Fail("the file holds no car (" + std::to_string(in.Size()) + " bytes)");
+  if (count < 1) in.Fail({.Fault = FormatFault::NoCar, .Count = static_cast<std::int64_t>(in.Size())});
   car.CarNames.reserve(static_cast<std::size_t>(count));
   for (std::int64_t k = 1; k <= count; ++k) {
     const std::int64_t at = k * car.RecordSize + static_cast<std::int64_t>(kCarNameOffset);
-    if (!in.Holds(at, kNameFieldSize)) in.Require(at, kNameFieldSize, "the name of car " + std::to_string(k));
+    in.Require(at, kNameFieldSize, FilePart::CarName, k);
     car.CarNames.push_back(TrimTrailingZeros(bytes.substr(static_cast<std::size_t>(at), kNameFieldSize)));
   }
   return car;

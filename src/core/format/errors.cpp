@@ -5,6 +5,13 @@
 namespace vehiquo {
 namespace {
 
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
 std::string Subject(InputField input) {
   switch (input) {
     case InputField::CarName:
@@ -17,102 +24,414 @@ std::string Subject(InputField input) {
       return "the colour name";
     case InputField::CarData:
       return "the line";
-    default:
-      return "the name";
+    case InputField::None:
+    case InputField::Manufacturer:
+    case InputField::TemplateVehicle:
+    case InputField::Colours:
+    case InputField::ColourModel:
+    case InputField::ColourTexture:
+    case InputField::CommonTexture:
+    case InputField::ExplosionFile:
+    case InputField::PreviewFile:
+    case InputField::ExplosionCar:
+    case InputField::PreviewCar:
+    case InputField::ShadowCar:
+    case InputField::Drive:
+    case InputField::Steering:
+    case InputField::Handbrake:
+    case InputField::Exhaust:
+      break;
   }
+  return "the name";
 }
 
-std::string FileAccessReason(const ErrorInfo& info) {
-  std::string action;
-  switch (info.Action) {
+std::string EnglishPart(FilePart part, std::int64_t index) {
+  const std::string n = std::to_string(index);
+  switch (part) {
+    case FilePart::RecordSizeProbe:
+      return "the record size probe byte";
+    case FilePart::CarName:
+      return "the name of car " + n;
+    case FilePart::ManufacturerItemTextId:
+      return "the text id of manufacturer item " + n;
+    case FilePart::MenuItemCount:
+      return "the item count";
+    case FilePart::VehicleCount:
+      return "the vehicle count";
+    case FilePart::VehicleRecord:
+      return "vehicle record " + n;
+    case FilePart::EntryCount:
+      return "the entry count";
+    case FilePart::EntryTable:
+      return "the entry table of " + n + " entries";
+    case FilePart::EntryText:
+      return "the text of entry " + n;
+  }
+  return {};
+}
+
+std::string Utf8OfPath(const std::filesystem::path& path) {
+  const std::u8string text = path.generic_u8string();
+  return {text.begin(), text.end()};
+}
+
+std::string Utf8OfCharacter(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+std::string English(const ReasonArgument& argument) {
+  return std::visit(Overloaded{
+                        [](const NumberArgument& a) { return std::to_string(a.Value); },
+                        [](const ByteArgument& a) {
+                          char text[8];
+                          std::snprintf(text, sizeof text, "0x%02X", a.Value & 0xFFU);
+                          return std::string(text);
+                        },
+                        [](const CharacterArgument& a) { return Utf8OfCharacter(a.Value); },
+                        [](const TextArgument& a) { return a.Value; },
+                        [](const FileArgument& a) { return Utf8OfPath(a.Value); },
+                        [](const PathArgument& a) { return Utf8OfPath(a.Value); },
+                        [](const FieldArgument& a) { return Subject(a.Value.Input); },
+                        [](const PartArgument& a) { return EnglishPart(a.Value, a.Index); },
+                        [](const DetailArgument& a) { return a.Value.empty() ? a.Value : ": " + a.Value; },
+                    },
+                    argument);
+}
+
+// Puts values[n - 1] in place of %n in one pass, so a value that itself holds "%2" stays
+// as it is; a %n with no value stays too.
+std::string Fill(std::string_view text, const std::vector<ReasonArgument>& values) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9';
+    const std::size_t n = digit ? static_cast<std::size_t>(text[i + 1] - '0') : 0;
+    if (text[i] == '%' && n >= 1 && n <= values.size()) {
+      out += English(values[n - 1]);
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string_view FileActionWording(FileAction action) {
+  // %1 the file, %2 the other name, %3 the system's reason.
+  switch (action) {
     case FileAction::Open:
-      action = "cannot open";
-      break;
+      return "cannot open%3";
     case FileAction::Read:
-      action = "cannot read";
-      break;
+      return "cannot read%3";
     case FileAction::Write:
-      action = "cannot write";
-      break;
+      return "cannot write%3";
     case FileAction::Replace:
-      action = "cannot replace";
-      break;
+      return "cannot replace%3";
     case FileAction::CreateTemporary:
-      action = "cannot create the temporary file " + info.Name;
-      break;
+      return "cannot create the temporary file %2%3";
     case FileAction::Delete:
-      action = "cannot delete";
-      break;
+      return "cannot delete%3";
     case FileAction::Rename:
-      action = "cannot rename to " + info.Name;
-      break;
+      return "cannot rename to %2%3";
     case FileAction::NameTaken:
-      action = "cannot rename " + info.Name + ": the name is taken";
-      break;
+      return "cannot rename %2: the name is taken%3";
     case FileAction::ClearReadOnly:
-      action = "cannot clear the read-only attribute";
-      break;
+      return "cannot clear the read-only attribute%3";
     case FileAction::MakeWritable:
-      action = "cannot make the file writable";
-      break;
+      return "cannot make the file writable%3";
     case FileAction::CreateFolder:
-      action = "cannot create the folder";
-      break;
+      return "cannot create the folder%3";
     case FileAction::CreateInFolder:
-      action = "cannot create files in the folder";
-      break;
+      return "cannot create files in the folder%3";
     case FileAction::Measure:
-      action = "cannot measure";
-      break;
+      return "cannot measure%3";
     case FileAction::Examine:
-      action = "cannot be examined";
-      break;
+      return "cannot be examined%3";
     case FileAction::NotAFile:
-      action = "is not a file";
-      break;
+      return "is not a file%3";
     case FileAction::Injected:
-      action = "injected failure of the " + info.Name + " step";
-      break;
+      return "injected failure of the %2 step%3";
   }
-  return info.Text.empty() ? action : action + ": " + info.Text;
+  return {};
 }
 
-std::string KindReason(const ErrorInfo& info) {
-  const auto n = [](std::int64_t value) { return std::to_string(value); };
-  const auto bytes = [](std::int64_t value) {
-    return std::to_string(value) + (value == 1 ? " byte" : " bytes");
-  };
-  const std::string subject = Subject(info.Field.Input);
+std::string_view FormatFaultWording(FormatFault fault) {
+  // %1 the file, then the fault's numbers as ArgumentsOf lists them.
+  switch (fault) {
+    case FormatFault::PartOutside:
+      return "%2 (%3 bytes at offset %4) lies outside the file of %5 bytes";
+    case FormatFault::NoCar:
+      return "the file holds no car (%2 bytes)";
+    case FormatFault::NoTextEntries:
+      return "the text database holds no entries (count %2)";
+    case FormatFault::TextOffsetsOutOfOrder:
+      return "the text offset of entry %2 (%3) does not follow that of entry %4 (%5)";
+    case FormatFault::LastTextBeyondEnd:
+      return "the last text offset (%2) lies beyond the end of the file";
+    case FormatFault::VehicleCountTooLarge:
+      return "the vehicle count %2 is more than the file can hold";
+    case FormatFault::BodyLengthTooShort:
+      return "the BodyLength of vehicle record %2 is %3, too short for its model name";
+    case FormatFault::MenuSectionMarkers:
+      return "the menu definition holds %2 section markers; the manufacturer section needs %3";
+    case FormatFault::NoManufacturerItem:
+      return "the manufacturer section holds no manufacturer item (%2 bytes between its markers)";
+    case FormatFault::SectionCannotGrow:
+      return "cannot append to a manufacturer section of %2 items";
+    case FormatFault::MenuCountTooSmall:
+      return "the item count %2 leaves no manufacturer item";
+    case FormatFault::MenuSizeWrong:
+      return "the file has %2 bytes, but its item count %3 needs %4";
+    case FormatFault::MenuFull:
+      return "the manufacturer menu already holds %2 manufacturers";
+    case FormatFault::NotARegistry:
+      return "not a Wine registry file: the first line is not \"WINE REGISTRY Version 2\"";
+    case FormatFault::RegistryLine:
+      return "line %2 cannot be read: %3";
+    case FormatFault::NotAJournal:
+      return "not a transaction journal";
+    case FormatFault::JournalState:
+      return "unknown journal state '%2'";
+    case FormatFault::JournalLine:
+      return "unreadable journal line '%3'";
+    case FormatFault::JournalNoState:
+      return "the journal has no state";
+    case FormatFault::JournalNoFolder:
+      return "the journal names no folder";
+    case FormatFault::NotABackupSet:
+      return "not a backup set";
+    case FormatFault::BackupSetPathOutside:
+      return "a path leads out of the game folder";
+    case FormatFault::BackupSetHash:
+      return "'%2' is no SHA-256 hash";
+    case FormatFault::BackupSetLine:
+      return "unreadable backup set line '%3'";
+    case FormatFault::BackupSetNoRun:
+      return "the backup set names no run";
+    case FormatFault::BackupSetUnknownTable:
+      return "the set names a table this game does not have";
+  }
+  return {};
+}
+
+std::vector<ReasonArgument> FaultArguments(const ErrorInfo& info) {
+  std::vector<ReasonArgument> values{FileArgument{info.File}};
+  const auto number = [&](std::int64_t value) { values.emplace_back(NumberArgument{value}); };
+  switch (info.Fault) {
+    case FormatFault::PartOutside:
+      values.emplace_back(PartArgument{info.Part, info.Number});
+      number(info.Count);
+      number(info.Offset);
+      number(info.Limit);
+      break;
+    case FormatFault::NoCar:
+    case FormatFault::NoTextEntries:
+    case FormatFault::VehicleCountTooLarge:
+    case FormatFault::NoManufacturerItem:
+    case FormatFault::SectionCannotGrow:
+    case FormatFault::MenuCountTooSmall:
+    case FormatFault::MenuFull:
+      number(info.Count);
+      break;
+    case FormatFault::TextOffsetsOutOfOrder:
+      number(info.Number);
+      number(info.Count);
+      number(info.Number - 1);
+      number(info.Offset);
+      break;
+    case FormatFault::LastTextBeyondEnd:
+      number(info.Offset);
+      break;
+    case FormatFault::BodyLengthTooShort:
+      number(info.Number);
+      number(info.Count);
+      break;
+    case FormatFault::MenuSectionMarkers:
+      number(info.Count);
+      number(info.Limit);
+      break;
+    case FormatFault::MenuSizeWrong:
+      number(info.Count);
+      number(info.Number);
+      number(info.Limit);
+      break;
+    case FormatFault::RegistryLine:
+    case FormatFault::JournalLine:
+    case FormatFault::BackupSetLine:
+      number(info.Number);
+      values.emplace_back(TextArgument{info.Text});
+      break;
+    case FormatFault::JournalState:
+    case FormatFault::BackupSetHash:
+      values.emplace_back(TextArgument{info.Text});
+      break;
+    case FormatFault::BackupSetPathOutside:
+      number(info.Number);
+      break;
+    case FormatFault::NotARegistry:
+    case FormatFault::NotAJournal:
+    case FormatFault::JournalNoState:
+    case FormatFault::JournalNoFolder:
+    case FormatFault::NotABackupSet:
+    case FormatFault::BackupSetNoRun:
+    case FormatFault::BackupSetUnknownTable:
+      break;
+  }
+  return values;
+}
+
+}  // namespace
+
+ReasonArguments ArgumentsOf(const ErrorInfo& info) {
+  const FileArgument file{info.File};
+  const FieldArgument field{info.Field};
+  const NumberArgument number{info.Number};
+  const NumberArgument count{info.Count};
+  const NumberArgument limit{info.Limit};
+  const TextArgument name{info.Name};
+  const TextArgument text{info.Text};
   switch (info.Kind) {
     case ErrorKind::Format:
-      return info.Text;
+      return {static_cast<int>(info.Fault), FaultArguments(info)};
     case ErrorKind::FileAccess:
-      return FileAccessReason(info);
-    case ErrorKind::InvalidUtf8: {
-      char detail[64];
-      std::snprintf(detail, sizeof detail, "byte 0x%02X at position %lld",
-                    static_cast<unsigned>(info.Character), static_cast<long long>(info.Number));
-      return std::string("the text is not valid UTF-8: ") + detail;
-    }
+      return {static_cast<int>(info.Action), {file, name, DetailArgument{info.Text}}};
+    case ErrorKind::InvalidUtf8:
+      return {0, {ByteArgument{static_cast<unsigned>(info.Character)}, number}};
+    case ErrorKind::Unencodable:
+      return {0, {name, TextArgument{CodePointLabel(info.Character)}, NumberArgument{info.CodePageNumber}}};
+    case ErrorKind::RegistryValueType:
+    case ErrorKind::TextureIsPreviewName:
+      return {0, {name}};
+    case ErrorKind::Empty:
+    case ErrorKind::NameHasDots:
+    case ErrorKind::NameHasControl:
+    case ErrorKind::Blank:
+      return {0, {field}};
+    case ErrorKind::TooLong:
+      return {0, {count, limit, field}};
+    case ErrorKind::NameHasCharacter:
+      return {0, {CharacterArgument{info.Character}, field}};
+    case ErrorKind::ReservedName:
+      return {0, {name, field}};
+    case ErrorKind::UnknownChoice:
+    case ErrorKind::NoFile:
+    case ErrorKind::NotAFile:
+    case ErrorKind::NothingToBuildFrom:
+    case ErrorKind::OnlyCar:
+      return {};
+    case ErrorKind::NoSuchCar:
+    case ErrorKind::VehicleRecordsAmbiguous:
+      return {0, {number, count}};
+    case ErrorKind::NoSuchManufacturer:
+    case ErrorKind::NoSuchVehicle:
+    case ErrorKind::ManufacturerBeyondMask:
+    case ErrorKind::NoEncyclopediaRecord:
+    case ErrorKind::ModelNameOfVehicle:
+      return {0, {number}};
+    case ErrorKind::VehicleTooShort:
+    case ErrorKind::ColourCount:
+    case ErrorKind::TooManyTextures:
+    case ErrorKind::RecordSizesDisagree:
+    case ErrorKind::ManufacturerMenuFull:
+      return {0, {count, limit}};
+    case ErrorKind::SourcesCollide:
+      return {0,
+              {PathArgument{info.File},
+               PathArgument{std::filesystem::path(std::u8string(info.Name.begin(), info.Name.end()))}}};
+    case ErrorKind::ManufacturerNameTaken:
+    case ErrorKind::ModelNameTaken:
+      return {0, {number, name}};
+    case ErrorKind::ModelNameShared:
+      return {0, {number, name, count}};
+    case ErrorKind::FilesWouldBeReplaced:
+      if (info.Count <= 1) return {0, {file}};
+      return {1, {file, NumberArgument{info.Count - 1}}};
+    case ErrorKind::PreviewNotBmp:
+    case ErrorKind::Interrupted:
+    case ErrorKind::UndoCopyPresent:
+    case ErrorKind::ChangedSinceLoad:
+    case ErrorKind::SourceMissing:
+    case ErrorKind::NotARegularFile:
+    case ErrorKind::SymbolicLink:
+    case ErrorKind::DirectoryInTheWay:
+    case ErrorKind::FolderLocked:
+    case ErrorKind::ForeignJournal:
+    case ErrorKind::FolderMissing:
+    case ErrorKind::JournalBlocksDiscard:
+    case ErrorKind::NoBackups:
+    case ErrorKind::JournalFileDiffers:
+    case ErrorKind::BackupNotOfSet:
+    case ErrorKind::LeftoverUnclaimed:
+    case ErrorKind::TableMissing:
+      return {0, {file}};
+    case ErrorKind::FileTooLarge:
+    case ErrorKind::NotEnoughSpace:
+    case ErrorKind::CarCountsDisagree:
+      return {0, {file, count, limit}};
+    case ErrorKind::BackupMissing:
+      return {0, {file, name}};
+    case ErrorKind::BackupDoesNotParse:
+    case ErrorKind::UndoCopiesDamaged:
+    case ErrorKind::TablesDamaged:
+    case ErrorKind::JournalUnreadable:
+      return {0, {file, text}};
+    case ErrorKind::Unexpected:
+      return {0, {text}};
+    case ErrorKind::PartialRecord:
+      return {info.Number == 1 ? 1 : 0, {file, count, limit, number}};
+    case ErrorKind::TrailingBytes:
+      return {info.Count == 1 ? 1 : 0, {file, count}};
+    case ErrorKind::VehicleCountWrong:
+    case ErrorKind::TextOffsetWrong:
+    case ErrorKind::ManufacturerBeyondMenu:
+      return {0, {file, number, count, limit}};
+    case ErrorKind::TextUnterminated:
+      return {0, {file, number}};
+  }
+  return {};
+}
+
+std::string_view EnglishWording(ErrorKind kind, int variant) {
+  switch (kind) {
+    case ErrorKind::Format:
+      return FormatFaultWording(static_cast<FormatFault>(variant));
+    case ErrorKind::FileAccess:
+      return FileActionWording(static_cast<FileAction>(variant));
+    case ErrorKind::InvalidUtf8:
+      return "the text is not valid UTF-8: byte %1 at position %2";
     case ErrorKind::Unencodable:
       // Quotation marks spelled as UTF-8 bytes so the message does not depend on the
       // compiler's execution character set.
-      return "the character \xE2\x80\x9C" + info.Name + "\xE2\x80\x9D (" + CodePointLabel(info.Character) +
-             ") cannot be written in windows-" + n(info.CodePageNumber);
+      return "the character \xE2\x80\x9C%1\xE2\x80\x9D (%2) cannot be written in windows-%3";
     case ErrorKind::RegistryValueType:
-      return "Invalid data type for '" + info.Name + "'";
+      return "Invalid data type for '%1'";
     case ErrorKind::Empty:
-      return subject + " is empty";
+      return "%1 is empty";
     case ErrorKind::TooLong:
-      return subject + " has " + n(info.Count) + " bytes; at most " + n(info.Limit) + " fit";
+      return "%3 has %1 bytes; at most %2 fit";
     case ErrorKind::NameHasDots:
-      return subject + " must not contain \"..\"";
+      return "%1 must not contain \"..\"";
     case ErrorKind::NameHasControl:
-      return subject + " must not contain control characters";
+      return "%1 must not contain control characters";
     case ErrorKind::NameHasCharacter:
-      return subject + " must not contain '" + std::string(1, static_cast<char>(info.Character)) + "'";
+      return "%2 must not contain '%1'";
     case ErrorKind::ReservedName:
-      return subject + " \"" + info.Name + "\" is reserved by Windows";
+      return "%2 \"%1\" is reserved by Windows";
     case ErrorKind::UnknownChoice:
       return "unknown choice";
     case ErrorKind::NoFile:
@@ -120,42 +439,40 @@ std::string KindReason(const ErrorInfo& info) {
     case ErrorKind::NotAFile:
       return "not a file";
     case ErrorKind::NoSuchCar:
-      return "there is no car " + n(info.Number) + " (the game has " + n(info.Count) + ")";
+      return "there is no car %1 (the game has %2)";
     case ErrorKind::NoSuchManufacturer:
-      return "there is no manufacturer " + n(info.Number);
+      return "there is no manufacturer %1";
     case ErrorKind::NoSuchVehicle:
-      return "there is no vehicle " + n(info.Number);
+      return "there is no vehicle %1";
     case ErrorKind::ManufacturerBeyondMask:
-      return "position " + n(info.Number) + " cannot be written in a car's 32-bit manufacturer mask";
+      return "position %1 cannot be written in a car's 32-bit manufacturer mask";
     case ErrorKind::VehicleTooShort:
-      return "the vehicle record is " + n(info.Count) +
-             " bytes long, too short for the driving properties (" + n(info.Limit) + ")";
+      return "the vehicle record is %1 bytes long, too short for the driving properties (%2)";
     case ErrorKind::TooManyTextures:
-      return "the car has " + n(info.Count) + " texture files; at most " + n(info.Limit) + " are accepted";
+      return "the car has %1 texture files; at most %2 are accepted";
     case ErrorKind::ColourCount:
-      return "a car has 1 to " + n(info.Limit) + " colours, not " + n(info.Count);
+      return "a car has 1 to %2 colours, not %1";
     case ErrorKind::NothingToBuildFrom:
       return "the loaded game has no cars, vehicles, manufacturers or texts to build a car from";
     case ErrorKind::RecordSizesDisagree:
-      return "the encyclopedia's records (" + n(info.Count) + " bytes) do not fit the car index's (" +
-             n(info.Limit) + " bytes): a new record would be written across two";
+      return "the encyclopedia's records (%1 bytes) do not fit the car index's (%2 bytes): a new record "
+             "would "
+             "be written across two";
     case ErrorKind::OnlyCar:
       return "the only car of the game cannot be removed: the tables need one car";
     case ErrorKind::NoEncyclopediaRecord:
-      return "the car encyclopedia holds no record for car " + n(info.Number);
+      return "the car encyclopedia holds no record for car %1";
     case ErrorKind::ManufacturerMenuFull:
-      return "the game already has " + n(info.Count) +
-             " manufacturers; a car's manufacturer mask has room for " + n(info.Limit);
+      return "the game already has %1 manufacturers; a car's manufacturer mask has room for %2";
     case ErrorKind::SourcesCollide:
-      return info.File.generic_string() + " and " + info.Name +
-             " would get one name in maps/ (letter case does not count there) but hold different bytes";
+      return "%1 and %2 would get one name in maps/ (letter case does not count there) but hold different "
+             "bytes";
     case ErrorKind::TextureIsPreviewName:
-      return "a texture cannot be named " + info.Name + ": that is the new car's preview picture";
+      return "a texture cannot be named %1: that is the new car's preview picture";
     case ErrorKind::PreviewNotBmp:
       return "the preview picture must be a BMP file; this one is not";
     case ErrorKind::ManufacturerBeyondMenu:
-      return "car " + n(info.Number) + " names manufacturer " + n(info.Count) + ", but the menu has " +
-             n(info.Limit);
+      return "car %2 names manufacturer %3, but the menu has %4";
     case ErrorKind::Interrupted:
       return "an earlier operation was interrupted; recover the game folder first";
     case ErrorKind::UndoCopyPresent:
@@ -167,133 +484,79 @@ std::string KindReason(const ErrorInfo& info) {
     case ErrorKind::NotARegularFile:
       return "not a regular file";
     case ErrorKind::FileTooLarge:
-      return "the file has " + n(info.Count) + " bytes; at most " + n(info.Limit) + " are accepted";
+      return "the file has %2 bytes; at most %3 are accepted";
     case ErrorKind::SymbolicLink:
       return "a symbolic link is not followed";
     case ErrorKind::DirectoryInTheWay:
       return "a folder has this name";
     case ErrorKind::NotEnoughSpace:
-      return "the disk has " + n(info.Count) + " bytes free; " + n(info.Limit) + " are needed";
+      return "the disk has %2 bytes free; %3 are needed";
     case ErrorKind::FolderLocked:
       return "another Vehiquo is changing this game folder; try again";
     case ErrorKind::Blank:
-      return subject + " holds only spaces";
+      return "%1 holds only spaces";
     case ErrorKind::ManufacturerNameTaken:
-      return "manufacturer " + n(info.Number) + " is already named \"" + info.Name + "\"";
+      return "manufacturer %1 is already named \"%2\"";
     case ErrorKind::ModelNameTaken:
-      return "car " + n(info.Number) + " \"" + info.Name +
-             "\" already uses this model name; its model files would be overwritten";
+      return "car %1 \"%2\" already uses this model name; its model files would be overwritten";
     case ErrorKind::ModelNameOfVehicle:
-      return "vehicle " + n(info.Number) + " already uses this model name";
+      return "vehicle %1 already uses this model name";
     case ErrorKind::ModelNameShared:
-      return "car " + n(info.Count) + " shares its model name with car " + n(info.Number) + " \"" +
-             info.Name + "\", so its vehicle record and model files cannot be told apart";
+      return "car %3 shares its model name with car %1 \"%2\", so its vehicle record and model files cannot "
+             "be "
+             "told apart";
     case ErrorKind::VehicleRecordsAmbiguous:
-      return n(info.Count) + " vehicle records have the model name of car " + n(info.Number) +
-             ", so its own cannot be told apart";
+      return "%2 vehicle records have the model name of car %1, so its own cannot be told apart";
     case ErrorKind::FilesWouldBeReplaced:
-      return info.Count > 1 ? "this file and " + n(info.Count - 1) +
-                                  " more already exist with other content and would be replaced"
-                            : "the file already exists with other content and would be replaced";
+      return variant == 0 ? "the file already exists with other content and would be replaced"
+                          : "this file and %2 more already exist with other content and would be replaced";
     case ErrorKind::JournalBlocksDiscard:
       return "the journal of an interrupted operation is there; its undo copies are needed to finish or "
              "undo it and are not discarded";
     case ErrorKind::NoBackups:
       return "no table has a backup (*.bak) to restore";
     case ErrorKind::BackupMissing:
-      return "the backup is missing, yet " + info.Name +
-             " is there: they are made together, so the set cannot be restored";
+      return "the backup is missing, yet %2 is there: they are made together, so the set cannot be restored";
     case ErrorKind::BackupDoesNotParse:
-      return "the backup cannot be restored: " + info.Text;
+      return "the backup cannot be restored: %2";
     case ErrorKind::UndoCopiesDamaged:
-      return "the undo copies cannot be used: the table would be damaged (" + info.Text + ")";
+      return "the undo copies cannot be used: the table would be damaged (%2)";
     case ErrorKind::TablesDamaged:
-      return "the table is damaged (" + info.Text + ")";
+      return "the table is damaged (%2)";
     case ErrorKind::JournalUnreadable:
-      return "the journal of an interrupted operation cannot be read (" + info.Text + ")";
+      return "the journal of an interrupted operation cannot be read (%2)";
     case ErrorKind::JournalFileDiffers:
-      return "the journal was written for another folder, and this file holds other bytes than it "
-             "recorded there";
+      return "the journal was written for another folder, and this file holds other bytes than it recorded "
+             "there";
     case ErrorKind::BackupNotOfSet:
       return "the backup does not hold the bytes the backup set recorded for it: it belongs to another run, "
-             "so the set cannot be restored";
+             "so "
+             "the set cannot be restored";
     case ErrorKind::LeftoverUnclaimed:
       return "a file of an unfinished run that no run claims; remove it if nothing of yours is in it";
     case ErrorKind::Unexpected:
-      return "unexpected failure: " + info.Text;
+      return "unexpected failure: %1";
     case ErrorKind::ForeignJournal:
       return "the journal belongs to another folder or names files outside it";
     case ErrorKind::FolderMissing:
       return "the folder does not exist";
     case ErrorKind::PartialRecord:
-      return "its " + n(info.Count) + " bytes are not a whole number of " + n(info.Limit) +
-             "-byte records (" + bytes(info.Number) + " left over)";
+      return variant == 0 ? "its %2 bytes are not a whole number of %3-byte records (%4 bytes left over)"
+                          : "its %2 bytes are not a whole number of %3-byte records (%4 byte left over)";
     case ErrorKind::CarCountsDisagree:
-      return "the encyclopedia holds " + n(info.Count) + " cars, the car index " + n(info.Limit);
+      return "the encyclopedia holds %2 cars, the car index %3";
     case ErrorKind::VehicleCountWrong:
-      return "the vehicle count is " + n(info.Number) + ", but the file holds " + n(info.Count) + " records";
+      return "the vehicle count is %2, but the file holds %3 records";
     case ErrorKind::TrailingBytes:
-      return bytes(info.Count) + (info.Count == 1 ? " follows" : " follow") + " the last entry";
+      return variant == 0 ? "%2 bytes follow the last entry" : "%2 byte follows the last entry";
     case ErrorKind::TextOffsetWrong:
-      return "the text offset of entry " + n(info.Number) + " is " + n(info.Count) + "; it should be " +
-             n(info.Limit);
+      return "the text offset of entry %2 is %3; it should be %4";
     case ErrorKind::TextUnterminated:
-      return "the text of entry " + n(info.Number) + " has no zero byte to end it";
+      return "the text of entry %2 has no zero byte to end it";
     case ErrorKind::TableMissing:
       return "the table is missing";
   }
-  return "unknown error";
-}
-
-}  // namespace
-
-std::string ManifestFieldName(const ErrorField& field) {
-  const std::string index = "[" + std::to_string(field.Index) + "]";
-  const std::string item = "[" + std::to_string(field.Item) + "]";
-  switch (field.Input) {
-    case InputField::None:
-    case InputField::ManufacturerName:
-      return "";
-    case InputField::CarName:
-      return "name";
-    case InputField::ModelName:
-      return "model";
-    case InputField::Manufacturer:
-      return "manufacturer";
-    case InputField::TemplateVehicle:
-      return "properties_of";
-    case InputField::Colours:
-      return "colours";
-    case InputField::ColourName:
-      return "colours" + index + ".name";
-    case InputField::ColourModel:
-      return "colours" + index + ".model";
-    case InputField::ColourTexture:
-      return "colours" + index + ".textures" + item;
-    case InputField::CommonTexture:
-      return "common_textures" + item;
-    case InputField::ExplosionFile:
-      return "explosion.file";
-    case InputField::ExplosionCar:
-      return "explosion.car";
-    case InputField::PreviewFile:
-      return "preview.file";
-    case InputField::PreviewCar:
-      return "preview.car";
-    case InputField::ShadowCar:
-      return "shadow_of";
-    case InputField::Drive:
-      return "drive";
-    case InputField::Steering:
-      return "steering";
-    case InputField::Handbrake:
-      return "handbrake";
-    case InputField::Exhaust:
-      return "exhaust";
-    case InputField::CarData:
-      return "car_data" + index;
-  }
-  return "";
+  return {};
 }
 
 std::string CodePointLabel(char32_t codePoint) {
@@ -302,13 +565,9 @@ std::string CodePointLabel(char32_t codePoint) {
   return label;
 }
 
-std::string EnglishReasonOfField(const ErrorInfo& info) {
-  return KindReason(info);
-}
-
 std::string EnglishReason(const ErrorInfo& info) {
-  const std::string field = ManifestFieldName(info.Field);
-  return field.empty() ? KindReason(info) : field + ": " + KindReason(info);
+  const ReasonArguments arguments = ArgumentsOf(info);
+  return Fill(EnglishWording(info.Kind, arguments.Variant), arguments.Values);
 }
 
 }  // namespace vehiquo

@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 namespace vehiquo {
 
 enum class ErrorKind {
-  // A file's bytes do not follow its format; Text tells where and how (English).
+  // A file's bytes do not follow its format; Fault tells how.
   Format,
   // The file system refused a step; Action says which, Text is the system's reason.
   FileAccess,
@@ -94,6 +97,53 @@ enum class ErrorKind {
   ManufacturerBeyondMenu,  // File: car Number names manufacturer Count of a menu of Limit
   Unexpected,              // a failure that is not one of these (Text: what it said)
 };
+// Tests walk every kind up to this one; a kind added after it must move it.
+inline constexpr ErrorKind kLastErrorKind = ErrorKind::Unexpected;
+
+// How a file's bytes break its format (ErrorKind::Format), with the numbers that say where.
+enum class FormatFault {
+  PartOutside,            // Part (Number: its index): Count bytes at Offset, outside a file of Limit bytes
+  NoCar,                  // a car file of Count bytes holds no car
+  NoTextEntries,          // the text database's entry count is Count
+  TextOffsetsOutOfOrder,  // entry Number's text offset Count does not follow entry Number - 1's, Offset
+  LastTextBeyondEnd,      // the last text offset, Offset, lies beyond the end
+  VehicleCountTooLarge,   // the vehicle count Count is more than the file can hold
+  BodyLengthTooShort,     // vehicle record Number has a BodyLength of Count
+  MenuSectionMarkers,     // Count section markers, Limit needed
+  NoManufacturerItem,     // the manufacturer section (Count bytes between its markers) has no item
+  SectionCannotGrow,      // a manufacturer section of Count items takes no other
+  MenuCountTooSmall,      // the manufacturer menu's item count Count leaves no manufacturer
+  MenuSizeWrong,          // the menu has Count bytes; its item count Number needs Limit
+  MenuFull,               // the manufacturer menu already holds Count manufacturers
+  NotARegistry,           // no Wine registry file
+  RegistryLine,           // line Number of the registry, Text, cannot be read
+  NotAJournal,
+  JournalState,  // Text: a state the journal does not know
+  JournalLine,   // line Number, Text, cannot be read
+  JournalNoState,
+  JournalNoFolder,
+  NotABackupSet,
+  BackupSetPathOutside,  // line Number names a path leading out of the game folder
+  BackupSetHash,         // Text is no SHA-256 hash
+  BackupSetLine,         // line Number, Text, cannot be read
+  BackupSetNoRun,
+  BackupSetUnknownTable,  // the set names a table the game does not have
+};
+inline constexpr FormatFault kLastFormatFault = FormatFault::BackupSetUnknownTable;
+
+// A part of a file that a count or offset read from it puts outside it.
+enum class FilePart {
+  RecordSizeProbe,
+  CarName,                 // Number: the car
+  ManufacturerItemTextId,  // Number: the item
+  MenuItemCount,
+  VehicleCount,
+  VehicleRecord,  // Number: the record
+  EntryCount,
+  EntryTable,  // Number: its entries
+  EntryText,   // Number: the entry
+};
+inline constexpr FilePart kLastFilePart = FilePart::EntryText;
 
 // What the file system was asked to do when it refused.
 enum class FileAction {
@@ -114,6 +164,7 @@ enum class FileAction {
   NotAFile,
   Injected,  // a test's injected failure; Name: the step
 };
+inline constexpr FileAction kLastFileAction = FileAction::Injected;
 
 // The input an error concerns; Index and Item count from 0 (colour, texture).
 enum class InputField {
@@ -151,6 +202,8 @@ struct ErrorInfo {
   std::filesystem::path File;
   ErrorField Field;
   FileAction Action = FileAction::Open;
+  FormatFault Fault = FormatFault::PartOutside;
+  FilePart Part = FilePart::RecordSizeProbe;
   std::string Name;  // a file or step name (FileAccess)
   std::string Text;  // English detail: a format's, the system's, a conversion's
   char32_t Character = 0;
@@ -158,14 +211,56 @@ struct ErrorInfo {
   std::int64_t Number = 0;
   std::int64_t Count = 0;
   std::int64_t Limit = 0;
+  std::int64_t Offset = 0;  // a position in a file (Format)
 };
 
-// The reason in English, without the file (GameFileError puts it in front).
+// The values a reason's wording puts in place of %1, %2...; each front end shows each
+// type its own way.
+struct NumberArgument {
+  std::int64_t Value = 0;
+};
+struct ByteArgument {  // shown as 0xHH
+  unsigned Value = 0;
+};
+struct CharacterArgument {
+  char32_t Value = 0;
+};
+struct TextArgument {  // UTF-8, shown as it is
+  std::string Value;
+};
+struct FileArgument {  // a file, as the front end names the files it shows
+  std::filesystem::path Value;
+};
+struct PathArgument {  // a path of the player's, shown whole
+  std::filesystem::path Value;
+};
+struct FieldArgument {  // the input the error concerns (a front end may name it in front instead)
+  ErrorField Value;
+};
+struct PartArgument {
+  FilePart Value = FilePart::RecordSizeProbe;
+  std::int64_t Index = 0;
+};
+struct DetailArgument {  // the system's own words, English, for a front end that shows them
+  std::string Value;
+};
+using ReasonArgument = std::variant<NumberArgument, ByteArgument, CharacterArgument, TextArgument,
+                                    FileArgument, PathArgument, FieldArgument, PartArgument, DetailArgument>;
+
+struct ReasonArguments {
+  // Which of a kind's wordings: the file action, the format fault, or one of two forms
+  // (one file or several, one byte or several).
+  int Variant = 0;
+  std::vector<ReasonArgument> Values;
+};
+
+// The one mapping from an error's fields to its wording's arguments, for every front end.
+[[nodiscard]] ReasonArguments ArgumentsOf(const ErrorInfo& info);
+// The English wording of a kind and variant with %n for the arguments; empty for none.
+[[nodiscard]] std::string_view EnglishWording(ErrorKind kind, int variant);
+// The reason in English, without the file (GameFileError puts it in front) and without
+// the field (a front end names it as it names its inputs).
 [[nodiscard]] std::string EnglishReason(const ErrorInfo& info);
-// The same without the field's name in front, for a caller that names the field itself.
-[[nodiscard]] std::string EnglishReasonOfField(const ErrorInfo& info);
-// The field as a car manifest names it ("colours[1].textures[0]"); empty for none.
-[[nodiscard]] std::string ManifestFieldName(const ErrorField& field);
 // "U+0416".
 [[nodiscard]] std::string CodePointLabel(char32_t codePoint);
 
@@ -199,11 +294,16 @@ class GameFileError : public Error {
   GameFileError(ErrorInfo info, const std::string& message) : Error(std::move(info), message) {}
 };
 
-// The file's content does not follow its format.
+// The file's content does not follow its format: info's Fault and numbers say how.
 class FormatError final : public GameFileError {
  public:
-  FormatError(std::filesystem::path file, std::string reason)
-      : GameFileError({.Kind = ErrorKind::Format, .File = std::move(file), .Text = std::move(reason)}) {}
+  explicit FormatError(ErrorInfo info) : GameFileError(AsFormat(std::move(info))) {}
+
+ private:
+  static ErrorInfo AsFormat(ErrorInfo info) {
+    info.Kind = ErrorKind::Format;
+    return info;
+  }
 };
 
 // The file system refused a step (open, read, write, rename, copy, delete).

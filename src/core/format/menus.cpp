@@ -36,8 +36,10 @@ ManufacturerSection FindManufacturerSection(std::string_view bytes, const std::f
   for (int k = 1; k <= kManufacturerSectionMarker + 1; ++k) {
     const std::size_t at = bytes.find(kMenuSectionMarker, start);
     if (at == std::string_view::npos)
-      throw FormatError(file, "the menu definition holds " + std::to_string(k - 1) +
-                                  " section markers; the manufacturer section needs 31");
+      throw FormatError({.File = file,
+                         .Fault = FormatFault::MenuSectionMarkers,
+                         .Count = k - 1,
+                         .Limit = kManufacturerSectionMarker + 1});
     if (k == kManufacturerSectionMarker + 1) return ManufacturerSection{previous, at};
     previous = at;
     start = at + 1;
@@ -59,16 +61,15 @@ ManufacturerList LoadManufacturerList(std::string_view menuDefBytes, const TextT
   ManufacturerList list;
   list.ItemCount = ManufacturerItemCount(section);
   if (list.ItemCount < 1)
-    in.Fail("the manufacturer section holds no manufacturer item (" +
-            std::to_string(section.P31 - section.P30) + " bytes between its markers)");
+    in.Fail({.Fault = FormatFault::NoManufacturerItem,
+             .Count = static_cast<std::int64_t>(section.P31 - section.P30)});
 
   const auto firstTextId =
       static_cast<std::int64_t>(section.P30 + kMenuDefFirstManufacturerOffset + kTextIdOffset);
   constexpr auto kStride = static_cast<std::int64_t>(kMenuDefItemSize);
   std::vector<std::int32_t> itemTextIds;
   for (int i = 1; i <= list.ItemCount; ++i)
-    itemTextIds.push_back(
-        in.Int32At(firstTextId + kStride * (i - 1), "the text id of manufacturer item " + std::to_string(i)));
+    itemTextIds.push_back(in.Int32At(firstTextId + kStride * (i - 1), FilePart::ManufacturerItemTextId, i));
 
   // One pass over the texts for all items (a few dozen), by sorted id.
   std::vector<std::int32_t> wanted = itemTextIds;
@@ -114,7 +115,7 @@ void InsertIntoMenuDef(std::string& extended, std::size_t loadedSize, std::int32
   const ManufacturerSection section = FindManufacturerSection(old, file);
   const int count = ManufacturerItemCount(section);
   if (count < 1 || count >= kMaxManufacturers)
-    throw FormatError(file, "cannot append to a manufacturer section of " + std::to_string(count) + " items");
+    throw FormatError({.File = file, .Fault = FormatFault::SectionCannotGrow, .Count = count});
   const std::size_t last = section.P31 - kMenuDefLastManufacturerFromEnd;  // manufacturer item M
   const std::size_t added = last + kMenuDefItemSize;
   // Everything from item M on moves one item up, so M stays and its copy becomes M + 1.
@@ -129,14 +130,16 @@ void InsertIntoMenuDef(std::string& extended, std::size_t loadedSize, std::int32
 
 int CheckManufacturerMenu(std::string_view bytes, const std::filesystem::path& file) {
   const ByteReader in(bytes, file);
-  const std::int64_t count = in.Int32At(kManufacturerMenuCountOffset, "the item count");
+  const std::int64_t count = in.Int32At(kManufacturerMenuCountOffset, FilePart::MenuItemCount);
   if (count <= static_cast<std::int64_t>(kFrameItems))
-    in.Fail("the item count " + std::to_string(count) + " leaves no manufacturer item");
+    in.Fail({.Fault = FormatFault::MenuCountTooSmall, .Count = count});
   const std::int64_t needed = static_cast<std::int64_t>(kManufacturerMenuHeaderSize) +
                               static_cast<std::int64_t>(kManufacturerMenuItemSize) * count;
   if (static_cast<std::int64_t>(in.Size()) != needed)
-    in.Fail("the file has " + std::to_string(in.Size()) + " bytes, but its item count " +
-            std::to_string(count) + " needs " + std::to_string(needed));
+    in.Fail({.Fault = FormatFault::MenuSizeWrong,
+             .Number = count,
+             .Count = static_cast<std::int64_t>(in.Size()),
+             .Limit = needed});
   return static_cast<int>(count);
 }
 
@@ -145,8 +148,7 @@ void InsertIntoManufacturerMenu(std::string& extended, std::size_t loadedSize, s
   const int count = CheckManufacturerMenu(std::string_view(extended).substr(0, loadedSize), file);
   const int manufacturers = count - static_cast<int>(kFrameItems);
   if (manufacturers >= kMaxManufacturers)
-    throw FormatError(
-        file, "the manufacturer menu already holds " + std::to_string(manufacturers) + " manufacturers");
+    throw FormatError({.File = file, .Fault = FormatFault::MenuFull, .Count = manufacturers});
   // The size matches the count (checked above), so items can be placed from the front.
   const std::size_t last = kManufacturerMenuHeaderSize +
                            (static_cast<std::size_t>(count) - kTrailingItems - 1) * kManufacturerMenuItemSize;

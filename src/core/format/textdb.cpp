@@ -27,9 +27,9 @@ void TextTable::Rebase(const char* from, std::size_t size, const char* to) {
 
 TextTable LoadTextDb(std::string_view bytes, const std::filesystem::path& file) {
   const ByteReader in(bytes, file);
-  const std::int64_t count = in.Int32At(0, "the entry count");
-  if (count < 1) in.Fail("the text database holds no entries (count " + std::to_string(count) + ")");
-  in.Require(0, 8 * (count + 1), "the entry table of " + std::to_string(count) + " entries");
+  const std::int64_t count = in.Int32At(0, FilePart::EntryCount);
+  if (count < 1) in.Fail({.Fault = FormatFault::NoTextEntries, .Count = count});
+  in.Require(0, 8 * (count + 1), FilePart::EntryTable, count);
 
   const auto size = static_cast<std::int64_t>(in.Size());
   TextTable table;
@@ -47,18 +47,16 @@ TextTable LoadTextDb(std::string_view bytes, const std::filesystem::path& file) 
       start = ReadInt32(bytes, static_cast<std::size_t>(8 * k + 4));
       const std::int64_t next = ReadInt32(bytes, static_cast<std::size_t>(8 * k + 12));
       if (next <= start)
-        in.Fail("the text offset of entry " + std::to_string(k + 1) + " (" + std::to_string(next) +
-                ") does not follow that of entry " + std::to_string(k) + " (" + std::to_string(start) + ")");
+        in.Fail(
+            {.Fault = FormatFault::TextOffsetsOutOfOrder, .Number = k + 1, .Count = next, .Offset = start});
       length = next - start - 1;
       lastStart = next;
     } else {
       start = lastStart;
       length = size - start - 1;
-      if (length < 0)
-        in.Fail("the last text offset (" + std::to_string(start) + ") lies beyond the end of the file");
+      if (length < 0) in.Fail({.Fault = FormatFault::LastTextBeyondEnd, .Offset = start});
     }
-    // The message is only made for a text that fails.
-    if (!in.Holds(start, length)) in.Require(start, length, "the text of entry " + std::to_string(k));
+    in.Require(start, length, FilePart::EntryText, k);
     entry.Text = bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
   }
   return table;

@@ -18,28 +18,24 @@ std::string UpToFirstZero(std::string_view field) {
 
 std::vector<VehicleRecord> LoadVehicleNames(std::string_view bytes, const std::filesystem::path& file) {
   const ByteReader in(bytes, file);
-  const std::int64_t count = in.Int32At(kVehicleCountOffset, "the vehicle count");
+  const std::int64_t count = in.Int32At(kVehicleCountOffset, FilePart::VehicleCount);
   std::vector<VehicleRecord> vehicles;
   if (count <= 0) return vehicles;
   const std::int64_t smallestRecord = 4 + kMinVehicleBodyLength;
   if (count > (static_cast<std::int64_t>(in.Size()) - static_cast<std::int64_t>(kFirstVehicleOffset)) /
                   smallestRecord)
-    in.Fail("the vehicle count " + std::to_string(count) + " is more than the file can hold");
+    in.Fail({.Fault = FormatFault::VehicleCountTooLarge, .Count = count});
   vehicles.reserve(static_cast<std::size_t>(count));
 
   std::int64_t pos = kFirstVehicleOffset;
   for (std::int64_t j = 1; j <= count; ++j) {
-    // The name of the record is only made for one that fails.
-    auto what = [j] { return "vehicle record " + std::to_string(j); };
     VehicleRecord record;
     record.Offset = static_cast<std::size_t>(pos);
-    if (!in.Holds(pos, 4)) (void)in.Int32At(pos, what());
+    in.Require(pos, 4, FilePart::VehicleRecord, j);
     record.BodyLength = ReadInt32(bytes, record.Offset);
     if (record.BodyLength < kMinVehicleBodyLength)
-      in.Fail("the BodyLength of " + what() + " is " + std::to_string(record.BodyLength) +
-              ", too short for its model name");
-    if (!in.Holds(pos, 4 + static_cast<std::int64_t>(record.BodyLength)))
-      in.Require(pos, 4 + static_cast<std::int64_t>(record.BodyLength), what());
+      in.Fail({.Fault = FormatFault::BodyLengthTooShort, .Number = j, .Count = record.BodyLength});
+    in.Require(pos, 4 + static_cast<std::int64_t>(record.BodyLength), FilePart::VehicleRecord, j);
     record.ModelName = UpToFirstZero(bytes.substr(record.Offset + 4, kNameFieldSize));
     pos += 4 + static_cast<std::int64_t>(record.BodyLength);
     vehicles.push_back(std::move(record));

@@ -70,7 +70,7 @@ class SystemRegParser final {
       text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     if (lines_.empty() || TrimRight(lines_.front()) != "WINE REGISTRY Version 2")
-      throw FormatError(file_, "not a Wine registry file: the first line is not \"WINE REGISTRY Version 2\"");
+      throw FormatError({.File = file_, .Fault = FormatFault::NotARegistry});
   }
 
   // The value from the first of the keys that holds it.
@@ -97,7 +97,7 @@ class SystemRegParser final {
       const std::u16string name = Unescape(text, pos, '"');
       if (!EqualsIgnoringAsciiCase(name, valueName)) continue;
       const std::string_view rest = TrimLeft(text.substr(pos));
-      if (rest.empty() || rest.front() != '=') Fail("expected '=' after the value name");
+      if (rest.empty() || rest.front() != '=') Fail();
       found[*section] = ParseData(TrimLeft(rest.substr(1)));
       if (*section == 0) break;
     }
@@ -107,8 +107,12 @@ class SystemRegParser final {
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& reason) const {
-    throw FormatError(file_, "line " + std::to_string(line_ + 1) + ": " + reason);
+  // The error names the line and shows it; the line tells the player what is wrong.
+  [[noreturn]] void Fail() const {
+    throw FormatError({.File = file_,
+                       .Fault = FormatFault::RegistryLine,
+                       .Text = std::string(lines_[line_]),
+                       .Number = static_cast<std::int64_t>(line_ + 1)});
   }
 
   // Reads up to the unescaped closing character; pos starts after the opening one and
@@ -153,7 +157,7 @@ class SystemRegParser final {
           std::size_t digits = 0;
           for (; digits < 4 && pos < text.size() && HexDigit(text[pos]) >= 0; ++digits, ++pos)
             unit = unit * 16 + static_cast<unsigned>(HexDigit(text[pos]));
-          if (digits == 0) Fail("\\x without hex digits");
+          if (digits == 0) Fail();
           out += static_cast<char16_t>(unit);
           break;
         }
@@ -169,7 +173,7 @@ class SystemRegParser final {
           }
       }
     }
-    if (pos >= text.size()) Fail(std::string("missing closing ") + closing);
+    if (pos >= text.size()) Fail();
     ++pos;
     return out;
   }
@@ -190,10 +194,10 @@ class SystemRegParser final {
   std::uint32_t ParseTypeNumber(std::string_view& data) const {
     if (data.empty() || data.front() != '(') return 0;
     const std::size_t close = data.find(')');
-    if (close == std::string_view::npos || close == 1 || close > 9) Fail("bad value type");
+    if (close == std::string_view::npos || close == 1 || close > 9) Fail();
     std::uint32_t type = 0;
     for (const char c : data.substr(1, close - 1)) {
-      if (HexDigit(c) < 0) Fail("bad value type");
+      if (HexDigit(c) < 0) Fail();
       type = type * 16 + static_cast<std::uint32_t>(HexDigit(c));
     }
     data.remove_prefix(close + 1);
@@ -201,19 +205,19 @@ class SystemRegParser final {
   }
 
   RegistryValue ParseString(std::uint32_t type, std::string_view data) const {
-    if (data.empty() || data.front() != '"') Fail("a string value must start with a quote");
+    if (data.empty() || data.front() != '"') Fail();
     std::size_t pos = 1;
     const std::u16string text = Unescape(data, pos, '"');
-    if (!TrimRight(data.substr(pos)).empty()) Fail("text after the closing quote of a string value");
+    if (!TrimRight(data.substr(pos)).empty()) Fail();
     return {type, StringBytes(text)};
   }
 
   RegistryValue ParseDword(std::string_view data) const {
     data = TrimRight(data);
-    if (data.empty() || data.size() > 8) Fail("a dword value needs 1 to 8 hex digits");
+    if (data.empty() || data.size() > 8) Fail();
     std::uint32_t number = 0;
     for (const char c : data) {
-      if (HexDigit(c) < 0) Fail("bad hex digit in a dword value");
+      if (HexDigit(c) < 0) Fail();
       number = number * 16 + static_cast<std::uint32_t>(HexDigit(c));
     }
     std::string bytes(4, '\0');
@@ -227,7 +231,7 @@ class SystemRegParser final {
       joined += data.substr(0, data.size() - 1);
       if (++line_ == lines_.size()) {
         --line_;
-        Fail("the hex data continues past the end of the file");
+        Fail();
       }
       lines_[line_] = TrimLeft(lines_[line_]);
     }
@@ -241,8 +245,7 @@ class SystemRegParser final {
       list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
       // One trailing comma is harmless; an empty item anywhere else is not.
       if (item.empty() && list.empty() && comma != std::string_view::npos) break;
-      if (item.empty() || item.size() > 2 || HexDigit(item.front()) < 0 || HexDigit(item.back()) < 0)
-        Fail("bad hex byte \"" + std::string(item) + "\"");
+      if (item.empty() || item.size() > 2 || HexDigit(item.front()) < 0 || HexDigit(item.back()) < 0) Fail();
       bytes += static_cast<char>(item.size() == 1 ? HexDigit(item[0])
                                                   : HexDigit(item[0]) * 16 + HexDigit(item[1]));
     }
@@ -254,7 +257,7 @@ class SystemRegParser final {
     if (data.starts_with("str")) {
       data.remove_prefix(3);
       const std::uint32_t type = ParseTypeNumber(data);
-      if (type == 0 || data.empty() || data.front() != ':') Fail("bad string value type");
+      if (type == 0 || data.empty() || data.front() != ':') Fail();
       return ParseString(type, data.substr(1));
     }
     if (data.starts_with("dword:")) return ParseDword(data.substr(6));
@@ -262,10 +265,10 @@ class SystemRegParser final {
       data.remove_prefix(3);
       std::uint32_t type = kRegBinary;
       if (!data.empty() && data.front() == '(') type = ParseTypeNumber(data);
-      if (data.empty() || data.front() != ':') Fail("bad hex value type");
+      if (data.empty() || data.front() != ':') Fail();
       return ParseHex(type, data.substr(1));
     }
-    Fail("unknown kind of value data");
+    Fail();
   }
 
   std::filesystem::path file_;

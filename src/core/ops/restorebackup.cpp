@@ -291,7 +291,7 @@ BackupRestore PlanFromSet(const GameFolder& folder, FileLayer& files, const fs::
   std::vector<std::string> backups;
   for (const BackupSetTable& table : set.Tables) {
     if (std::find(tables.begin(), tables.end(), table.Table) == tables.end())
-      throw FormatError(setFile, "the set names a table this game does not have");
+      throw FormatError({.File = setFile, .Fault = FormatFault::BackupSetUnknownTable});
     const fs::path backup = BackupName(table.Table);
     if (!HasBackup(table.Table))
       throw PreflightError(

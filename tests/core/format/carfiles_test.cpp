@@ -6,6 +6,7 @@
 
 #include "core/format/bytetext.h"
 #include "core/format/errors.h"
+#include "support/formatfault.h"
 
 namespace vehiquo {
 namespace {
@@ -66,18 +67,36 @@ TEST(CarFiles, CountRoundsHalfToEven) {
   EXPECT_EQ(CarCountFromSize(100, 164), -1);
 }
 
-TEST(CarFiles, FilesWithoutCarsAreRefusedNamingTheFile) {
-  const std::string noCars(2 * 168, '\0');
-  const std::string tooShortToProbe(164, 'x');
-  for (const std::string& bytes : {noCars, tooShortToProbe, std::string()}) {
+TEST(CarFiles, FilesWithoutCarsAreRefusedWithTheirFault) {
+  struct Case {
+    const char* name;
+    CarFileKind kind;
+    std::string bytes;
+    FaultAt fault;
+  };
+  using enum FormatFault;
+  const Case cases[] = {
+      {"no byte", CarFileKind::CarIndex, "", {PartOutside, FilePart::RecordSizeProbe, 0, 1, 0, 164}},
+      {"too short to probe",
+       CarFileKind::CarIndex,
+       std::string(164, 'x'),
+       {PartOutside, FilePart::RecordSizeProbe, 0, 1, 164, 164}},
+      {"the two frame records only", CarFileKind::CarIndex, std::string(2 * 168, '\0'), {NoCar, {}, 0, 336}},
+      // Half a record over the frame rounds to no car.
+      {"half a car", CarFileKind::CarIndex, std::string(2 * 168 + 84, '\0'), {NoCar, {}, 0, 420}},
+      {"encyclopedia frame only", CarFileKind::Cyclopedia, std::string(2 * 204, '\0'), {NoCar, {}, 0, 408}},
+  };
+  for (const Case& c : cases) {
+    const bool index = c.kind == CarFileKind::CarIndex;
+    const std::filesystem::path file = index ? "tables/carindex.def" : "tables/carcyclopedia.def";
     try {
-      (void)LoadCarIndex(bytes, "tables/carindex.def");
-      ADD_FAILURE() << bytes.size() << " bytes loaded";
+      (void)(index ? LoadCarIndex(c.bytes, file) : LoadCarCyclopedia(c.bytes, file));
+      ADD_FAILURE() << c.name << ": loaded";
     } catch (const FormatError& e) {
-      EXPECT_EQ(e.FileName(), "carindex.def");
+      EXPECT_EQ(e.File(), file) << c.name;
+      EXPECT_EQ(FaultOf(e.Info()), c.fault) << c.name;
     }
   }
-  EXPECT_THROW((void)LoadCarCyclopedia(std::string(2 * 204, '\0'), "carcyclopedia.def"), FormatError);
 }
 
 TEST(FindCarRecordByName, IgnoresAsciiCaseLastMatchWinsAndFallsBackToCarOne) {

@@ -6,6 +6,7 @@
 
 #include "core/format/bytetext.h"
 #include "core/format/errors.h"
+#include "support/formatfault.h"
 
 namespace vehiquo {
 namespace {
@@ -71,6 +72,7 @@ TEST(ManufacturerSection, FewerThan31MarkersIsRefused) {
     FAIL();
   } catch (const FormatError& e) {
     EXPECT_EQ(e.FileName(), "menu.def");
+    EXPECT_EQ(FaultOf(e.Info()), (FaultAt{FormatFault::MenuSectionMarkers, {}, 0, 30, 31}));
   }
 }
 
@@ -86,7 +88,12 @@ TEST(LoadManufacturerList, KeepsItemPositionsWhenATextIsMissingOrDoubled) {
 }
 
 TEST(LoadManufacturerList, SectionWithoutManufacturerItemsIsRefused) {
-  EXPECT_THROW((void)LoadManufacturerList(MenuDef(0), Names(1), "menu.def"), FormatError);
+  try {
+    (void)LoadManufacturerList(MenuDef(0), Names(1), "menu.def");
+    FAIL();
+  } catch (const FormatError& e) {
+    EXPECT_EQ(FaultOf(e.Info()), (FaultAt{FormatFault::NoManufacturerItem, {}, 0, 36 * 5}));
+  }
 }
 
 TEST(ManufacturerItemLayout, PlacesItemsInTwoColumnsOf18) {
@@ -170,16 +177,28 @@ TEST(AddManufacturerToManufacturerMenu, GrowsBy32BytesWithTheGivenLayout) {
   }
 }
 
-TEST(AddManufacturerToManufacturerMenu, MalformedFilesAreRefusedNamingTheFile) {
-  const std::string good = ManufacturerMenu(3);
-  const std::string cases[] = {good.substr(0, good.size() - 1), good + "x", ManufacturerMenu(0), "abc",
-                               ManufacturerMenu(32)};
-  for (const std::string& bytes : cases) {
+TEST(AddManufacturerToManufacturerMenu, MalformedFilesAreRefusedWithTheirFault) {
+  const std::string good = ManufacturerMenu(3);  // 7 items of 32 bytes after a 16-byte header
+  struct Case {
+    const char* name;
+    std::string bytes;
+    FaultAt fault;
+  };
+  using enum FormatFault;
+  const Case cases[] = {
+      {"a byte short", good.substr(0, good.size() - 1), {MenuSizeWrong, {}, 7, 239, 240}},
+      {"a byte over", good + "x", {MenuSizeWrong, {}, 7, 241, 240}},
+      {"no manufacturer", ManufacturerMenu(0), {MenuCountTooSmall, {}, 0, 4}},
+      {"no count", "abc", {PartOutside, FilePart::MenuItemCount, 0, 4, 3, 8}},
+      {"full", ManufacturerMenu(32), {MenuFull, {}, 0, 32}},
+  };
+  for (const Case& c : cases) {
     try {
-      (void)AddManufacturerToManufacturerMenu(bytes, 5, "tables/menu/selectcarmanufacturer.mnu");
-      ADD_FAILURE() << bytes.size() << " bytes accepted";
+      (void)AddManufacturerToManufacturerMenu(c.bytes, 5, "tables/menu/selectcarmanufacturer.mnu");
+      ADD_FAILURE() << c.name << ": accepted";
     } catch (const FormatError& e) {
-      EXPECT_EQ(e.FileName(), "selectcarmanufacturer.mnu");
+      EXPECT_EQ(e.FileName(), "selectcarmanufacturer.mnu") << c.name;
+      EXPECT_EQ(FaultOf(e.Info()), c.fault) << c.name;
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include "core/format/bytetext.h"
 #include "core/format/errors.h"
+#include "support/formatfault.h"
 
 namespace vehiquo {
 namespace {
@@ -65,23 +66,38 @@ TEST(TextDb, SavingAnEmptyTableWritesTheCountOnly) {
   EXPECT_EQ(SaveTextDb(TextTable{}), std::string(4, '\0'));
 }
 
-TEST(TextDb, MalformedFilesAreRefusedNamingTheFile) {
+TEST(TextDb, MalformedFilesAreRefusedWithTheirFault) {
   struct Case {
     const char* name;
     std::string bytes;
+    FaultAt fault;
   };
+  using enum FormatFault;
   const Case cases[] = {
-      {"no entries", Dword(0) + Dword(0)},
-      {"huge count in a tiny file", Dword(2147483647) + std::string(16, '\0')},
-      {"negative count", Dword(-3) + std::string(16, '\0')},
-      {"shorter than its count", Dword(1) + Dword(0)},
-      {"offsets decrease", TextDbFile(3, {{1, 32}, {2, 30}, {3, 36}}, "abcdefgh")},
-      {"equal offsets", TextDbFile(2, {{1, 24}, {2, 24}}, "abcd")},
-      {"offset beyond the end", TextDbFile(2, {{1, 24}, {2, 900}}, "abcd")},
-      {"negative offset", TextDbFile(2, {{1, -50}, {2, 24}}, "abcd")},
-      {"last offset beyond the end", TextDbFile(3, {{1, 32}, {2, 34}, {3, 35}}, "ab")},
-      {"lone entry without its text byte", Dword(1) + Dword(0) + Dword(5) + Dword(16)},
-      {"truncated header", "\x01\x00"s},
+      {"no entries", Dword(0) + Dword(0), {NoTextEntries}},
+      {"negative count", Dword(-3) + std::string(16, '\0'), {NoTextEntries, {}, 0, -3}},
+      {"truncated header", "\x01\x00"s, {PartOutside, FilePart::EntryCount, 0, 4, 2, 0}},
+      {"shorter than its count", Dword(1) + Dword(0), {PartOutside, FilePart::EntryTable, 1, 16, 8, 0}},
+      {"huge count in a tiny file",
+       Dword(2147483647) + std::string(16, '\0'),
+       {PartOutside, FilePart::EntryTable, 2147483647, 8 * 2147483648LL, 20, 0}},
+      {"offsets decrease",
+       TextDbFile(3, {{1, 32}, {2, 30}, {3, 36}}, "abcdefgh"),
+       {TextOffsetsOutOfOrder, {}, 2, 30, 0, 32}},
+      {"equal offsets", TextDbFile(2, {{1, 24}, {2, 24}}, "abcd"), {TextOffsetsOutOfOrder, {}, 2, 24, 0, 24}},
+      // The text before an offset past the end runs out of the file.
+      {"middle offset beyond the end",
+       TextDbFile(2, {{1, 24}, {2, 900}}, "abcd"),
+       {PartOutside, FilePart::EntryText, 1, 875, 28, 24}},
+      {"negative offset",
+       TextDbFile(2, {{1, -50}, {2, 24}}, "abcd"),
+       {PartOutside, FilePart::EntryText, 1, 73, 28, -50}},
+      {"last offset beyond the end",
+       TextDbFile(3, {{1, 32}, {2, 34}, {3, 35}}, "ab"),
+       {LastTextBeyondEnd, {}, 0, 0, 0, 35}},
+      {"lone entry without its text byte",
+       Dword(1) + Dword(0) + Dword(5) + Dword(16),
+       {LastTextBeyondEnd, {}, 0, 0, 0, 16}},
   };
   for (const Case& c : cases) {
     try {
@@ -89,6 +105,7 @@ TEST(TextDb, MalformedFilesAreRefusedNamingTheFile) {
       ADD_FAILURE() << c.name << ": loaded";
     } catch (const FormatError& e) {
       EXPECT_EQ(e.FileName(), "textdb_xx.def") << c.name;
+      EXPECT_EQ(FaultOf(e.Info()), c.fault) << c.name;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
 #include "core/format/errors.h"
+#include "support/formatfault.h"
 
 namespace vehiquo {
 namespace {
@@ -53,18 +54,29 @@ TEST(LoadVehicleNames, NameEndsAtTheFirstZeroAndZeroCountGivesNothing) {
   EXPECT_TRUE(LoadVehicleNames(VehicleFile(-4, ""), "v").empty());
 }
 
-TEST(LoadVehicleNames, MalformedFilesAreRefusedNamingTheFile) {
+TEST(LoadVehicleNames, MalformedFilesAreRefusedWithTheirFault) {
   struct Case {
     const char* name;
     std::string bytes;
+    FaultAt fault;
   };
+  using enum FormatFault;
   const Case cases[] = {
-      {"count larger than the records", VehicleFile(3, Record("a", 40) + Record("b", 40))},
-      {"huge count", VehicleFile(2147483647, Record("a", 40))},
-      {"body past the end", VehicleFile(1, Record("a", 40).substr(0, 30))},
-      {"body length below 32", VehicleFile(1, Record("a", 31) + std::string(8, '\0'))},
-      {"negative body length", VehicleFile(1, Int32ToBytes(-8) + PadName32("a"))},
-      {"no count", "\x01\x02\x03"s},
+      {"no count", "\x01\x02\x03"s, {PartOutside, FilePart::VehicleCount, 0, 4, 3, 4}},
+      {"count more than the file can hold",
+       VehicleFile(3, Record("a", 40) + Record("b", 40)),
+       {VehicleCountTooLarge, {}, 0, 3}},
+      {"huge count", VehicleFile(2147483647, Record("a", 40)), {VehicleCountTooLarge, {}, 0, 2147483647}},
+      // Room for the count's smallest records, but the body runs past the end.
+      {"body past the end",
+       VehicleFile(1, Record("a", 40).substr(0, 38)),
+       {PartOutside, FilePart::VehicleRecord, 1, 44, 46, 8}},
+      {"body length below 32",
+       VehicleFile(1, Record("a", 31) + std::string(8, '\0')),
+       {BodyLengthTooShort, {}, 1, 31}},
+      {"negative body length",
+       VehicleFile(2, Record("a", 40) + Int32ToBytes(-8) + PadName32("a")),
+       {BodyLengthTooShort, {}, 2, -8}},
   };
   for (const Case& c : cases) {
     try {
@@ -72,6 +84,7 @@ TEST(LoadVehicleNames, MalformedFilesAreRefusedNamingTheFile) {
       ADD_FAILURE() << c.name << ": loaded";
     } catch (const FormatError& e) {
       EXPECT_EQ(e.FileName(), "vehicles.bin") << c.name;
+      EXPECT_EQ(FaultOf(e.Info()), c.fault) << c.name;
     }
   }
 }

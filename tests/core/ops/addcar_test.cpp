@@ -7,6 +7,7 @@
 #include "core/change/transaction.h"
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
+#include "manifest/fieldname.h"
 #include "support/gamefixture.h"
 
 namespace vehiquo {
@@ -297,7 +298,7 @@ TEST_F(AddCarTest, BadInputIsRefusedBeforeAnythingIsWritten) {
       (void)PlanAddCar(data, game_.Folder(), car);
       ADD_FAILURE() << c.field << " accepted";
     } catch (const InvalidInputError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.field, 0), 0U) << e.what();
+      EXPECT_EQ(ManifestFieldName(e.Info().Field), c.field) << e.what();
     }
   }
 }

@@ -1,0 +1,123 @@
+#include "app/texts/opencar.h"
+
+#include <array>
+#include <utility>
+
+#include "app/texts/safety.h"
+
+namespace vehiquo::app {
+namespace {
+
+struct Row {
+  OpenCarText Key;
+  std::array<const char*, 3> Text;
+};
+
+// German, English, French side by side, as in the other tables.
+constexpr Row kTexts[] = {
+    {OpenCarText::OpenCarTitle, {"Auto öffnen", "Open car", "Ouvrir une voiture"}},
+    {OpenCarText::OpenCarFilter,
+     {"Auto-Manifest (*.json)", "Car manifest (*.json)", "Manifeste de voiture (*.json)"}},
+    {OpenCarText::ManifestRefused,
+     {"Das Auto aus „%1“ lässt sich nicht öffnen: %2", "The car from “%1” cannot be opened: %2",
+      "La voiture de « %1 » ne peut pas être ouverte : %2"}},
+    {OpenCarText::ManifestFieldRefused,
+     {"Das Auto aus „%1“ lässt sich nicht öffnen.\n\nFeld „%2“: %3",
+      "The car from “%1” cannot be opened.\n\nField “%2”: %3",
+      "La voiture de « %1 » ne peut pas être ouverte.\n\nChamp « %2 » : %3"}},
+    {OpenCarText::ManifestNotAManifest,
+     {"Die Datei ist nicht lesbar, zu groß oder kein Auto-Manifest im JSON-Format.",
+      "the file cannot be read, is too large or is no car manifest in JSON.",
+      "le fichier est illisible, trop grand ou n'est pas un manifeste de voiture en JSON."}},
+    {OpenCarText::ManifestRequired, {"fehlt.", "is missing.", "manque."}},
+    {OpenCarText::ManifestWrongType,
+     {"hat die falsche Art von Wert (Text, Zahl, Liste oder Objekt).",
+      "has the wrong kind of value (text, number, list or object).",
+      "a un type de valeur incorrect (texte, nombre, liste ou objet)."}},
+    {OpenCarText::ManifestUnknownField,
+     {"ist kein Feld eines Auto-Manifests.", "is no field of a car manifest.",
+      "n'est pas un champ d'un manifeste de voiture."}},
+    {OpenCarText::ManifestEmpty, {"darf nicht leer sein.", "must not be empty.", "ne doit pas être vide."}},
+    {OpenCarText::ManifestTooLong,
+     {"ist zu lang; höchstens %1 Zeichen passen.", "is too long; at most %1 characters fit.",
+      "est trop long ; %1 caractères au plus tiennent."}},
+    {OpenCarText::ManifestNotInCodePage,
+     {"enthält ein Zeichen, das die Texte des Spiels nicht aufnehmen können.",
+      "holds a character that the game's texts cannot hold.",
+      "contient un caractère que les textes du jeu ne peuvent pas contenir."}},
+    {OpenCarText::ManifestForbiddenCharacter,
+     {"enthält ein Zeichen, das hier nicht erlaubt ist.", "holds a character that is not allowed here.",
+      "contient un caractère qui n'est pas permis ici."}},
+    {OpenCarText::ManifestOutsideFolder,
+     {"„%1“ liegt nicht im Ordner des Manifests.", "“%1” does not lie in the manifest's folder.",
+      "« %1 » ne se trouve pas dans le dossier du manifeste."}},
+    {OpenCarText::ManifestFileMissing,
+     {"Die Datei „%1“ gibt es nicht.", "the file “%1” does not exist.", "le fichier « %1 » n'existe pas."}},
+    {OpenCarText::ManifestNotAFile,
+     {"„%1“ ist keine Datei.", "“%1” is not a file.", "« %1 » n'est pas un fichier."}},
+    {OpenCarText::ManifestWrongCount,
+     {"hat zu viele oder zu wenige Einträge.", "has too many or too few entries.",
+      "a trop ou trop peu d'entrées."}},
+    {OpenCarText::ManifestOutOfRange,
+     {"Die Nummer %1 gibt es im geladenen Spiel nicht.", "the number %1 does not exist in the loaded game.",
+      "le numéro %1 n'existe pas dans le jeu chargé."}},
+    {OpenCarText::ManifestNoSuchName,
+     {"Im geladenen Spiel heißt nichts „%1“.", "nothing in the loaded game is named “%1”.",
+      "rien dans le jeu chargé ne s'appelle « %1 »."}},
+    {OpenCarText::ManifestAmbiguous,
+     {"„%1“ nennt mehrere Einträge; bitte die Nummer angeben.",
+      "“%1” names several entries; give the number instead.",
+      "« %1 » désigne plusieurs entrées ; indiquez plutôt le numéro."}},
+    {OpenCarText::ManifestNotAChoice,
+     {"„%1“ ist keiner der erlaubten Werte.", "“%1” is none of the allowed values.",
+      "« %1 » n'est aucune des valeurs permises."}},
+    {OpenCarText::OpenedCarToCorrect,
+     {"Das Auto aus „%1“ steht im Assistenten, aber so kann es nicht hinzugefügt werden:\n\n%2",
+      "The car from “%1” is in the wizard, but it cannot be added as it is:\n\n%2",
+      "La voiture de « %1 » est dans l'assistant, mais elle ne peut pas être ajoutée telle quelle :\n\n%2"}},
+    {OpenCarText::WhyNoExplosion,
+     {"Zuerst die Datei des Explosionsmodells wählen.", "Choose the explosion model file first.",
+      "Choisissez d'abord le fichier du modèle d'explosion."}},
+};
+
+}  // namespace
+
+QString TextFor(OpenCarText text, Language language) {
+  for (const Row& row : kTexts)
+    if (row.Key == text) return QString::fromUtf8(row.Text[static_cast<std::size_t>(language)]);
+  return {};
+}
+
+QString ManifestErrorText(const manifest::ManifestError& error, const std::filesystem::path& file,
+                          Language language) {
+  using manifest::ManifestProblem;
+  static constexpr std::pair<ManifestProblem, OpenCarText> kProblems[] = {
+      {ManifestProblem::NotAManifest, OpenCarText::ManifestNotAManifest},
+      {ManifestProblem::Required, OpenCarText::ManifestRequired},
+      {ManifestProblem::WrongType, OpenCarText::ManifestWrongType},
+      {ManifestProblem::UnknownField, OpenCarText::ManifestUnknownField},
+      {ManifestProblem::Empty, OpenCarText::ManifestEmpty},
+      {ManifestProblem::TooLong, OpenCarText::ManifestTooLong},
+      {ManifestProblem::NotInCodePage, OpenCarText::ManifestNotInCodePage},
+      {ManifestProblem::ForbiddenCharacter, OpenCarText::ManifestForbiddenCharacter},
+      {ManifestProblem::OutsideFolder, OpenCarText::ManifestOutsideFolder},
+      {ManifestProblem::FileMissing, OpenCarText::ManifestFileMissing},
+      {ManifestProblem::NotAFile, OpenCarText::ManifestNotAFile},
+      {ManifestProblem::WrongCount, OpenCarText::ManifestWrongCount},
+      {ManifestProblem::OutOfRange, OpenCarText::ManifestOutOfRange},
+      {ManifestProblem::NoSuchName, OpenCarText::ManifestNoSuchName},
+      {ManifestProblem::Ambiguous, OpenCarText::ManifestAmbiguous},
+      {ManifestProblem::NotAChoice, OpenCarText::ManifestNotAChoice},
+  };
+  OpenCarText problem = OpenCarText::ManifestNotAManifest;
+  for (const auto& [kind, text] : kProblems)
+    if (kind == error.Problem()) problem = text;
+  QString reason = TextFor(problem, language);
+  if (reason.contains(QStringLiteral("%1"))) reason = reason.arg(QString::fromStdString(error.Value()));
+  if (error.Field().empty())
+    return TextFor(OpenCarText::ManifestRefused, language).arg(FileNameText(file), reason);
+  return TextFor(OpenCarText::ManifestFieldRefused, language)
+      .arg(FileNameText(file), QString::fromStdString(error.Field()), reason);
+}
+
+}  // namespace vehiquo::app

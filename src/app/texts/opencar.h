@@ -1,0 +1,48 @@
+#pragma once
+
+// Opening a car's manifest into the wizard, and why it is refused.
+// Each exists in German, English and French; %n marks a value filled in by the caller.
+
+#include <QString>
+
+#include <filesystem>
+
+#include "app/texts/languages.h"
+#include "manifest/manifest.h"
+
+namespace vehiquo::app {
+
+enum class OpenCarText {
+  OpenCarTitle,
+  OpenCarFilter,
+  ManifestRefused,       // %1 the manifest, %2 the reason
+  ManifestFieldRefused,  // %1 the manifest, %2 the field, %3 the reason
+  ManifestNotAManifest,
+  ManifestRequired,
+  ManifestWrongType,
+  ManifestUnknownField,
+  ManifestEmpty,
+  ManifestTooLong,  // %1 bytes that fit
+  ManifestNotInCodePage,
+  ManifestForbiddenCharacter,
+  ManifestOutsideFolder,  // %1 the path given
+  ManifestFileMissing,    // the same
+  ManifestNotAFile,       // the same
+  ManifestWrongCount,
+  ManifestOutOfRange,  // %1 the number given
+  ManifestNoSuchName,  // %1 the name given
+  ManifestAmbiguous,   // the same
+  ManifestNotAChoice,  // %1 the value given
+  OpenedCarToCorrect,  // %1 the manifest, %2 the reason
+  WhyNoExplosion,
+};
+
+inline constexpr int kOpenCarTextCount = static_cast<int>(OpenCarText::WhyNoExplosion) + 1;
+
+[[nodiscard]] QString TextFor(OpenCarText text, Language language);
+
+// Why a car's manifest cannot be opened, naming the field.
+[[nodiscard]] QString ManifestErrorText(const manifest::ManifestError& error,
+                                        const std::filesystem::path& file, Language language);
+
+}  // namespace vehiquo::app
