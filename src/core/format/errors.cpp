@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/format/pathtext.h"
+
 namespace vehiquo {
 namespace {
 
@@ -70,11 +72,6 @@ std::string EnglishPart(FilePart part, std::int64_t index) {
   return {};
 }
 
-std::string Utf8OfPath(const std::filesystem::path& path) {
-  const std::u8string text = path.generic_u8string();
-  return {text.begin(), text.end()};
-}
-
 std::string Utf8OfCharacter(char32_t c) {
   std::string out;
   if (c < 0x80) {
@@ -105,8 +102,8 @@ std::string English(const ReasonArgument& argument) {
                         },
                         [](const CharacterArgument& a) { return Utf8OfCharacter(a.Value); },
                         [](const TextArgument& a) { return a.Value; },
-                        [](const FileArgument& a) { return Utf8OfPath(a.Value); },
-                        [](const PathArgument& a) { return Utf8OfPath(a.Value); },
+                        [](const FileArgument& a) { return GenericPathText(a.Value); },
+                        [](const PathArgument& a) { return GenericPathText(a.Value); },
                         [](const FieldArgument& a) { return Subject(a.Value.Input); },
                         [](const PartArgument& a) { return EnglishPart(a.Value, a.Index); },
                         [](const DetailArgument& a) { return a.Value.empty() ? a.Value : ": " + a.Value; },
@@ -350,9 +347,7 @@ ReasonArguments ArgumentsOf(const ErrorInfo& info) {
     case ErrorKind::ManufacturerMenuFull:
       return {0, {count, limit}};
     case ErrorKind::SourcesCollide:
-      return {0,
-              {PathArgument{info.File},
-               PathArgument{std::filesystem::path(std::u8string(info.Name.begin(), info.Name.end()))}}};
+      return {0, {PathArgument{info.File}, PathArgument{Utf8Path(info.Name)}}};
     case ErrorKind::ManufacturerNameTaken:
     case ErrorKind::ModelNameTaken:
       return {0, {number, name}};
