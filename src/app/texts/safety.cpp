@@ -74,20 +74,13 @@ QString SafetyTextFor(SafetyText text, Language language) {
   return {};
 }
 
-namespace {
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 QString FileNameText(const std::filesystem::path& file) {
-  return FromUtf8(PathText(file.filename()));
+  return QString::fromStdString(PathText(file.filename()));
 }
 
 QString GameFileText(const std::filesystem::path& file, const std::filesystem::path& gameFolder) {
-  return FromUtf8(GameFileName(file, gameFolder));
+  return QString::fromStdString(GameFileName(file, gameFolder));
 }
 
 QString NameList(const QStringList& names, Language language) {
