@@ -18,6 +18,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
+# The window needs a Windows Qt (scripts/windows-qt.sh makes one): VEHIQUO_WINDOWS_QT names
+# its folder. Its tools (moc, rcc, uic) are the host's Qt of the same version.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VEHIQUO_WINDOWS_QT)
+if(VEHIQUO_WINDOWS_QT)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${VEHIQUO_WINDOWS_QT})
+  set(QT_HOST_PATH /usr)
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()
+
 # Lets CMake (ctest, test discovery) run the .exe files here. Debian's wine64 package
 # keeps its loader out of PATH.
 find_program(VEHIQUO_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)

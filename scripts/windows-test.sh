@@ -10,7 +10,10 @@ source scripts/common.sh
 build="$root/build/mingw"
 
 scripts/deps.sh
-cmake --preset mingw >/dev/null
+# The window's Windows Qt: built once into a cache (half an hour of two cores on a fresh
+# machine), seconds after that.
+qt="$(scripts/windows-qt.sh)"
+cmake --preset mingw -DVEHIQUO_BUILD_GUI=ON -DVEHIQUO_WINDOWS_QT="$qt" >/dev/null
 cmake --build --preset mingw -j"$jobs"
 
 # The tests flush every file they write, hundreds of times per test; on a disk under
@@ -44,11 +47,12 @@ run() {
   fi
 }
 
-# The three suites at once: each spends most of its time waiting on the file system.
-suites=(data_tests operations_tests cli_tests)
+# The suites at once: each spends most of its time waiting on the file system. The
+# window's run offscreen.
+suites=(data_tests operations_tests cli_tests app_tests wizard_tests)
 pids=()
 for suite in "${suites[@]}"; do
-  "$wine" "$build/tests/$suite.exe" --gtest_brief=1 >"$build/$suite.log" 2>&1 &
+  QT_QPA_PLATFORM=offscreen "$wine" "$build/tests/$suite.exe" --gtest_brief=1 >"$build/$suite.log" 2>&1 &
   pids+=($!)
 done
 for i in "${!suites[@]}"; do

@@ -316,14 +316,15 @@ void TForm1::RadioGroup1Click() {
 
 void TForm1::ApplyLanguage(const LanguageTexts& texts) {
   // Qt's own dialogs and buttons (file dialogs, "OK", "Cancel") in the player's language,
-  // from the system's Qt translations where they are installed.
+  // from the system's Qt translations where they are installed, else from those built in.
   if (qtTexts_) QCoreApplication::removeTranslator(qtTexts_.get());
   qtTexts_.reset();
   if (language_ != Language::English) {
     auto translator = std::make_unique<QTranslator>();
     const QString name =
         language_ == Language::German ? QStringLiteral("qtbase_de") : QStringLiteral("qtbase_fr");
-    if (translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        translator->load(name, QStringLiteral(":/qt-translations"))) {
       QCoreApplication::installTranslator(translator.get());
       qtTexts_ = std::move(translator);
     }

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# A static Qt for Windows (MinGW-w64, posix threads), cross-built from Debian's own source
+# package of exactly the host's Qt version, whose tools (moc, rcc, uic) the build uses.
+# What the window needs only: Core, Gui, Widgets, Test, the windows and offscreen
+# platform plugins and the styles.
+#
+# The result lies in a cache outside the work tree and is reused when complete; a fresh
+# machine spends about half an hour of two cores on it. Phases go to stderr, the Qt
+# folder (for CMAKE_PREFIX_PATH) to stdout:
+#   qt="$(scripts/windows-qt.sh)"
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+source scripts/common.sh
+
+say() { echo "== $(date +%T) windows qt: $*" >&2; }
+
+version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"  # 6.4.2+dfsg-10
+upstream="${version%%[+-]*}"                             # 6.4.2
+cache="${VEHIQUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vehiquo}"
+prefix="$cache/qt-$upstream-mingw"
+# Written last, naming the source it was built from: a build cut short leaves none.
+stamp="$prefix/vehiquo-built-from"
+
+if [[ -f "$stamp" && "$(cat "$stamp")" == "qt6-base $version" ]]; then
+  say "cached in $prefix"
+  echo "$prefix"
+  exit 0
+fi
+started=$SECONDS
+
+# Debian's source packages come from the mirrors this machine already uses: every
+# binary source gets its source twin, named after nothing but what is configured here.
+sources=/etc/apt/sources.list.d/vehiquo-deb-src.sources
+if ! apt-get source --print-uris qt6-base="$version" >/dev/null 2>&1; then
+  say "adding source entries for the configured mirrors"
+  sudo=""
+  [[ "$(id -u)" -ne 0 ]] && sudo="sudo"
+  {
+    for file in /etc/apt/sources.list.d/*.sources; do
+      [[ "$file" == "$sources" ]] && continue
+      # deb822 stanzas, each again for sources (a doubled deb-src one only makes apt warn).
+      sed -E 's/^Types:.*$/Types: deb-src/' "$file"
+      echo
+    done
+    if [[ -f /etc/apt/sources.list ]]; then
+      # One-line entries, turned into stanzas of the same meaning.
+      grep -E '^deb ' /etc/apt/sources.list | while read -r _ uri suite components; do
+        printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n\n' "$uri" "$suite" "$components"
+      done
+    fi
+  } | $sudo tee "$sources" >/dev/null
+  $sudo apt-get update -qq
+fi
+
+work="$cache/qt-$upstream-work"
+rm -rf "$work" "$prefix"
+mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+
+say "fetching the source of qt6-base $version"
+(cd "$work" && apt-get source -qq qt6-base="$version" >/dev/null 2>&1)
+src="$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
+[[ -f "$src/CMakeLists.txt" ]] || {
+  echo "no Qt source in $work" >&2
+  exit 1
+}
+
+say "configuring"
+# Debian's repacked source leaves out the tablet header the Windows platform plugin
+# includes, hence no tablet events. OpenGL stays: the plugin does not compile without it.
+cmake -S "$src" -B "$work/build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DQT_HOST_PATH=/usr \
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DBUILD_SHARED_LIBS=OFF \
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF \
+  -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_tabletevent=OFF \
+  -DFEATURE_system_zlib=OFF -DFEATURE_icu=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
+  -DFEATURE_vulkan=OFF >"$work/configure.log" 2>&1 || {
+  tail -40 "$work/configure.log" >&2
+  exit 1
+}
+
+say "building (about 1,100 steps)"
+cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1 || {
+  grep -B2 -A12 -m3 'FAILED' "$work/build.log" >&2 || tail -40 "$work/build.log" >&2
+  exit 1
+}
+cmake --install "$work/build" >/dev/null
+
+echo "qt6-base $version" >"$stamp"
+say "built in $(((SECONDS - started) / 60)) min into $prefix"
+echo "$prefix"
