@@ -1,6 +1,6 @@
 # What an installed copy holds, and the packages made of it (scripts/package.sh):
 # - a Linux build makes the Debian package of both programs (cpack -G DEB);
-# - the MinGW build makes the Windows zip of vehiquo-cli.exe (cpack -G ZIP).
+# - the MinGW build makes the Windows zip of vehiquo.exe and vehiquo-cli.exe (cpack -G ZIP).
 
 # The package script builds the programs it packs; installing does not build the rest
 # of the tree first (the MinGW build's tests, say).
@@ -71,7 +71,7 @@ if(WIN32)
                  NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME vehiquo-cli-${VEHIQUO_FILE_VERSION}-windows-x64)
+  set(CPACK_PACKAGE_FILE_NAME vehiquo-${VEHIQUO_FILE_VERSION}-windows-x64)
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_PACKAGE_VERSION ${VEHIQUO_DEBIAN_VERSION})

@@ -17,7 +17,7 @@ packages="$root/build/packages"
 
 shopt -s nullglob
 debs=("$packages"/vehiquo_*.deb)
-zips=("$packages"/vehiquo-cli-*-windows-x64.zip)
+zips=("$packages"/vehiquo-*-windows-x64.zip)
 shopt -u nullglob
 if [[ ${#debs[@]} -ne 1 || ${#zips[@]} -ne 1 ]]; then
   echo "build/packages/ should hold one .deb and one zip: run scripts/package.sh" >&2
@@ -124,7 +124,7 @@ mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$zip")
 exe="$(echo "$work"/zip/*/vehiquo-cli.exe)"
 [[ -f "$exe" ]] || fail "no vehiquo-cli.exe in the zip"
-for file in README.txt help/vqh_de_help.html help/vqh_en_help.html help/vqh_fr_help.html; do
+for file in vehiquo.exe README.txt help/vqh_de_help.html help/vqh_en_help.html help/vqh_fr_help.html; do
   [[ -s "$(dirname "$exe")/$file" ]] || fail "$file is missing in the zip"
 done
 exe_shown="$("$wine" "$exe" --version | tr -d '\r')"

@@ -2,7 +2,7 @@
 # Builds the packages a player installs, into build/packages/:
 #   vehiquo_<version>_<arch>.deb           the window and vehiquo-cli for Debian, from the
 #                                          Release build in build/release
-#   vehiquo-cli-<version>-windows-x64.zip  vehiquo-cli.exe for Windows, from the MinGW
+#   vehiquo-<version>-windows-x64.zip      vehiquo.exe and vehiquo-cli.exe for Windows, from the MinGW
 #                                          build in build/mingw (scripts/windows-test.sh's)
 # Only the programs are built for them, no tests; scripts/package-test.sh checks them.
 set -euo pipefail
@@ -23,7 +23,7 @@ cmake --build build/release -j"$jobs" --target vehiquo vehiquo-cli vehiquo-cli-m
 
 echo "== Windows zip"
 cmake --preset mingw >/dev/null
-cmake --build build/mingw -j"$jobs" --target vehiquo-cli
+cmake --build build/mingw -j"$jobs" --target vehiquo vehiquo-cli
 (cd build/mingw && cpack -G ZIP -D CPACK_OUTPUT_FILE_PREFIX="$out" >/dev/null)
 
 ls -l "$out"

@@ -165,4 +165,52 @@ compare_scenario() {
 }
 run "CLI scenario, Linux and Windows builds" compare_scenario
 
+# The window itself, as a player starts it: vehiquo.exe under Wine on a virtual screen, in
+# each language (Wine takes the system language from LANG), on a demo folder given on its
+# command line, loaded with Alt+L. It must come up, change on the load and stay up; the
+# screenshots (build/mingw/window-<language>-*.png) are there to be looked at.
+window_smoke() {
+  local display=":$((90 + RANDOM % 100))" xvfb window_pid demo="$build/window-demo" failed=0
+  Xvfb "$display" -screen 0 1280x900x24 >/dev/null 2>&1 &
+  xvfb=$!
+  rm -rf "$demo"
+  "$wine" "$build/src/cli/vehiquo-cli.exe" make-demo "$(winpath "$demo")" >/dev/null || failed=1
+  local lang
+  for lang in de_DE en_US fr_FR; do
+    [[ $failed -eq 0 ]] || break
+    DISPLAY="$display" LANG="$lang.UTF-8" "$wine" "$build/src/app/vehiquo.exe" "$(winpath "$demo")" \
+      >"$build/window-$lang.log" 2>&1 &
+    window_pid=$!
+    local window=""
+    for _ in $(seq 60); do
+      window="$(DISPLAY="$display" xdotool search --name '^Vehiquo ' 2>/dev/null | head -n 1)" && [[ -n "$window" ]] && break
+      sleep 1
+    done
+    if [[ -z "$window" ]]; then
+      echo "vehiquo.exe ($lang) showed no window" >&2
+      failed=1
+    else
+      sleep 2
+      DISPLAY="$display" import -window root "$build/window-$lang-start.png"
+      DISPLAY="$display" xdotool windowactivate --sync "$window" key --window "$window" alt+l 2>/dev/null || true
+      sleep 3
+      DISPLAY="$display" import -window root "$build/window-$lang-loaded.png"
+      if cmp -s "$build/window-$lang-start.png" "$build/window-$lang-loaded.png"; then
+        echo "vehiquo.exe ($lang) did not change on Alt+L" >&2
+        failed=1
+      fi
+      kill -0 "$window_pid" 2>/dev/null || {
+        echo "vehiquo.exe ($lang) ended by itself" >&2
+        failed=1
+      }
+    fi
+    kill "$window_pid" 2>/dev/null || true
+    "$wineserver" -k 2>/dev/null || true
+    wait "$window_pid" 2>/dev/null || true
+  done
+  kill "$xvfb" 2>/dev/null || true
+  return "$failed"
+}
+run "vehiquo.exe on a virtual screen" window_smoke
+
 exit "$status"
