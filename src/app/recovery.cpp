@@ -1,5 +1,6 @@
 #include "app/recovery.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <exception>
@@ -171,8 +172,10 @@ void OfferRecovery(QWidget* parent, Dialogs& dialogs, const GameFolder& folder, 
   }
   QString message = TextFor(outcome, language);
   if (!report.MovedFrom.empty())
-    message += QStringLiteral("\n\n") + TextFor(RecoveryText::RecoveredMoved, language)
-                                            .arg(QString::fromStdU16String(report.MovedFrom.u16string()));
+    // The journal keeps it with forward slashes; a Windows player reads backslashes.
+    message += QStringLiteral("\n\n") +
+               TextFor(RecoveryText::RecoveredMoved, language)
+                   .arg(QDir::toNativeSeparators(QString::fromStdU16String(report.MovedFrom.u16string())));
   dialogs.ShowMessage(parent, MessageIcon::Information, TextFor(RecoveryText::RecoveredTitle, language),
                       message);
 }

@@ -195,8 +195,12 @@ TEST_F(PicturesTest, AnythingButAPlainPictureFileLeavesTheFrameEmpty) {
     window_.form->GroupBox5->SetCurrentRow(2);
     ASSERT_EQ(Shown("CarImage"), QColor(Qt::red));
     if (!c.Make()) {
+#ifdef _WIN32
+      continue;  // links need a right Windows rarely grants, and Wine none
+#else
       ADD_FAILURE() << "cannot make it here";
       continue;
+#endif
     }
     Load();
     window_.form->GroupBox5->SetCurrentRow(2);
