@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   qt6-base-dev qt6-translations-l10n
   clang libclang-rt-dev
-  g++-mingw-w64-x86-64 wine64 googletest
+  g++-mingw-w64-x86-64 wine64 googletest fonts-wine
   dpkg-dev desktop-file-utils xvfb xdotool imagemagick  # the packages and the windows: made, then checked
 )
 

@@ -29,6 +29,10 @@ trap cleanup EXIT
 echo "== Wine prefix"
 rm -rf "$build/wineprefix"
 use_wine "$build/wineprefix"
+# The window's tests run offscreen, where a static Windows Qt finds fonts only in
+# QT_QPA_FONTDIR (without, every glyph is a box and no layout can be measured): Wine's own
+# fonts, the stand-ins of Windows'. Wine hands no QT_ variable through, hence the registry.
+"$wine" reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ /d "$(winpath /usr/share/wine/fonts)" /f >/dev/null
 if [[ -d /dev/shm && -w /dev/shm ]]; then
   temp="$(mktemp -d /dev/shm/vehiquo-wine.XXXXXX)"
   for name in TEMP TMP; do
@@ -47,12 +51,11 @@ run() {
   fi
 }
 
-# The suites at once: each spends most of its time waiting on the file system. The
-# window's run offscreen.
+# The suites at once: each spends most of its time waiting on the file system.
 suites=(data_tests operations_tests cli_tests app_tests wizard_tests)
 pids=()
 for suite in "${suites[@]}"; do
-  QT_QPA_PLATFORM=offscreen "$wine" "$build/tests/$suite.exe" --gtest_brief=1 >"$build/$suite.log" 2>&1 &
+  "$wine" "$build/tests/$suite.exe" --gtest_brief=1 >"$build/$suite.log" 2>&1 &
   pids+=($!)
 done
 for i in "${!suites[@]}"; do
@@ -165,49 +168,63 @@ compare_scenario() {
 }
 run "CLI scenario, Linux and Windows builds" compare_scenario
 
-# The window itself, as a player starts it: vehiquo.exe under Wine on a virtual screen, in
-# each language (Wine takes the system language from LANG), on a demo folder given on its
-# command line, loaded with Alt+L. It must come up, change on the load and stay up; the
-# screenshots (build/mingw/window-<language>-*.png) are there to be looked at.
+# The window itself, as a player starts it: vehiquo.exe under Wine on a virtual screen,
+# proposing the demo folder the game's registry value names (as the installer writes it),
+# loaded with Alt+L, then switched to German and French. It must come up, change on each step and stay up; the screenshots
+# (build/mingw/window-*.png) are there to be looked at.
 window_smoke() {
-  local display=":$((90 + RANDOM % 100))" xvfb window_pid demo="$build/window-demo" failed=0
+  local display=":$((90 + RANDOM % 100))" xvfb window_pid window="" demo="$build/window-demo" failed=0
   Xvfb "$display" -screen 0 1280x900x24 >/dev/null 2>&1 &
   xvfb=$!
-  rm -rf "$demo"
+  rm -rf "$demo" "$build"/window-*.png
   "$wine" "$build/src/cli/vehiquo-cli.exe" make-demo "$(winpath "$demo")" >/dev/null || failed=1
-  local lang
-  for lang in de_DE en_US fr_FR; do
-    [[ $failed -eq 0 ]] || break
-    DISPLAY="$display" LANG="$lang.UTF-8" "$wine" "$build/src/app/vehiquo.exe" "$(winpath "$demo")" \
-      >"$build/window-$lang.log" 2>&1 &
-    window_pid=$!
-    local window=""
-    for _ in $(seq 60); do
-      window="$(DISPLAY="$display" xdotool search --name '^Vehiquo ' 2>/dev/null | head -n 1)" && [[ -n "$window" ]] && break
-      sleep 1
-    done
-    if [[ -z "$window" ]]; then
-      echo "vehiquo.exe ($lang) showed no window" >&2
-      failed=1
-    else
-      sleep 2
-      DISPLAY="$display" import -window root "$build/window-$lang-start.png"
-      DISPLAY="$display" xdotool windowactivate --sync "$window" key --window "$window" alt+l 2>/dev/null || true
-      sleep 3
-      DISPLAY="$display" import -window root "$build/window-$lang-loaded.png"
-      if cmp -s "$build/window-$lang-start.png" "$build/window-$lang-loaded.png"; then
-        echo "vehiquo.exe ($lang) did not change on Alt+L" >&2
-        failed=1
-      fi
-      kill -0 "$window_pid" 2>/dev/null || {
-        echo "vehiquo.exe ($lang) ended by itself" >&2
-        failed=1
-      }
-    fi
-    kill "$window_pid" 2>/dev/null || true
-    "$wineserver" -k 2>/dev/null || true
-    wait "$window_pid" 2>/dev/null || true
+  "$wine" reg delete "$key64" /f >/dev/null 2>&1 || true
+  "$wine" reg add "$key32" /v idir /t REG_BINARY /f \
+    /d "$(printf '%s\\vantrel.exe\0' "$(winpath "$demo")" | hex)" >/dev/null || failed=1
+  # Wine's desktop takes its display from the first program of a session: a fresh one.
+  "$wineserver" -k 2>/dev/null || true
+  DISPLAY="$display" "$wine" "$build/src/app/vehiquo.exe" >"$build/window.log" 2>&1 &
+  window_pid=$!
+  for _ in $(seq 60); do
+    window="$(DISPLAY="$display" xdotool search --onlyvisible --name '^Vehiquo' 2>/dev/null | head -n 1)" && [[ -n "$window" ]] && break
+    sleep 1
   done
+  # step NAME ACTION...: does it, then the screen must differ from the one before.
+  local before="" shot
+  step() {
+    local name="$1"
+    shift
+    "$@" 2>/dev/null || true
+    sleep 3
+    shot="$build/window-$name.png"
+    DISPLAY="$display" import -window root "$shot"
+    if [[ -n "$before" ]] && cmp -s "$before" "$shot"; then
+      echo "vehiquo.exe: nothing changed on $name" >&2
+      failed=1
+    fi
+    before="$shot"
+  }
+  if [[ -z "$window" ]]; then
+    echo "vehiquo.exe showed no window" >&2
+    failed=1
+  else
+    # The language buttons, where the window puts them (its layout is fixed).
+    local x y
+    eval "$(DISPLAY="$display" xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y)=')"
+    x=$((X + 24))
+    y=$((Y + 53))
+    step 1-start true
+    step 2-loaded-english env DISPLAY="$display" xdotool key --window "$window" alt+l
+    step 3-german env DISPLAY="$display" xdotool mousemove "$x" "$y" click 1
+    step 4-french env DISPLAY="$display" xdotool mousemove "$x" $((y + 38)) click 1
+    kill -0 "$window_pid" 2>/dev/null || {
+      echo "vehiquo.exe ended by itself" >&2
+      failed=1
+    }
+  fi
+  kill "$window_pid" 2>/dev/null || true
+  "$wineserver" -k 2>/dev/null || true
+  wait "$window_pid" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   return "$failed"
 }
