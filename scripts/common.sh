@@ -20,3 +20,12 @@ use_wine() {
 
 # The Windows path of a folder here, through Wine's Z: drive.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Configures the MinGW build (build/mingw) with the window, on the Windows Qt that
+# scripts/windows-qt.sh builds once into a cache (half an hour of two cores on a fresh
+# machine, seconds after that).
+configure_mingw() {
+  local qt
+  qt="$(scripts/windows-qt.sh)"
+  cmake --preset mingw -DVEHIQUO_BUILD_GUI=ON -DVEHIQUO_WINDOWS_QT="$qt" >/dev/null
+}

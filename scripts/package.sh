@@ -22,7 +22,7 @@ cmake --build build/release -j"$jobs" --target vehiquo vehiquo-cli vehiquo-cli-m
 (cd build/release && cpack -G DEB -D CPACK_OUTPUT_FILE_PREFIX="$out" >/dev/null)
 
 echo "== Windows zip"
-cmake --preset mingw >/dev/null
+configure_mingw
 cmake --build build/mingw -j"$jobs" --target vehiquo vehiquo-cli
 (cd build/mingw && cpack -G ZIP -D CPACK_OUTPUT_FILE_PREFIX="$out" >/dev/null)
 

@@ -10,10 +10,7 @@ source scripts/common.sh
 build="$root/build/mingw"
 
 scripts/deps.sh
-# The window's Windows Qt: built once into a cache (half an hour of two cores on a fresh
-# machine), seconds after that.
-qt="$(scripts/windows-qt.sh)"
-cmake --preset mingw -DVEHIQUO_BUILD_GUI=ON -DVEHIQUO_WINDOWS_QT="$qt" >/dev/null
+configure_mingw
 cmake --build --preset mingw -j"$jobs"
 
 # The tests flush every file they write, hundreds of times per test; on a disk under
