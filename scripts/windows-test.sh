@@ -167,13 +167,16 @@ run "CLI scenario, Linux and Windows builds" compare_scenario
 
 # The window itself, as a player starts it: vehiquo.exe under Wine on a virtual screen,
 # proposing the demo folder the game's registry value names (as the installer writes it),
-# loaded with Alt+L, then switched to German and French. It must come up, change on each step and stay up; the screenshots
-# (build/mingw/window-*.png) are there to be looked at.
+# loaded with Alt+L; the scenario's car opened through File › Open car… and Wine's own file
+# dialog, added, found and deleted from the keyboard; then German and French. Each step
+# must change the screen, and the folder must end up byte for byte as the Linux command
+# line leaves a twin. The screenshots (build/mingw/window-*.png) are there to be looked at.
 window_smoke() {
   local display=":$((90 + RANDOM % 100))" xvfb window_pid window="" demo="$build/window-demo" failed=0
+  local twin="$build/window-twin"
   Xvfb "$display" -screen 0 1280x900x24 >/dev/null 2>&1 &
   xvfb=$!
-  rm -rf "$demo" "$build"/window-*.png
+  rm -rf "$demo" "$twin" "$build"/window-*.png
   "$wine" "$build/src/cli/vehiquo-cli.exe" make-demo "$(winpath "$demo")" >/dev/null || failed=1
   "$wine" reg delete "$key64" /f >/dev/null 2>&1 || true
   "$wine" reg add "$key32" /v idir /t REG_BINARY /f \
@@ -186,12 +189,13 @@ window_smoke() {
     window="$(DISPLAY="$display" xdotool search --onlyvisible --name '^Vehiquo' 2>/dev/null | head -n 1)" && [[ -n "$window" ]] && break
     sleep 1
   done
+  xdo() { DISPLAY="$display" xdotool "$@" 2>/dev/null; }
   # step NAME ACTION...: does it, then the screen must differ from the one before.
   local before="" shot
   step() {
     local name="$1"
     shift
-    "$@" 2>/dev/null || true
+    "$@" || true
     sleep 3
     shot="$build/window-$name.png"
     DISPLAY="$display" import -window root "$shot"
@@ -205,15 +209,34 @@ window_smoke() {
     echo "vehiquo.exe showed no window" >&2
     failed=1
   else
-    # The language buttons, where the window puts them (its layout is fixed).
-    local x y
+    # The menu and the language buttons, where the window puts them (its layout is fixed).
+    local X Y
     eval "$(DISPLAY="$display" xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y)=')"
-    x=$((X + 24))
-    y=$((Y + 53))
+    # Wine's file dialog starts in its name field.
+    open_car() {
+      xdo mousemove $((X + 17)) $((Y + 11)) click 1
+      sleep 1
+      xdo key Down Return
+      sleep 3
+      xdo type --delay 20 "$(winpath "$kit/car.json")"
+      xdo key Return
+    }
+    # The search field has the focus in that mode; the question's default is No.
+    find_and_delete() {
+      xdo type --delay 20 'Kit Roadster'
+      xdo key alt+f
+      sleep 1
+      xdo key alt+c
+    }
     step 1-start true
-    step 2-loaded-english env DISPLAY="$display" xdotool key --window "$window" alt+l
-    step 3-german env DISPLAY="$display" xdotool mousemove "$x" "$y" click 1
-    step 4-french env DISPLAY="$display" xdotool mousemove "$x" $((y + 38)) click 1
+    step 2-loaded-english xdo key --window "$window" alt+l
+    step 3-opened-car open_car
+    step 4-added xdo key alt+c
+    step 5-delete-mode xdo key Return alt+d
+    step 6-delete-question find_and_delete
+    step 7-deleted xdo key shift+Tab space
+    step 8-german xdo key Return mousemove $((X + 24)) $((Y + 53)) click 1
+    step 9-french xdo mousemove $((X + 24)) $((Y + 91)) click 1
     kill -0 "$window_pid" 2>/dev/null || {
       echo "vehiquo.exe ended by itself" >&2
       failed=1
@@ -223,6 +246,22 @@ window_smoke() {
   "$wineserver" -k 2>/dev/null || true
   wait "$window_pid" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
+
+  # The same through the Linux command line; backup sets compared apart from their names
+  # and times, as in the scenario.
+  local cli="$linux_build/src/cli/vehiquo-cli" side
+  { "$cli" make-demo "$twin" && "$cli" add-car "$twin" --manifest "$kit/car.json" &&
+    "$cli" remove-car "$twin" --name 'Kit Roadster'; } >/dev/null || failed=1
+  for side in "$demo" "$twin"; do
+    sed -i -E 's/^(run|made)\t.*/\1\t<this run>/' "$side/tables/vehiquo.vqb" || failed=1
+    mv "$side"/tables/vehiquo-backup/* "$side/tables/vehiquo-backup/this-run" || failed=1
+  done
+  if diff -r "$twin" "$demo"; then
+    echo "vehiquo.exe left the folder as the Linux command line does, $(find "$demo" -type f | wc -l) files"
+  else
+    echo "vehiquo.exe left the folder otherwise than the Linux command line" >&2
+    failed=1
+  fi
   return "$failed"
 }
 run "vehiquo.exe on a virtual screen" window_smoke
