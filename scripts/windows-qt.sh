@@ -19,10 +19,23 @@ version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"  # 6.4.2+dfsg-10
 upstream="${version%%[+-]*}"                             # 6.4.2
 cache="${VEHIQUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vehiquo}"
 prefix="$cache/qt-$upstream-mingw"
-# Written last, naming the source it was built from: a build cut short leaves none.
+# Debian's repacked source leaves out the tablet header the Windows platform plugin
+# includes, hence no tablet events. OpenGL stays: the plugin does not compile without it.
+options=(
+  -DCMAKE_BUILD_TYPE=Release
+  -DBUILD_SHARED_LIBS=OFF
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF
+  -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_tabletevent=OFF
+  -DFEATURE_system_zlib=OFF -DFEATURE_icu=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+  -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF
+)
+# Written last, naming the source and the options it was built with: a build cut short
+# leaves none, and a change of options builds anew.
 stamp="$prefix/vehiquo-built-from"
+built_from="qt6-base $version $(printf '%s\n' "${options[@]}" | sha256sum | cut -c1-16)"
 
-if [[ -f "$stamp" && "$(cat "$stamp")" == "qt6-base $version" ]]; then
+if [[ -f "$stamp" && "$(cat "$stamp")" == "$built_from" ]]; then
   say "cached in $prefix"
   echo "$prefix"
   exit 0
@@ -67,20 +80,12 @@ src="$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n
 }
 
 say "configuring"
-# Debian's repacked source leaves out the tablet header the Windows platform plugin
-# includes, hence no tablet events. OpenGL stays: the plugin does not compile without it.
 cmake -S "$src" -B "$work/build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DQT_HOST_PATH=/usr \
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DBUILD_SHARED_LIBS=OFF \
-  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF \
-  -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_tabletevent=OFF \
-  -DFEATURE_system_zlib=OFF -DFEATURE_icu=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
-  -DFEATURE_vulkan=OFF >"$work/configure.log" 2>&1 || {
+  "${options[@]}" >"$work/configure.log" 2>&1 || {
   tail -40 "$work/configure.log" >&2
   exit 1
 }
@@ -92,6 +97,6 @@ cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1 || {
 }
 cmake --install "$work/build" >/dev/null
 
-echo "qt6-base $version" >"$stamp"
+echo "$built_from" >"$stamp"
 say "built in $(((SECONDS - started) / 60)) min into $prefix"
 echo "$prefix"
