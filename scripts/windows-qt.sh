@@ -56,12 +56,13 @@ if ! apt-get source --print-uris qt6-base="$version" >/dev/null 2>&1; then
       sed -E 's/^Types:.*$/Types: deb-src/' "$file"
       echo
     done
-    if [[ -f /etc/apt/sources.list ]]; then
-      # One-line entries, turned into stanzas of the same meaning.
-      grep -E '^deb ' /etc/apt/sources.list | while read -r _ uri suite components; do
+    # One-line entries, turned into stanzas of the same meaning.
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      [[ -f "$file" ]] || continue
+      grep -E '^deb ' "$file" | while read -r _ uri suite components; do
         printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n\n' "$uri" "$suite" "$components"
       done
-    fi
+    done
   } | $sudo tee "$sources" >/dev/null
   $sudo apt-get update -qq
 fi
