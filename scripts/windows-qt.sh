@@ -59,7 +59,7 @@ if ! apt-get source --print-uris qt6-base="$version" >/dev/null 2>&1; then
     # One-line entries, turned into stanzas of the same meaning.
     for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
       [[ -f "$file" ]] || continue
-      grep -E '^deb ' "$file" | while read -r _ uri suite components; do
+      { grep -E '^deb ' "$file" || true; } | while read -r _ uri suite components; do
         printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n\n' "$uri" "$suite" "$components"
       done
     done
