@@ -35,6 +35,7 @@
 #include "app/texts/restore.h"
 #include "app/texts/safety.h"
 #include "core/change/installs.h"
+#include "core/change/leftovers.h"
 #include "core/change/recovery.h"
 #include "core/files/fileio.h"
 #include "core/files/folderlock.h"
@@ -386,6 +387,10 @@ void TForm1::ResetTables() {
 }
 
 void TForm1::Button26Click() {
+  LoadFiles(true);
+}
+
+void TForm1::LoadFiles(bool playerAsked) {
   ResetTables();
   data_.reset();
   EnterNotLoadedState();
@@ -412,13 +417,35 @@ void TForm1::Button26Click() {
                          texts.MsgLoadErrorPrefix + QString::fromStdString(e.StepFileName()) + u'.');
     return;
   }
+  try {
+    unsettled_ = LeftoverRefusal(folder_.Folder, ProtectableTables(folder_), files);
+  } catch (const GameFileError& e) {
+    unsettled_ = e.Info();  // what the transaction would stumble on as well
+  }
   FillFromData(*data_);
   EnterLoadedState();
   dialogs_.SuggestFolder(QString::fromStdString(PathText(folder_.Folder)));
-  // Shown as far as it can be read, but never written: the player should know at once.
-  if (!data_->Damage.empty())
-    dialogs_.ShowMessage(this, MessageIcon::Warning, TextFor(CheckText::LoadDamagedTitle, language_),
-                         LoadDamageText(data_->Damage, language_));
+  // Shown as far as it can be read, but never written: the player should know at once,
+  // and once; the modes it blocks say so on their own lines.
+  const QString damage = data_->Damage.empty() ? QString() : LoadDamageText(data_->Damage, language_);
+  if (!damage.isEmpty() && (playerAsked || damage != shownDamage_))
+    dialogs_.ShowMessage(this, MessageIcon::Warning, TextFor(CheckText::LoadDamagedTitle, language_), damage);
+  shownDamage_ = damage;
+}
+
+std::optional<ErrorInfo> TForm1::RefusalOf(WriteOperation operation) const {
+  if (!data_) return std::nullopt;
+  if (unsettled_) return unsettled_;
+  if (std::optional<ErrorInfo> damage = DamagedTableRefusal(*data_, operation)) return damage;
+  switch (operation) {
+    case WriteOperation::AddCar:
+      return std::nullopt;
+    case WriteOperation::RemoveCar:
+      return CarRemovalRefusal(*data_);
+    case WriteOperation::AddManufacturer:
+      return ManufacturerAdditionRefusal(*data_);
+  }
+  return std::nullopt;
 }
 
 void TForm1::FillFromData(const GameData& loaded) {
@@ -435,6 +462,7 @@ void TForm1::FillFromData(const GameData& loaded) {
 void TForm1::EnterNotLoadedState() {
   // Its plan views the tables that go.
   openedCar_.reset();
+  unsettled_.reset();
   GroupBox1->Clear();
   for (QToolButton* b : {SpeedButton3, SpeedButton2, SpeedButton1}) b->setEnabled(false);
   GroupBox2->Clear();
@@ -451,12 +479,13 @@ void TForm1::EnterLoadedState() {
   const fs::path gameFolder = folder_.Folder;
   GroupBox1->SetGameFolder(gameFolder);
   GroupBox5->SetGameFolder(gameFolder);
-  GroupBox1->SetGame(*data_, page);
-  GroupBox5->SetGame(*data_, page);
-  GroupBox2->SetGame(*data_, page);
+  GroupBox1->SetGame(*data_, page, RefusalOf(WriteOperation::AddCar));
+  GroupBox5->SetGame(*data_, page, RefusalOf(WriteOperation::RemoveCar));
+  GroupBox2->SetGame(*data_, page, RefusalOf(WriteOperation::AddManufacturer));
   GroupBox4->SetGame(*data_, page);
   for (QToolButton* b : {SpeedButton3, SpeedButton2, SpeedButton1}) b->setEnabled(true);
-  MM12->setEnabled(true);
+  // Restoring the backups mends damage, but waits for an interrupted run like any change.
+  MM12->setEnabled(!unsettled_);
   MM14->setEnabled(true);
   ShowReasons();
 }
@@ -487,12 +516,12 @@ void TForm1::ShowReasons() {
   const auto reason = [this](const std::optional<ErrorInfo>& refusal) {
     return refusal ? ReasonText(*refusal, language_) : QString();
   };
-  SpeedButton1->setToolTip({});
-  MM12->setToolTip({});
+  MM12->setToolTip(reason(unsettled_));
   MM14->setToolTip({});
   // The panels say it on their own buttons and reason lines.
-  SpeedButton2->setToolTip(reason(CarRemovalRefusal(*data_)));
-  SpeedButton3->setToolTip(reason(ManufacturerAdditionRefusal(*data_)));
+  SpeedButton1->setToolTip(reason(RefusalOf(WriteOperation::AddCar)));
+  SpeedButton2->setToolTip(reason(RefusalOf(WriteOperation::RemoveCar)));
+  SpeedButton3->setToolTip(reason(RefusalOf(WriteOperation::AddManufacturer)));
 }
 
 bool TForm1::AgreeToReplace(ChangePlan& plan) {
@@ -533,7 +562,7 @@ bool TForm1::RunOperation(const Operation& operation) {
     dialogs_.ShowMessage(this, MessageIcon::Error, operation.Failed.Title,
                          operation.Failed.Text + QStringLiteral("\n\n") + failure);
   busy_ = false;
-  Button26Click();
+  LoadFiles(false);
   return failure.isEmpty();
 }
 

@@ -80,6 +80,7 @@ class TForm1 final : public QMainWindow {
   void MM22Click();
   void RadioGroup1Click();
   void AdvDirectoryEdit1Change();
+  // The player's "Load files".
   void Button26Click();
   void EnterNotLoadedState();
   void EnterLoadedState();
@@ -129,6 +130,12 @@ class TForm1 final : public QMainWindow {
   // Runs a handler; an error it does not handle itself goes to the general error report.
   void Guarded(const std::function<void()>& handler);
   void ReportError(const QString& text);
+  // Loads the folder, after offering to settle what an interrupted run left. The damage
+  // warning shows on the player's load, and after an operation only when it changed.
+  void LoadFiles(bool playerAsked);
+  // Why the loaded folder would refuse the operation now, before the player fills in
+  // anything: an unsettled run, a damaged table it writes, or its own rule.
+  [[nodiscard]] std::optional<ErrorInfo> RefusalOf(WriteOperation operation) const;
   void ResetTables();
   void ShowReasons();
   void FillFromData(const GameData& loaded);
@@ -158,6 +165,9 @@ class TForm1 final : public QMainWindow {
   Dialogs& dialogs_;
   GameFolder folder_;
   std::optional<GameData> data_;
+  // What an interrupted run left in the loaded folder and the player left as it was.
+  std::optional<ErrorInfo> unsettled_;
+  QString shownDamage_;  // the damage warning last shown
   std::string registryGameDir_;
   Language language_ = Language::German;
   bool languageApplied_ = false;

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -70,7 +74,7 @@ TEST_F(HealthTest, TheCheckReportsAHealthyFolderThenNamesTheDamageInTheInterface
   EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");
 }
 
-TEST_F(HealthTest, ALoadThatFindsDamageSaysSoAtOnceAndTheDeletionIsRefused) {
+TEST_F(HealthTest, ALoadThatFindsDamageSaysSoAtOnce) {
   CutTheCarIndex();
   window_.form->LanguageItems[1]->click();
   Load();
@@ -80,18 +84,53 @@ TEST_F(HealthTest, ALoadThatFindsDamageSaysSoAtOnceAndTheDeletionIsRefused) {
   EXPECT_TRUE(window_.dialogs.Messages[0].Text.contains("\n    The file carindex.def"))
       << window_.dialogs.Messages[0].Text.toStdString();
   ASSERT_TRUE(window_.form->LoadedData().has_value());  // shown as far as it can be read
+}
 
-  const auto before = testing::Snapshot(game_.Folder());
-  window_.dialogs.Messages.clear();
-  window_.Find<QToolButton>("SpeedButton2")->click();
-  window_.form->GroupBox5->SetCurrentRow(2);
-  window_.dialogs.Replies.push_back(true);
-  window_.Find<QPushButton>("Button25")->click();
-  ASSERT_FALSE(window_.dialogs.Messages.empty());
-  EXPECT_EQ(window_.dialogs.Messages[0].Icon, MessageIcon::Error);
-  EXPECT_TRUE(window_.dialogs.Messages[0].Text.contains("carindex.def"))
-      << window_.dialogs.Messages[0].Text.toStdString();
-  EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");
+// Each mode that would write a damaged table says so on its line and in its mode
+// button's tooltip and opens no button that leads to the refusal; the others stay open.
+// The warning comes once per load the player asks for, not again after an operation.
+TEST(DamagedFolder, TheModesThatWouldWriteADamagedTableAreClosedWithTheReason) {
+  for (const testing::DamagedGame& damaged : testing::DamagedGames()) {
+    SCOPED_TRACE(damaged.Name);
+    GameFixture game;
+    damaged.Damage(game.Folder());
+    Window window;
+    window.Show();
+    window.form->ChooseGameFolder(testing::Path(game.Folder()));
+    window.Find<QPushButton>("Button26")->click();
+    ASSERT_EQ(window.dialogs.Messages.size(), 1U);
+    const QString table = QString::fromStdString(std::filesystem::path(damaged.File).filename().string());
+    const std::array<testing::Window::ModeState, 3> modes = window.Modes();
+    const bool blocks[] = {damaged.BlocksAddCar, damaged.BlocksRemoveCar, damaged.BlocksAddManufacturer};
+    for (std::size_t k = 0; k < modes.size(); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(modes[k].Open, !blocks[k]);
+      EXPECT_EQ(modes[k].Line.contains(table), blocks[k]) << modes[k].Line.toStdString();
+      EXPECT_EQ(modes[k].Tip, modes[k].Line);
+    }
+
+    // An operation the damage lets through reloads without warning again.
+    window.dialogs.Messages.clear();
+    if (!damaged.BlocksAddManufacturer) {
+      window.Find<QToolButton>("SpeedButton3")->click();
+      window.Find<QLineEdit>("Edit1")->setText("Mended Motors");
+      window.Find<QWidget>("GroupBox2")->findChild<QPushButton*>("Button1")->click();
+    } else {
+      window.Find<QToolButton>("SpeedButton2")->click();
+      window.form->GroupBox5->SetCurrentRow(2);
+      window.dialogs.Replies.push_back(true);
+      window.Find<QPushButton>("Button25")->click();
+    }
+    ASSERT_EQ(window.dialogs.Messages.size(), 1U);
+    EXPECT_EQ(window.dialogs.Messages[0].Icon, MessageIcon::Information)
+        << window.dialogs.Messages[0].Text.toStdString();
+    // The player's own load warns again, unless the operation mended it (a manufacturer
+    // the cars knew and the menu had lost).
+    window.dialogs.Messages.clear();
+    window.Find<QPushButton>("Button26")->click();
+    ASSERT_TRUE(window.form->LoadedData().has_value());
+    EXPECT_EQ(window.dialogs.Messages.size(), window.form->LoadedData()->Damage.empty() ? 0U : 1U);
+  }
 }
 
 }  // namespace

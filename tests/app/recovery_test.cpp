@@ -116,17 +116,28 @@ TEST(Recovery, AJournalLeftAsItIsBlocksOperationsUntilTheNextLoadSettlesIt) {
   EXPECT_TRUE(g.Loaded());
   EXPECT_EQ(g.Changes(interrupted), "");
 
-  const QString refusal = g.AddManufacturer();
-  EXPECT_TRUE(refusal.endsWith(QString::fromUtf8(
+  // Every mode says so before the player fills in anything, and opens no button that
+  // would only be refused.
+  const QString reason = QString::fromUtf8(
       "Ein früherer Vorgang wurde unterbrochen (vehiquo.vqj); bitte die Dateien neu laden, um ihn "
-      "abzuschließen oder rückgängig zu machen.\nEs wurde nichts geändert.")))
-      << refusal.toStdString();
+      "abzuschließen oder rückgängig zu machen.");
+  for (const testing::Window::ModeState& mode : g.window.Modes()) {
+    EXPECT_FALSE(mode.Open);
+    EXPECT_EQ(mode.Line, reason);
+    EXPECT_EQ(mode.Tip, reason);
+  }
+  EXPECT_FALSE(g.window.form->MM12->isEnabled());
+  EXPECT_EQ(g.window.form->MM12->toolTip(), reason);
   EXPECT_EQ(g.Changes(interrupted), "");
-  EXPECT_EQ(g.window.dialogs.Questions.size(), 2U);  // the reload after the refusal asked again
 
   g.window.dialogs.Picks.push_back(0);
   g.Load();
   EXPECT_EQ(g.Changes(g.before), "");
+  for (const testing::Window::ModeState& mode : g.window.Modes()) {
+    EXPECT_TRUE(mode.Open);
+    EXPECT_EQ(mode.Line, "");
+  }
+  EXPECT_TRUE(g.window.form->MM12->isEnabled());
   EXPECT_EQ(g.AddManufacturer(),
             QString::fromUtf8("Der Hersteller \"Other\" wurde erfolgreich hinzugefügt."));
 }
@@ -195,11 +206,12 @@ TEST(Recovery, UndoCopiesAreUsedDiscardedOrLeftAsThePlayerChooses) {
     if (c.pick == 2) {
       EXPECT_TRUE(g.window.dialogs.Messages.empty());
       EXPECT_EQ(g.Changes(withCopies), "");
-      const QString refusal = g.AddManufacturer();
-      EXPECT_TRUE(
-          refusal.contains("of an interrupted operation is still there; load the files again to choose "
-                           "what becomes of it.\nNothing was changed."))
-          << refusal.toStdString();
+      for (const testing::Window::ModeState& mode : g.window.Modes()) {
+        EXPECT_FALSE(mode.Open);
+        EXPECT_TRUE(mode.Line.contains("of an interrupted operation is still there; load the files again to "
+                                       "choose what becomes of it."))
+            << mode.Line.toStdString();
+      }
       EXPECT_EQ(g.Changes(withCopies), "");
       continue;
     }

@@ -2,10 +2,15 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
 #include <QUrl>
+#include <array>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -138,6 +143,28 @@ struct Window {
   template <typename T>
   T* Find(const QString& name) const {
     return form->findChild<T*>(name);
+  }
+
+  // What each mode (add car, delete car, add manufacturer) shows the player about the
+  // loaded folder: whether the button that goes on towards a change is open once the mode's
+  // entries are filled in (Next on the wizard's first page, "Delete car", "Add
+  // manufacturer"), the mode's reason line and its mode button's tooltip.
+  struct ModeState {
+    bool Open = false;
+    QString Line;
+    QString Tip;
+  };
+  [[nodiscard]] std::array<ModeState, 3> Modes() const {
+    Find<QLineEdit>("Edit16")->setText("Probe");
+    Find<QLineEdit>("Edit18")->setText("probe");
+    Find<QLineEdit>("Edit1")->setText("Probe");
+    const auto state = [this](const char* mode, const char* panel, const char* button) {
+      QWidget* group = Find<QWidget>(panel);
+      return ModeState{group->findChild<QPushButton*>(button)->isEnabled(),
+                       group->findChild<QLabel*>("ReasonLine")->text(), Find<QToolButton>(mode)->toolTip()};
+    };
+    return {state("SpeedButton1", "GroupBox1", "Button22"), state("SpeedButton2", "GroupBox5", "Button25"),
+            state("SpeedButton3", "GroupBox2", "Button1")};
   }
 
   RecordingDialogs dialogs;

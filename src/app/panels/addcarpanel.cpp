@@ -1,6 +1,7 @@
 #include "app/panels/addcarpanel.h"
 #include "app/texts/loading.h"
 #include "app/texts/opencar.h"
+#include "app/texts/reasons.h"
 #include "app/texts/safety.h"
 
 #include <QAbstractItemView>
@@ -337,7 +338,7 @@ void AddCarPanel::Show() {
 }
 
 void AddCarPanel::ShowControls() {
-  const WizardControls open = ControlsFor(draft_, loaded_);
+  const WizardControls open = ControlsFor(draft_, State());
   const int page = draft_.Page;
   Button22->setVisible(page == 1);
   Button23->setVisible(page == 1);
@@ -392,9 +393,10 @@ void AddCarPanel::ShowControls() {
   }
 }
 
-void AddCarPanel::SetGame(const GameData& game, CodePage codePage) {
+void AddCarPanel::SetGame(const GameData& game, CodePage codePage, std::optional<ErrorInfo> refusal) {
   codePage_ = codePage;
   loaded_ = true;
+  refusal_ = std::move(refusal);
   lists_ = ListsOf(game);
   auto shown = [codePage](const std::string& bytes) {
     return QString::fromStdString(ToUtf8(bytes, codePage));
@@ -429,6 +431,7 @@ void AddCarPanel::SetGameFolder(const std::filesystem::path& folder) {
 
 void AddCarPanel::Clear() {
   loaded_ = false;
+  refusal_.reset();
   lists_ = {};
   gameFolder_.clear();
   // The previous game's names leave the lists.
@@ -548,6 +551,8 @@ QString AddCarPanel::WizardReasonText(WizardReason reason) const {
       return {};
     case WizardReason::NoGame:
       return TextFor(LoadingText::WhyNotLoaded, language_);
+    case WizardReason::ChangesRefused:
+      return refusal_ ? ReasonText(*refusal_, language_) : QString();
     case WizardReason::NoExplosionFile:
       return TextFor(OpenCarText::WhyNoExplosion, language_);
   }
@@ -555,8 +560,9 @@ QString AddCarPanel::WizardReasonText(WizardReason reason) const {
 }
 
 void AddCarPanel::ShowAddReason() {
-  Button17->setToolTip(WizardReasonText(AddRefusal(draft_)));
-  ShowReasonLine(ReasonLine, WizardReasonText(ReasonLineFor(draft_, loaded_)));
+  const WizardReason line = ReasonLineFor(draft_, State());
+  Button17->setToolTip(WizardReasonText(line == WizardReason::ChangesRefused ? line : AddRefusal(draft_)));
+  ShowReasonLine(ReasonLine, WizardReasonText(line));
 }
 
 void AddCarPanel::ShowPreview() {

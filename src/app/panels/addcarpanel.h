@@ -41,8 +41,9 @@ class AddCarPanel final : public QGroupBox {
   AddCarPanel(Dialogs& dialogs, QWidget* parent);
 
   // A loaded game: its manufacturers, vehicles and cars in the lists, a fresh draft,
-  // page 1 open for input. The backup choice is the player's and stays.
-  void SetGame(const GameData& game, CodePage codePage);
+  // page 1 open for input. The backup choice is the player's and stays. With `refusal`,
+  // why the game takes no car now: the wizard says so and leads to no "Add car".
+  void SetGame(const GameData& game, CodePage codePage, std::optional<ErrorInfo> refusal);
   // Where the existing cars' preview pictures are looked for; empty for nowhere.
   void SetGameFolder(const std::filesystem::path& folder);
   // No game: every input emptied and closed, page 1.
@@ -173,6 +174,10 @@ class AddCarPanel final : public QGroupBox {
   };
   std::optional<PreviewShown> previewShown_;
   bool loaded_ = false;
+  std::optional<ErrorInfo> refusal_;
+  [[nodiscard]] GameState State() const {
+    return !loaded_ ? GameState::NotLoaded : refusal_ ? GameState::RefusesChanges : GameState::TakesChanges;
+  }
   GameLists lists_;
   std::filesystem::path gameFolder_;
   CodePage codePage_ = CodePage::Windows1252;

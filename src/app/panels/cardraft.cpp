@@ -134,18 +134,26 @@ WizardReason AddRefusal(const CarDraft& draft) {
                                                            : WizardReason::None;
 }
 
-WizardReason ReasonLineFor(const CarDraft& draft, bool gameLoaded) {
-  if (!gameLoaded) return WizardReason::NoGame;
+WizardReason ReasonLineFor(const CarDraft& draft, GameState game) {
+  switch (game) {
+    case GameState::NotLoaded:
+      return WizardReason::NoGame;
+    case GameState::RefusesChanges:
+      return WizardReason::ChangesRefused;
+    case GameState::TakesChanges:
+      break;
+  }
   return draft.Page == 3 ? AddRefusal(draft) : WizardReason::None;
 }
 
-WizardControls ControlsFor(const CarDraft& draft, bool gameLoaded) {
-  return {.Page1Inputs = gameLoaded,
-          .Page1Next = gameLoaded && MayLeavePage1(draft),
+WizardControls ControlsFor(const CarDraft& draft, GameState game) {
+  const bool takes = game == GameState::TakesChanges;
+  return {.Page1Inputs = game != GameState::NotLoaded,
+          .Page1Next = takes && MayLeavePage1(draft),
           // The first row is always open: a colour count is chosen on page 1.
           .OpenRows = std::clamp(draft.ColourCount(), 1, static_cast<int>(kMaxColours)),
-          .Page2Next = MayLeavePage2(draft),
-          .Add = MayAdd(draft),
+          .Page2Next = takes && MayLeavePage2(draft),
+          .Add = takes && MayAdd(draft),
           .ExplosionFileField = draft.OwnExplosion,
           .PreviewFileField = draft.OwnPreview};
 }

@@ -89,17 +89,23 @@ struct GameLists {
 [[nodiscard]] bool MayLeavePage1(const CarDraft& draft);
 [[nodiscard]] bool MayLeavePage2(const CarDraft& draft);
 
+// Whether a game is loaded, and whether it takes changes now (an interrupted run left
+// unsettled, or a table the add writes is damaged, refuses them).
+enum class GameState { NotLoaded, RefusesChanges, TakesChanges };
+
 // Why the wizard cannot go on; the window words it.
-enum class WizardReason { None, NoGame, NoExplosionFile };
+enum class WizardReason { None, NoGame, ChangesRefused, NoExplosionFile };
 // Why "Add car" waits, or None when it may run.
 [[nodiscard]] WizardReason AddRefusal(const CarDraft& draft);
 [[nodiscard]] inline bool MayAdd(const CarDraft& draft) {
   return AddRefusal(draft) == WizardReason::None;
 }
-// The line between the page buttons: no game, or on page 3 why "Add car" waits.
-[[nodiscard]] WizardReason ReasonLineFor(const CarDraft& draft, bool gameLoaded);
+// The line between the page buttons: no game, a game that refuses changes, or on page 3
+// why "Add car" waits.
+[[nodiscard]] WizardReason ReasonLineFor(const CarDraft& draft, GameState game);
 
-// Which controls are open, as the draft and the load state have it.
+// Which controls are open, as the draft and the load state have it. A game that refuses
+// changes keeps the entries open for a look but leads to no "Add car" it would refuse.
 struct WizardControls {
   bool Page1Inputs = false;  // page 1's labels, names, car data and lists
   bool Page1Next = false;
@@ -109,7 +115,7 @@ struct WizardControls {
   bool ExplosionFileField = true;  // else the list of cars
   bool PreviewFileField = true;    // the same
 };
-[[nodiscard]] WizardControls ControlsFor(const CarDraft& draft, bool gameLoaded);
+[[nodiscard]] WizardControls ControlsFor(const CarDraft& draft, GameState game);
 
 // The player's steps.
 // Next: leaving page 1 lays page 2 out for the colour count, emptying the rows past it.

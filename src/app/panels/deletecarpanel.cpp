@@ -96,9 +96,9 @@ DeleteCarPanel::DeleteCarPanel(QWidget* parent) : QGroupBox(parent) {
   });
 }
 
-void DeleteCarPanel::SetGame(const GameData& game, CodePage codePage) {
+void DeleteCarPanel::SetGame(const GameData& game, CodePage codePage, std::optional<ErrorInfo> refusal) {
   loaded_ = true;
-  refusal_ = CarRemovalRefusal(game);
+  refusal_ = std::move(refusal);
   QVector<QStringList> cars;
   cars.reserve(static_cast<qsizetype>(game.Cars.size()));
   for (std::size_t k = 0; k < game.Cars.size(); ++k)

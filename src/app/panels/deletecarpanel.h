@@ -34,7 +34,8 @@ class DeleteCarPanel final : public QGroupBox {
 
   // A loaded game: its cars listed, the first one current; input opens unless the core
   // refuses to remove any car.
-  void SetGame(const GameData& game, CodePage codePage);
+  // With `refusal`, why no car can be deleted now: the panel says so and stays closed.
+  void SetGame(const GameData& game, CodePage codePage, std::optional<ErrorInfo> refusal);
   // Where the cars' pictures are looked for; empty for nowhere.
   void SetGameFolder(const std::filesystem::path& folder);
   // No game: no cars, input closed.
@@ -85,7 +86,7 @@ class DeleteCarPanel final : public QGroupBox {
   int SearchMode = 0;      // 7 up, 8 down: the name search's direction while the number search is on
 
   bool loaded_ = false;
-  std::optional<ErrorInfo> refusal_;  // why no car of the game can be deleted
+  std::optional<ErrorInfo> refusal_;  // why no car of the game can be deleted now
   std::filesystem::path gameFolder_;
   Language language_ = Language::English;
 };

@@ -42,10 +42,10 @@ void AddManufacturerPanel::FocusFirstField() {
   if (Edit1->isEnabled()) Edit1->setFocus(Qt::OtherFocusReason);
 }
 
-void AddManufacturerPanel::SetGame(const GameData& game, CodePage codePage) {
+void AddManufacturerPanel::SetGame(const GameData&, CodePage codePage, std::optional<ErrorInfo> refusal) {
   codePage_ = codePage;
   loaded_ = true;
-  refusal_ = ManufacturerAdditionRefusal(game);
+  refusal_ = std::move(refusal);
   Label9->setEnabled(true);
   for (QWidget* c : std::initializer_list<QWidget*>{Label39, CheckBox3, Edit1}) c->setEnabled(true);
   if (refusal_)

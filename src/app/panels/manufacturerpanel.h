@@ -27,8 +27,9 @@ class AddManufacturerPanel final : public QGroupBox {
  public:
   explicit AddManufacturerPanel(QWidget* parent);
 
-  // A loaded game: input opens unless the core refuses another manufacturer.
-  void SetGame(const GameData& game, CodePage codePage);
+  // A loaded game: input opens, unless `refusal` says why the game takes no manufacturer
+  // now; the panel then says so and stays closed.
+  void SetGame(const GameData& game, CodePage codePage, std::optional<ErrorInfo> refusal);
   // No game: input closed and emptied.
   void Clear();
   // The name field takes the focus.
@@ -61,7 +62,7 @@ class AddManufacturerPanel final : public QGroupBox {
 
   CodePage codePage_ = CodePage::Windows1252;
   bool loaded_ = false;
-  std::optional<ErrorInfo> refusal_;  // why the game takes no further manufacturer
+  std::optional<ErrorInfo> refusal_;  // why the game takes no manufacturer now
   Language language_ = Language::English;
 };
 

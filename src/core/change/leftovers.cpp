@@ -52,6 +52,18 @@ Leftovers FindLeftovers(const fs::path& gameFolder, const std::vector<fs::path>&
   return found;
 }
 
+std::optional<ErrorInfo> LeftoverRefusal(const fs::path& gameFolder, const std::vector<fs::path>& tables,
+                                         FileLayer& files) {
+  files.ConfineTo(gameFolder);
+  const fs::path journal = JournalPath(gameFolder);
+  if (files.Examine(journal).Type != native::EntryType::Missing)
+    return ErrorInfo{.Kind = ErrorKind::Interrupted, .File = journal};
+  for (const fs::path& table : tables)
+    if (const fs::path copy = UndoCopyName(table); files.Examine(copy).Type != native::EntryType::Missing)
+      return ErrorInfo{.Kind = ErrorKind::UndoCopyPresent, .File = copy};
+  return std::nullopt;
+}
+
 std::vector<ErrorInfo> TableDamage(const fs::path& gameFolder, FileLayer& files,
                                    const std::vector<fs::path>& fromUndoCopies) {
   std::error_code ec;

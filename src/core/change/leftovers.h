@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "core/format/errors.h"
@@ -43,6 +44,13 @@ struct Leftovers {
 // is missing are not listed.
 [[nodiscard]] Leftovers FindLeftovers(const std::filesystem::path& gameFolder,
                                       const std::vector<std::filesystem::path>& tables, FileLayer& files);
+
+// Why every change to the folder is refused until recovery settles it: the journal of an
+// interrupted run, or an undo copy of one of `tables`, as the transaction's own check
+// names them. Looks only at names; reads nothing.
+[[nodiscard]] std::optional<ErrorInfo> LeftoverRefusal(const std::filesystem::path& gameFolder,
+                                                       const std::vector<std::filesystem::path>& tables,
+                                                       FileLayer& files);
 
 // What a load would find wrong in the tables of `gameFolder`, each table named in
 // `fromUndoCopies` read from its undo copy: the damage loading lists, or the step that

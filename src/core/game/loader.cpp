@@ -183,7 +183,7 @@ void ParseGameData(GameData& data) {
   for (const LoadStep step : StepsOf(data)) RunStep(step, data, [&] { ParseStep(step, data); });
 }
 
-void RefuseDamagedTables(const GameData& data, WriteOperation operation) {
+std::optional<ErrorInfo> DamagedTableRefusal(const GameData& data, WriteOperation operation) {
   const GameFilePaths& p = data.Paths;
   std::vector<std::filesystem::path> written;
   switch (operation) {
@@ -198,8 +198,12 @@ void RefuseDamagedTables(const GameData& data, WriteOperation operation) {
       break;
   }
   for (const ErrorInfo& damage : data.Damage)
-    if (std::find(written.begin(), written.end(), damage.File) != written.end())
-      throw DamagedTableError(damage);
+    if (std::find(written.begin(), written.end(), damage.File) != written.end()) return damage;
+  return std::nullopt;
+}
+
+void RefuseDamagedTables(const GameData& data, WriteOperation operation) {
+  if (std::optional<ErrorInfo> damage = DamagedTableRefusal(data, operation)) throw DamagedTableError(*damage);
 }
 
 }  // namespace vehiquo

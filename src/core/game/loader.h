@@ -11,6 +11,7 @@
 //   6 selectcarmanufacturer.mnu, only when present
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,9 @@ enum class WriteOperation { AddCar, RemoveCar, AddManufacturer };
 // vehicle list (the text database stays as it is); adding a manufacturer the text
 // database and the menu files.
 void RefuseDamagedTables(const GameData& data, WriteOperation operation);
+// The damage RefuseDamagedTables would throw, or nothing: what the window shows before
+// the player fills anything in.
+[[nodiscard]] std::optional<ErrorInfo> DamagedTableRefusal(const GameData& data, WriteOperation operation);
 
 // A table is damaged; writing it would make it worse.
 class DamagedTableError final : public GameFileError {

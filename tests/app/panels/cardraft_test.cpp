@@ -69,7 +69,7 @@ TEST(CarDraft, LeavingPageOneLaysPageTwoOutForTheColourCount) {
   EXPECT_EQ(draft.Colours[3].Name, "");
   EXPECT_EQ(draft.Colours[3].ModelFile, fs::path());
   EXPECT_EQ(draft.Colours[3].Textures, std::vector<fs::path>{"kit/paint.tga"});
-  EXPECT_EQ(ControlsFor(draft, true).OpenRows, 2);
+  EXPECT_EQ(ControlsFor(draft, GameState::TakesChanges).OpenRows, 2);
 
   GoBack(draft);
   draft.ColourChoice = 3;
@@ -86,36 +86,55 @@ TEST(CarDraft, AddCarWaitsForAnExplosionModelAndSaysWhy) {
   draft.Page = 3;
   EXPECT_FALSE(MayAdd(draft));
   EXPECT_EQ(AddRefusal(draft), WizardReason::NoExplosionFile);
-  EXPECT_EQ(ReasonLineFor(draft, true), WizardReason::NoExplosionFile);
-  EXPECT_EQ(ReasonLineFor(draft, false), WizardReason::NoGame);
+  EXPECT_EQ(ReasonLineFor(draft, GameState::TakesChanges), WizardReason::NoExplosionFile);
+  EXPECT_EQ(ReasonLineFor(draft, GameState::NotLoaded), WizardReason::NoGame);
 
   draft.ExplosionFile = "kit/boom.4ds";
   EXPECT_TRUE(MayAdd(draft));
-  EXPECT_EQ(ReasonLineFor(draft, true), WizardReason::None);
+  EXPECT_EQ(ReasonLineFor(draft, GameState::TakesChanges), WizardReason::None);
 
   // Another car's model forgets the own file, so going back to it waits again.
   ChooseOwnExplosion(draft, false);
   EXPECT_TRUE(MayAdd(draft));
-  EXPECT_FALSE(ControlsFor(draft, true).ExplosionFileField);
+  EXPECT_FALSE(ControlsFor(draft, GameState::TakesChanges).ExplosionFileField);
   ChooseOwnExplosion(draft, true);
   EXPECT_FALSE(MayAdd(draft));
 
   // Only page 3 says it.
   GoBack(draft);
   EXPECT_EQ(AddRefusal(draft), WizardReason::NoExplosionFile);
-  EXPECT_EQ(ReasonLineFor(draft, true), WizardReason::None);
+  EXPECT_EQ(ReasonLineFor(draft, GameState::TakesChanges), WizardReason::None);
 }
 
 TEST(CarDraft, NothingIsOpenWithoutAGame) {
   const CarDraft draft = Filled(1, 1);
-  const WizardControls loaded = ControlsFor(draft, true);
+  const WizardControls loaded = ControlsFor(draft, GameState::TakesChanges);
   EXPECT_TRUE(loaded.Page1Inputs);
   EXPECT_TRUE(loaded.Page1Next);
-  const WizardControls none = ControlsFor(draft, false);
+  const WizardControls none = ControlsFor(draft, GameState::NotLoaded);
   EXPECT_FALSE(none.Page1Inputs);
   EXPECT_FALSE(none.Page1Next);
-  EXPECT_EQ(ReasonLineFor(CarDraft{}, false), WizardReason::NoGame);
-  EXPECT_EQ(ControlsFor(CarDraft{}, false).OpenRows, 1);
+  EXPECT_EQ(ReasonLineFor(CarDraft{}, GameState::NotLoaded), WizardReason::NoGame);
+  EXPECT_EQ(ControlsFor(CarDraft{}, GameState::NotLoaded).OpenRows, 1);
+}
+
+// A game that refuses changes lets the player look at every page (an opened car, for
+// one) but leads to no button it would refuse, on any page, and says why on each.
+TEST(CarDraft, AGameThatRefusesChangesLeadsToNoAdd) {
+  CarDraft draft = Filled(2, 2);
+  draft.ExplosionFile = "kit/boom.4ds";
+  for (int page = 1; page <= kWizardPages; ++page) {
+    draft.Page = page;
+    SCOPED_TRACE(page);
+    const WizardControls refused = ControlsFor(draft, GameState::RefusesChanges);
+    EXPECT_TRUE(refused.Page1Inputs);
+    EXPECT_FALSE(refused.Page1Next);
+    EXPECT_FALSE(refused.Page2Next);
+    EXPECT_FALSE(refused.Add);
+    EXPECT_EQ(ReasonLineFor(draft, GameState::RefusesChanges), WizardReason::ChangesRefused);
+    const WizardControls open = ControlsFor(draft, GameState::TakesChanges);
+    EXPECT_TRUE(open.Page1Next && open.Page2Next && open.Add);
+  }
 }
 
 // A fresh draft chooses what the core's input chooses by default.
