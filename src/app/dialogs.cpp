@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QKeySequence>
+#include <QSet>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -23,6 +25,35 @@
 #include "app/texts/safety.h"
 
 namespace vehiquo::app {
+
+QStringList WithKeyLetters(const QStringList& choices) {
+  QSet<QChar> taken;
+  for (const QString& choice : choices) {
+    const QKeySequence own = QKeySequence::mnemonic(choice);
+    if (!own.isEmpty()) taken.insert(QChar(own[0].key()).toUpper());
+  }
+  QStringList lettered;
+  for (const QString& choice : choices) {
+    if (!QKeySequence::mnemonic(choice).isEmpty()) {
+      lettered.append(choice);
+      continue;
+    }
+    QString escaped = choice;
+    escaped.replace(u'&', QStringLiteral("&&"));
+    const auto free = [&](qsizetype at) { return escaped[at].isLetter() && !taken.contains(escaped[at].toUpper()); };
+    qsizetype chosen = -1;
+    for (qsizetype at = 0; at < escaped.size() && chosen < 0; ++at)
+      if ((at == 0 || !escaped[at - 1].isLetter()) && free(at)) chosen = at;
+    for (qsizetype at = 0; at < escaped.size() && chosen < 0; ++at)
+      if (free(at)) chosen = at;
+    if (chosen >= 0) {
+      taken.insert(escaped[chosen].toUpper());
+      escaped.insert(chosen, u'&');
+    }
+    lettered.append(escaped);
+  }
+  return lettered;
+}
 
 QString QtNameFilter(const QString& filter) {
   const qsizetype bar = filter.indexOf(u'|');
@@ -108,13 +139,15 @@ void QtDialogs::ShowReport(QWidget* parent, MessageIcon icon, const QString& cap
   auto* lines = new QPlainTextEdit(details, &dialog);
   lines->setObjectName(QStringLiteral("ReportText"));
   lines->setReadOnly(true);
-  lines->setLineWrapMode(QPlainTextEdit::NoWrap);
-  // As wide as the longest finding, within most of the screen; longer lines scroll.
+  // As wide as the longest finding, but no wider than the window it reports on (and the
+  // screen): a longer finding wraps rather than being cut, and the rest scrolls.
+  lines->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   const QFontMetrics metrics(lines->font());
   int widest = metrics.averageCharWidth() * 60;
   for (const QString& line : details.split(u'\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
   const QScreen* screen = dialog.screen();
-  const int limit = screen != nullptr ? screen->availableGeometry().width() * 3 / 4 : 900;
+  int limit = screen != nullptr ? screen->availableGeometry().width() - 80 : 900;
+  if (parent != nullptr) limit = std::min(limit, std::max(parent->window()->width() - 40, metrics.averageCharWidth() * 60));
   lines->setMinimumSize(std::min(widest + 4 * metrics.averageCharWidth(), limit), metrics.lineSpacing() * 12);
   layout->addWidget(lines, 1);
   auto* buttons = new QDialogButtonBox(&dialog);
@@ -138,10 +171,11 @@ bool QtDialogs::Ask(QWidget* parent, MessageIcon icon, const QString& caption, c
 int QtDialogs::Choose(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text,
                       const QStringList& choices, int defaultChoice, int cancelChoice) {
   QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::NoButton, parent);
+  const QStringList lettered = WithKeyLetters(choices);
   std::vector<QPushButton*> buttons;
   for (qsizetype i = 0; i < choices.size(); ++i)
-    buttons.push_back(
-        box.addButton(choices[i], i == cancelChoice ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    buttons.push_back(box.addButton(lettered[i], i == cancelChoice ? QMessageBox::RejectRole
+                                                                    : QMessageBox::AcceptRole));
   const auto at = [&](int index) {
     return index >= 0 && index < static_cast<int>(buttons.size()) ? buttons[static_cast<std::size_t>(index)]
                                                                   : nullptr;

@@ -71,6 +71,10 @@ class QtDialogs final : public Dialogs {
   bool chosen_ = false;  // a file was chosen: its folder wins over suggestions
 };
 
+// The choices of one question with a key letter each, none shared: the first letter of a
+// word not taken yet, else any letter not taken. A caption that marks its own keeps it.
+[[nodiscard]] QStringList WithKeyLetters(const QStringList& choices);
+
 // "Vantrel texture files (*.bmp; *.tga)|*.bmp; *.tga" -> "Vantrel texture files (*.bmp *.tga)",
 // as Qt wants it: the patterns once.
 [[nodiscard]] QString QtNameFilter(const QString& filter);

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTranslator>
 #include <QUrl>
@@ -212,6 +213,14 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
   Form5->hide();
 
   setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+
+  PressButtonsWithEnter(this);
+  // F10 opens the menu bar, as in other programs of the player's system.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(menuKey, &QShortcut::activated, this, [this] {
+    menuBar()->setFocus(Qt::ShortcutFocusReason);
+    menuBar()->setActiveAction(MM10->menuAction());
+  });
 }
 
 TForm1::~TForm1() = default;
@@ -279,6 +288,23 @@ void TForm1::SpeedButton3Click() {
   GroupBox5->hide();
   GroupBox2->show();
   GroupBox2->FocusFirstField();
+}
+
+void TForm1::FocusShownMode() {
+  // Else the focus falls to the first control that takes it, the language choice, where
+  // Space or an arrow key switches the whole window.
+  if (GroupBox1->isVisible()) GroupBox1->FocusFirstField();
+  if (GroupBox5->isVisible()) GroupBox5->FocusSearchField();
+  if (GroupBox2->isVisible()) GroupBox2->FocusFirstField();
+  QWidget* focus = focusWidget();
+  if (focus == nullptr || !focus->isEnabled() || LanguageGroup->buttons().contains(focus)) {
+    for (QToolButton* mode : {SpeedButton1, SpeedButton2, SpeedButton3})
+      if (mode->isChecked() && mode->isEnabled()) mode->setFocus(Qt::OtherFocusReason);
+  }
+  focus = focusWidget();
+  if ((focus == nullptr || !focus->isEnabled() || LanguageGroup->buttons().contains(focus)) &&
+      Button26->isEnabled())
+    Button26->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::Timer1Timer() {
@@ -403,6 +429,7 @@ void TForm1::LoadFiles(bool playerAsked) {
   } catch (const GameFileError& e) {
     dialogs_.ShowMessage(this, MessageIcon::Error, Texts().Texts.MsgErrorTitle,
                          ReasonText(e.Info(), language_));
+    FocusShownMode();
     return;
   }
   FileLayer files;
@@ -415,6 +442,7 @@ void TForm1::LoadFiles(bool playerAsked) {
     const UiTexts& texts = Texts().Texts;
     dialogs_.ShowMessage(this, MessageIcon::Error, texts.MsgErrorTitle,
                          texts.MsgLoadErrorPrefix + QString::fromStdString(e.StepFileName()) + u'.');
+    FocusShownMode();
     return;
   }
   try {
@@ -424,6 +452,7 @@ void TForm1::LoadFiles(bool playerAsked) {
   }
   FillFromData(*data_);
   EnterLoadedState();
+  FocusShownMode();
   dialogs_.SuggestFolder(QString::fromStdString(PathText(folder_.Folder)));
   // Shown as far as it can be read, but never written: the player should know at once,
   // and once; the modes it blocks say so on their own lines.
@@ -588,6 +617,7 @@ void TForm1::OpenCar(const QString& path) {
     dialogs_.ShowMessage(this, MessageIcon::Error, title, ManifestErrorText(e, file, language_));
     return;
   }
+  SpeedButton1->setChecked(true);
   SpeedButton1Click();
   CarDraft draft = DraftFromCar(car, CodePageForSuffix(data_->TextDbSuffix));
   draft.Backups = GroupBox1->Draft().Backups;  // the player's choice, not the car's
@@ -682,7 +712,7 @@ void TForm1::Button25Click() {
 void TForm1::Button1Click() {
   const UiTexts& t = Texts().Texts;
   const QString name = GroupBox2->TypedName();
-  RunOperation({
+  const bool added = RunOperation({
       .Plan =
           [this](const GameData& loaded) {
             return PlanAddManufacturer(loaded, folder_.Folder, GroupBox2->Name());
@@ -691,6 +721,8 @@ void TForm1::Button1Click() {
       .Done = {t.MsgMakerAddedTitle, t.MsgMakerAddedPart1 + name + t.MsgMakerAddedPart2},
       .Failed = {t.MsgMakerNotAddedTitle, t.MsgMakerNotAddedPart1 + name + t.MsgMakerNotAddedPart2},
   });
+  // The reload emptied the field; a refused name is given back for correcting.
+  if (!added && data_) GroupBox2->SetTypedName(name);
 }
 
 void TForm1::MM12Click() {

@@ -137,6 +137,9 @@ class TForm1 final : public QMainWindow {
   // anything: an unsettled run, a damaged table it writes, or its own rule.
   [[nodiscard]] std::optional<ErrorInfo> RefusalOf(WriteOperation operation) const;
   void ResetTables();
+  // The focus on the first field of the mode shown, or on its mode button when that
+  // field is closed.
+  void FocusShownMode();
   void ShowReasons();
   void FillFromData(const GameData& loaded);
   [[nodiscard]] QString GameText(const std::string& bytes) const;

@@ -8,6 +8,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QAbstractItemView>
+#include <QPushButton>
+#include <QStyle>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
@@ -94,6 +98,8 @@ QTableView* GridView(QWidget* parent, const QString& name, QAbstractItemModel* m
   grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid->verticalHeader()->hide();
   grid->verticalHeader()->setDefaultSectionSize(21);
+  // Tab leaves the grid; the arrow keys move through its rows.
+  grid->setTabKeyNavigation(false);
   return grid;
 }
 
@@ -116,9 +122,9 @@ void ApplyTexts(const LanguageTexts& texts, QObject* root, const QList<const QOb
     else if (auto* group = qobject_cast<QGroupBox*>(root))
       group->setTitle(*caption);
     else if (auto* menu = qobject_cast<QMenu*>(root))
-      menu->setTitle(*caption);
+      menu->setTitle(texts.Mnemonics.value(name, *caption));
     else if (auto* action = qobject_cast<QAction*>(root))
-      action->setText(*caption);
+      action->setText(texts.Mnemonics.value(name, *caption));
   }
   if (auto* list = qobject_cast<QComboBox*>(root)) {
     const QStringList items = texts.ListItems.value(name);
@@ -144,6 +150,44 @@ void UncheckRadio(QRadioButton* button) {
   button->setChecked(false);
   button->setAutoExclusive(autoExclusive);
   if (group) group->setExclusive(exclusive);
+}
+
+namespace {
+
+class EnterPresses final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (button == nullptr || !button->isEnabled()) return false;
+    button->click();
+    return true;
+  }
+};
+
+}  // namespace
+
+void PressButtonsWithEnter(QWidget* root) {
+  auto* filter = new EnterPresses(root);
+  for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+    if (qobject_cast<QPushButton*>(button) != nullptr || qobject_cast<QToolButton*>(button) != nullptr)
+      button->installEventFilter(filter);
+}
+
+void FitPopupToItems(QComboBox* list) {
+  const QFontMetrics metrics = list->view()->fontMetrics();
+  int longest = 0;
+  for (int i = 0; i < list->count(); ++i) longest = std::max(longest, metrics.horizontalAdvance(list->itemText(i)));
+  // The item's margins and the scroll bar beside a long list.
+  const int extra = 4 * metrics.averageCharWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  list->view()->setMinimumWidth(longest + extra);
+  list->view()->setTextElideMode(Qt::ElideRight);
 }
 
 }  // namespace vehiquo::app

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QComboBox;
 class QLabel;
 class QRadioButton;
 class QTableView;
@@ -95,5 +96,13 @@ void ShowReasonLine(QLabel* line, const QString& reason);
 
 // Unchecks a radio button even when its group allows no empty choice.
 void UncheckRadio(QRadioButton* button);
+
+// Enter and Return press the focused push or tool button below `root`, as Space does:
+// players expect it of every button, not only of a dialog's default one.
+void PressButtonsWithEnter(QWidget* root);
+
+// Opens a list's popup as wide as its longest item, so that no name is cut (the closed
+// field may elide it).
+void FitPopupToItems(QComboBox* list);
 
 }  // namespace vehiquo::app

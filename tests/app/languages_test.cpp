@@ -89,32 +89,39 @@ TEST(LanguagesTest, GridHeadingsAreThreePerGridAndOnlyTheHiddenColumnMayBeEmpty)
 
 TEST(LanguagesTest, EnglishMessagePiecesCarryTheQuotesAroundNames) {
   const UiTexts& t = TextsFor(Language::English).Texts;
-  EXPECT_EQ(t.MsgCarAddedPart1, "The car \"");
-  EXPECT_EQ(t.MsgCarAddedPart2, "\" was added to the manufacturer \"");
-  EXPECT_EQ(t.MsgCarAddedPart3, "\" successfully.");
-  EXPECT_EQ(t.MsgCarNotAddedPart2, "\" could not be added to the manufacturer \"");
-  EXPECT_EQ(t.MsgCarNotAddedPart3, "\".");
-  EXPECT_EQ(t.MsgCarRemovedPart1 + "Miura" + t.MsgCarRemovedPart2,
-            "The car \"Miura\" was removed successfully.");
-  EXPECT_EQ(t.MsgCarNotRemovedPart2, "\" could not be removed.");
+  EXPECT_EQ(t.MsgCarAddedPart1, Q("The car “"));
+  EXPECT_EQ(t.MsgCarAddedPart2, Q("” was added to the manufacturer “"));
+  EXPECT_EQ(t.MsgCarAddedPart3, Q("” successfully."));
+  EXPECT_EQ(t.MsgCarNotAddedPart2, Q("” could not be added to the manufacturer “"));
+  EXPECT_EQ(t.MsgCarNotAddedPart3, Q("”."));
+  EXPECT_EQ(t.MsgCarRemovedPart1 + "Miura" + t.MsgCarRemovedPart2, Q("The car “Miura” was removed successfully."));
+  EXPECT_EQ(t.MsgCarNotRemovedPart2, Q("” could not be removed."));
   EXPECT_EQ(t.MsgMakerAddedPart1 + "Lancia" + t.MsgMakerAddedPart2,
-            "The manufacturer \"Lancia\" was added successfully.");
-  EXPECT_EQ(t.MsgMakerNotAddedPart2, "\" could not be added.");
+            Q("The manufacturer “Lancia” was added successfully."));
+  EXPECT_EQ(t.MsgMakerNotAddedPart2, Q("” could not be added."));
   EXPECT_EQ(t.MsgCarAddedTitle, "Car added successfully");
   EXPECT_EQ(t.MsgHelpMissingText, "The help file could not be found.");
 }
 
+// In each language's own quotation marks, which the reasons and notes that may follow in
+// the same box use as well.
 TEST(LanguagesTest, EveryLanguageQuotesEachNameOnBothSides) {
-  for (Language language : kLanguages) {
-    const UiTexts& t = TextsFor(language).Texts;
+  struct Marks {
+    Language Of;
+    const char* Opening;
+    const char* Closing;
+  };
+  for (const Marks& marks : {Marks{Language::German, "„", "“"}, Marks{Language::English, "“", "”"},
+                             Marks{Language::French, "« ", " »"}}) {
+    const UiTexts& t = TextsFor(marks.Of).Texts;
     for (const QString* before :
          {&t.MsgCarAddedPart1, &t.MsgCarAddedPart2, &t.MsgCarNotAddedPart1, &t.MsgCarNotAddedPart2,
           &t.MsgCarRemovedPart1, &t.MsgCarNotRemovedPart1, &t.MsgMakerAddedPart1, &t.MsgMakerNotAddedPart1})
-      EXPECT_TRUE(before->endsWith('"')) << before->toStdString();
+      EXPECT_TRUE(before->endsWith(Q(marks.Opening))) << before->toStdString();
     for (const QString* after :
          {&t.MsgCarAddedPart2, &t.MsgCarAddedPart3, &t.MsgCarNotAddedPart2, &t.MsgCarNotAddedPart3,
           &t.MsgCarRemovedPart2, &t.MsgCarNotRemovedPart2, &t.MsgMakerAddedPart2, &t.MsgMakerNotAddedPart2})
-      EXPECT_TRUE(after->startsWith('"')) << after->toStdString();
+      EXPECT_TRUE(after->startsWith(Q(marks.Closing))) << after->toStdString();
     EXPECT_TRUE(t.MsgLoadErrorPrefix.endsWith(' ')) << t.MsgLoadErrorPrefix.toStdString();
     EXPECT_EQ(t.ProgramName, "Vehiquo");
     EXPECT_EQ(t.ProgramVersion, VEHIQUO_CMAKE_VERSION_TEXT);
@@ -129,7 +136,7 @@ TEST(LanguagesTest, NonAsciiTextsAreKeptCharacterForCharacter) {
   const LanguageTexts& de = TextsFor(Language::German);
   const LanguageTexts& fr = TextsFor(Language::French);
   EXPECT_EQ(fr.Texts.MsgMakerNotAddedTitle, Q("Constrcuteur non ajouté"));
-  EXPECT_EQ(fr.Texts.MsgCarAddedPart2, Q("\" à été ajoutée avec succès au constructeur \""));
+  EXPECT_EQ(fr.Texts.MsgCarAddedPart2, Q(" » a été ajoutée avec succès au constructeur « "));
   EXPECT_EQ(fr.Texts.MsgHelpMissingText, Q("Le fichier d'aide n'a pu être trouvé."));
   EXPECT_EQ(fr.Captions.value("MM21"), Q("À propos"));
   EXPECT_EQ(fr.Captions.value("Label14"), Q("Image d'aperçu* :"));
@@ -183,8 +190,8 @@ TEST(LanguagesTest, AboutTextIsBuiltFromTheNoticePiecesInOrder) {
   }
   const QString de = TextsFor(Language::German).AboutText;
   EXPECT_TRUE(de.contains(Q("hat daher noch Fehler")));
-  EXPECT_TRUE(
-      de.contains(Q("übernommen!<br><br><br>Französische Übersetzung: Vehiquo contributors<br><br>")));
+  EXPECT_TRUE(de.contains(Q("übernommen!<br><br><br>Französische Übersetzung: die Vehiquo-Mitwirkenden<br><br>"
+                            "© 2008–2026 die Vehiquo-Entwickler<br>")));
   const QString en = TextsFor(Language::English).AboutText;
   EXPECT_TRUE(en.contains("still in beta status and has faults and no full performance range.<br>"));
   EXPECT_TRUE(en.contains("assumed!<br><br><br>French translation: "));
@@ -192,6 +199,9 @@ TEST(LanguagesTest, AboutTextIsBuiltFromTheNoticePiecesInOrder) {
   EXPECT_TRUE(fr.contains(Q("en phase d'expérimentation, <br>il comporte")));
   EXPECT_TRUE(
       fr.contains(Q("qu'ils soient, aucune\r\nresponsabilité ne peut être retenue !<br><br>Traduction")));
+  // The credit lines speak the reader's language too.
+  for (const QString& text : {de, fr})
+    EXPECT_FALSE(text.contains("contributors") || text.contains("developers")) << text.toStdString();
 }
 
 TEST(LanguagesTest, ClockShowsDateAndTimeInTheLanguagesFormatAndOnlyTheDateAtMidnight) {

@@ -189,8 +189,8 @@ TEST_F(ModesTest, AddingACarWritesWhatTheCoreWritesAndReturnsToPageOne) {
   EXPECT_EQ(window_.dialogs.Messages[0].Icon, MessageIcon::Information);
   EXPECT_EQ(window_.dialogs.Messages[0].Caption, QString::fromUtf8("Auto erfolgreich hinzugefügt"));
   EXPECT_EQ(window_.dialogs.Messages[0].Text,
-            QString::fromUtf8("Das Auto \"Spirit GT\" wurde erfolgreich zum Hersteller \"") + maker +
-                QString::fromUtf8("\" hinzugefügt."));
+            QString::fromUtf8("Das Auto „Spirit GT“ wurde erfolgreich zum Hersteller „") + maker +
+                QString::fromUtf8("“ hinzugefügt."));
   EXPECT_EQ(testing::Differences(testing::SameRun(testing::Snapshot(reference.Folder())),
                                  testing::SameRun(testing::Snapshot(game_.Folder()))),
             "");
@@ -216,7 +216,7 @@ TEST_F(ModesTest, AFailingAddChangesNothingAndSaysWhy) {
   EXPECT_EQ(window_.dialogs.Messages[0].Icon, MessageIcon::Error);
   EXPECT_EQ(window_.dialogs.Messages[0].Caption, "Car not added");
   EXPECT_TRUE(window_.dialogs.Messages[0].Text.startsWith(
-      "The car \"Spirit GT\" could not be added to the manufacturer \""));
+      QString::fromUtf8("The car “Spirit GT” could not be added to the manufacturer “")));
   EXPECT_TRUE(window_.dialogs.Messages[0].Text.contains("vehicles.bin"));
   EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");
 }
@@ -438,7 +438,8 @@ TEST_F(ModesTest, RemovingTheMiddleAndTheLastCarOnceConfirmed) {
     // Only a car before the last moves others up.
     EXPECT_EQ(window_.dialogs.Questions[0].Text.contains("move up one number"), row < count);
     ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
-    EXPECT_EQ(window_.dialogs.Messages[0].Text, "The car \"" + name + "\" was removed successfully.");
+    EXPECT_EQ(window_.dialogs.Messages[0].Text,
+              QString::fromUtf8("The car “") + name + QString::fromUtf8("” was removed successfully."));
     --count;
     EXPECT_EQ(window_.form->LoadedData()->Cars.size(), static_cast<std::size_t>(count));
   }
@@ -462,7 +463,7 @@ TEST_F(ManufacturerModeTest, AddingThe19thManufacturer) {
   EXPECT_TRUE(add->isEnabled());
   add->click();
   ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
-  EXPECT_EQ(window_.dialogs.Messages[0].Text, "The manufacturer \"Newmark\" was added successfully.");
+  EXPECT_EQ(window_.dialogs.Messages[0].Text, QString::fromUtf8("The manufacturer “Newmark” was added successfully."));
   auto* makers = Find<QComboBox>("ComboBox1");
   EXPECT_EQ(makers->count(), 19);
   EXPECT_EQ(makers->itemText(18), "Newmark");

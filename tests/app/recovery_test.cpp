@@ -139,7 +139,7 @@ TEST(Recovery, AJournalLeftAsItIsBlocksOperationsUntilTheNextLoadSettlesIt) {
   }
   EXPECT_TRUE(g.window.form->MM12->isEnabled());
   EXPECT_EQ(g.AddManufacturer(),
-            QString::fromUtf8("Der Hersteller \"Other\" wurde erfolgreich hinzugefügt."));
+            QString::fromUtf8("Der Hersteller „Other“ wurde erfolgreich hinzugefügt."));
 }
 
 TEST(Recovery, UndoCopiesWithoutAJournalAreListedWithTheirDates) {

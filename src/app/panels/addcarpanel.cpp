@@ -416,6 +416,7 @@ void AddCarPanel::SetGame(const GameData& game, CodePage codePage, std::optional
   ComboBox3->addItems(vehicles);
   ComboBox1->clear();
   for (const ManufacturerEntry& maker : game.Manufacturers.Entries) ComboBox1->addItem(shown(maker.Name));
+  for (QComboBox* list : {ComboBox1, ComboBox3, ComboBox4, ComboBox5, ComboBox8}) FitPopupToItems(list);
   quiet_ = false;
   const bool backups = draft_.Backups;
   draft_ = FreshDraft(lists_);
@@ -462,6 +463,7 @@ void AddCarPanel::ApplyLanguage(const LanguageTexts& texts) {
   modelFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog3"));
   textureFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog4"));
   previewFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog5"));
+  for (QComboBox* list : findChildren<QComboBox*>()) FitPopupToItems(list);
   FitWheelLists();
   // The right edge stays at 397, before its field; a wider font takes room to the left.
   const int right = texts.Label6Left + texts.Label6Width;

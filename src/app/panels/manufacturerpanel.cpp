@@ -54,6 +54,10 @@ void AddManufacturerPanel::SetGame(const GameData&, CodePage codePage, std::opti
   ShowReason();
 }
 
+void AddManufacturerPanel::SetTypedName(const QString& name) {
+  if (Edit1->isEnabled()) Edit1->setText(name);
+}
+
 void AddManufacturerPanel::Clear() {
   loaded_ = false;
   refusal_.reset();

@@ -31,6 +31,8 @@ class AddManufacturerPanel final : public QGroupBox {
   // now; the panel then says so and stays closed.
   void SetGame(const GameData& game, CodePage codePage, std::optional<ErrorInfo> refusal);
   // No game: input closed and emptied.
+  // Puts a name back into the field, as the player typed it.
+  void SetTypedName(const QString& name);
   void Clear();
   // The name field takes the focus.
   void FocusFirstField();

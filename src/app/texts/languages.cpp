@@ -105,20 +105,30 @@ constexpr CaptionRow kCaptions[] = {
     {"Label10", {"* = optional", "* = optional", "* = facultatif"}},
 };
 
-// The buttons' key letters, chosen per language so that the buttons seen together (the
-// load and mode buttons with one wizard page or one panel) never share one.
+// The key letters of the menus and buttons, chosen per language so that the controls seen
+// together (the menus, the load and mode buttons with one wizard page or one panel) never
+// share one; the menus take the letters players know from other programs. A menu's items
+// differ among themselves.
 constexpr CaptionRow kMnemonics[] = {
-    {"Button26", {"&Dateien laden", "&Load files", "&Charger les fichiers"}},
+    {"MM10", {"&Datei", "&File", "&Fichier"}},
+    {"MM20", {"&Hilfe", "&Help", "A&ide"}},
+    {"MM14", {"Auto ö&ffnen…", "&Open car…", "&Ouvrir une voiture…"}},
+    {"MM12", {"Backups &zurückspielen…", "&Restore backups…", "&Restaurer les sauvegardes…"}},
+    {"MM13", {"&Spielordner prüfen…", "&Check game folder…", "&Vérifier le dossier du jeu…"}},
+    {"MM11", {"&Beenden", "E&xit", "&Quitter"}},
+    {"MM22", {"&Anleitung", "&Instructions", "&Instructions"}},
+    {"MM21", {"&Info", "&About", "À &propos"}},
+    {"Button26", {"Dateien &laden", "&Load files", "&Charger les fichiers"}},
     {"SpeedButton1", {"&Auto hinzufügen", "&Add car", "&Ajouter une voiture"}},
-    {"SpeedButton2", {"Auto &löschen", "&Delete car", "Su&pprimer une voiture"}},
-    {"SpeedButton3", {"&Hersteller hinzufügen", "Add &manufacturer", "Ajouter un c&onstructeur"}},
+    {"SpeedButton2", {"Auto lö&schen", "&Delete car", "Su&pprimer une voiture"}},
+    {"SpeedButton3", {"He&rsteller hinzufügen", "Add &manufacturer", "Ajouter un c&onstructeur"}},
     {"Button22", {"&Weiter", "&Next", "&Suivant"}},
     {"Button19", {"&Weiter", "&Next", "&Suivant"}},
     {"Button23", {"&Zurück", "&Back", "&Retour"}},
     {"Button20", {"&Zurück", "&Back", "&Retour"}},
     {"Button21", {"&Zurück", "&Back", "&Retour"}},
     {"Button17", {"Auto hinzu&fügen", "Add &car", "Ajouter la &voiture"}},
-    {"Button28", {"&Suchen", "&Find", "C&hercher"}},
+    {"Button28", {"Su&chen", "F&ind", "C&hercher"}},
     {"Button24", {"&Zurück", "&Back", "&Retour"}},
     {"Button25", {"Auto lösch&en", "Delete &car", "&Supprimer la voiture"}},
     {"Button4", {"&Zurück", "&Back", "&Retour"}},
@@ -130,7 +140,8 @@ struct MessageRow {
   Trio Text;
 };
 
-// A piece before a name ends with a double quote, a piece after a name begins with one.
+// A piece before a name ends with an opening quotation mark, a piece after a name begins
+// with a closing one.
 const MessageRow kMessages[] = {
     {&UiTexts::MsgCarAddedTitle,
      {"Auto erfolgreich hinzugefügt", "Car added successfully", "Voiture ajoutée avec succès"}},
@@ -152,28 +163,30 @@ const MessageRow kMessages[] = {
     {&UiTexts::MsgHelpMissingText,
      {"Die Hilfe-Datei konnte nicht gefunden werden.", "The help file could not be found.",
       "Le fichier d'aide n'a pu être trouvé."}},
-    {&UiTexts::MsgCarAddedPart1, {"Das Auto \"", "The car \"", "La voiture \""}},
+    // Each language's own quotation marks, as in every other message of the window, which
+    // may follow these in one box (a reason, a note).
+    {&UiTexts::MsgCarAddedPart1, {"Das Auto „", "The car “", "La voiture « "}},
     {&UiTexts::MsgCarAddedPart2,
-     {"\" wurde erfolgreich zum Hersteller \"", "\" was added to the manufacturer \"",
-      "\" à été ajoutée avec succès au constructeur \""}},
-    {&UiTexts::MsgCarAddedPart3, {"\" hinzugefügt.", "\" successfully.", "\"."}},
-    {&UiTexts::MsgCarNotAddedPart1, {"Das Auto \"", "The car \"", "La voiture \""}},
+     {"“ wurde erfolgreich zum Hersteller „", "” was added to the manufacturer “",
+      " » a été ajoutée avec succès au constructeur « "}},
+    {&UiTexts::MsgCarAddedPart3, {"“ hinzugefügt.", "” successfully.", " »."}},
+    {&UiTexts::MsgCarNotAddedPart1, {"Das Auto „", "The car “", "La voiture « "}},
     {&UiTexts::MsgCarNotAddedPart2,
-     {"\" konnte nicht zum Hersteller \"", "\" could not be added to the manufacturer \"",
-      "\" n'a pu être ajoutée au constructeur \""}},
-    {&UiTexts::MsgCarNotAddedPart3, {"\" hinzugefügt werden.", "\".", "\"."}},
-    {&UiTexts::MsgCarRemovedPart1, {"Das Auto \"", "The car \"", "La voiture \""}},
+     {"“ konnte nicht zum Hersteller „", "” could not be added to the manufacturer “",
+      " » n'a pu être ajoutée au constructeur « "}},
+    {&UiTexts::MsgCarNotAddedPart3, {"“ hinzugefügt werden.", "”.", " »."}},
+    {&UiTexts::MsgCarRemovedPart1, {"Das Auto „", "The car “", "La voiture « "}},
     {&UiTexts::MsgCarRemovedPart2,
-     {"\" wurde erfolgreich gelöscht.", "\" was removed successfully.", "\" à été supprimée avec succès."}},
-    {&UiTexts::MsgCarNotRemovedPart1, {"Das Auto \"", "The car \"", "La voiture \""}},
+     {"“ wurde erfolgreich gelöscht.", "” was removed successfully.", " » a été supprimée avec succès."}},
+    {&UiTexts::MsgCarNotRemovedPart1, {"Das Auto „", "The car “", "La voiture « "}},
     {&UiTexts::MsgCarNotRemovedPart2,
-     {"\" konnte nicht gelöscht werden.", "\" could not be removed.", "\" n'a pu être supprimée."}},
-    {&UiTexts::MsgMakerAddedPart1, {"Der Hersteller \"", "The manufacturer \"", "Le constructeur \""}},
+     {"“ konnte nicht gelöscht werden.", "” could not be removed.", " » n'a pu être supprimée."}},
+    {&UiTexts::MsgMakerAddedPart1, {"Der Hersteller „", "The manufacturer “", "Le constructeur « "}},
     {&UiTexts::MsgMakerAddedPart2,
-     {"\" wurde erfolgreich hinzugefügt.", "\" was added successfully.", "\" à été ajouté avec succès."}},
-    {&UiTexts::MsgMakerNotAddedPart1, {"Der Hersteller \"", "The manufacturer \"", "Le constructeur \""}},
+     {"“ wurde erfolgreich hinzugefügt.", "” was added successfully.", " » a été ajouté avec succès."}},
+    {&UiTexts::MsgMakerNotAddedPart1, {"Der Hersteller „", "The manufacturer “", "Le constructeur « "}},
     {&UiTexts::MsgMakerNotAddedPart2,
-     {"\" konnte nicht hinzugefügt werden.", "\" could not be added.", "\" n'a pu être ajouté."}},
+     {"“ konnte nicht hinzugefügt werden.", "” could not be added.", " » n'a pu être ajouté."}},
 };
 
 struct ListRow {
@@ -247,6 +260,8 @@ struct LanguageRow {
   const char* TimeFormat;
   const char* Notice;  // ends with the notice's own line breaks
   const char* TranslationCredit;
+  const char* Translator;
+  const char* Copyright;
   const char* HomepageLead;
   const char* MailLead;
 };
@@ -258,14 +273,16 @@ const LanguageRow kLanguages[] = {
      "daher noch Fehler und keinen vollen Funktionsumfang.<br>"
      "Unicode-Zeichensatz (z.B. Russisch) wird nicht unterstützt!<br>"
      "Für Schäden jeglicher Art wird keine Haftung übernommen!<br><br><br>",
-     "Französische Übersetzung: ", "Homepage: ", "E-Mail: "},
+     "Französische Übersetzung: ", "die Vehiquo-Mitwirkenden", "© 2008–2026 die Vehiquo-Entwickler<br>",
+     "Homepage: ", "E-Mail: "},
     {1033, "vqh_en_help.html", "7/5/2008", "About", "Close", "Choose the Vantrel directory:", "Open", 309, 88,
      "M/d/yyyy", "h:mm:ss AP",
      "The program is still in beta status and has "
      "faults and no full performance range.<br>"
      "Unicode character set (i.e. Russian) is not supported!<br>"
      "For damages of any type no liability is assumed!<br><br><br>",
-     "French translation: ", "Homepage: ", "E-mail: "},
+     "French translation: ", "the Vehiquo contributors", "© 2008–2026 the Vehiquo developers<br>",
+     "Homepage: ", "E-mail: "},
     // The CR LF inside the last sentence and the two closing breaks are the notice as it always was.
     {1036, "vqh_fr_help.html", "05/07/2008", "À propos", "Fermer",
      "Choisissez le dossier de Vantrel :", "Ouvrir", 292, 105, "dd/MM/yyyy", "HH:mm:ss",
@@ -274,18 +291,17 @@ const LanguageRow kLanguages[] = {
      "Les caractères unicode (i.e. Russe) ne sont pas supportés !<br>"
      "En cas de dégâts, de toutes sortes qu'ils soient, aucune\r\n"
      "responsabilité ne peut être retenue !<br><br>",
-     "Traduction française : ", "Site web : ", "E-mail : "},
+     "Traduction française : ", "les contributeurs de Vehiquo",
+     "© 2008–2026 les développeurs de Vehiquo<br>", "Site web : ", "E-mail : "},
 };
 
-constexpr const char* kTranslator = "Vehiquo contributors";
-constexpr const char* kCopyright = "© 2008–2026 the Vehiquo developers<br>";
 constexpr const char* kHomepageLink = "<a href=\"https://vehiquo.invalid/\">https://vehiquo.invalid/</a>";
 constexpr const char* kMailLink = "<a href=\"mailto:vehiquo@vehiquo.invalid\">vehiquo@vehiquo.invalid</a>";
 
 QString BuildAboutText(const UiTexts& texts, const LanguageRow& row) {
   return QStringLiteral("<b><u>") + texts.ProgramName + QLatin1Char(' ') + texts.ProgramVersion +
          QStringLiteral("</u></b>   (") + texts.ProgramDate + QStringLiteral(")<br><br>") + Utf8(row.Notice) +
-         Utf8(row.TranslationCredit) + Utf8(kTranslator) + QStringLiteral("<br><br>") + Utf8(kCopyright) +
+         Utf8(row.TranslationCredit) + Utf8(row.Translator) + QStringLiteral("<br><br>") + Utf8(row.Copyright) +
          Utf8(row.HomepageLead) + Utf8(kHomepageLink) + QStringLiteral("<br>") + Utf8(row.MailLead) +
          Utf8(kMailLink);
 }
