@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -580,6 +581,139 @@ TEST_F(KeyboardTest, AltAndTheKeyLetterPressTheButton) {
         EXPECT_TRUE(clicked.count() == 1 || clicked.wait(1000))
             << button->objectName().toStdString() << ' ' << where;
       }
+    }
+  }
+}
+
+// After an operation, whatever it ended in, the focus is on the first field of the mode
+// shown, never on the language choice, where Space or an arrow key switches the window.
+TEST_F(KeyboardTest, AfterEachOperationTheFocusIsOnTheModesFirstField) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Run;
+    const char* Focus;
+  };
+  const QString taken = QString::fromStdString(window_.form->LoadedData()->Manufacturers.Entries[0].Name);
+  const Case cases[] = {
+      {"a manufacturer added",
+       [&] {
+         Find<QToolButton>("SpeedButton3")->click();
+         QTest::keyClicks(Find<QLineEdit>("Edit1"), "Focus Werke");
+         QTest::keyClick(Find<QLineEdit>("Edit1"), Qt::Key_Return);
+       },
+       "Edit1"},
+      {"a manufacturer refused",
+       [&] {
+         Find<QToolButton>("SpeedButton3")->click();
+         QTest::keyClicks(Find<QLineEdit>("Edit1"), taken);
+         QTest::keyClick(Find<QLineEdit>("Edit1"), Qt::Key_Return);
+       },
+       "Edit1"},
+      {"a car deleted",
+       [&] {
+         Find<QToolButton>("SpeedButton2")->click();
+         window_.form->GroupBox5->SetCurrentRow(2);
+         window_.dialogs.Replies.push_back(true);
+         Find<QPushButton>("Button25")->click();
+       },
+       "Edit32"},
+      {"a car added",
+       [&] {
+         Find<QToolButton>("SpeedButton1")->click();
+         ToPage2(1);
+         FillRow(0);
+         Find<QPushButton>("Button19")->click();
+         window_.dialogs.Files.push_back({Path(sources_ / "boom.4ds")});
+         Find<app::FileField>("Edit14")->BrowseButton()->click();
+         Find<QPushButton>("Button17")->click();
+       },
+       "Edit16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    window_.dialogs.Messages.clear();
+    c.Run();
+    ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
+    EXPECT_EQ(Focused(), c.Focus);
+  }
+  // The refused name is given back for correcting.
+  EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), QString());  // the field of the last add, emptied
+  Find<QToolButton>("SpeedButton3")->click();
+  QTest::keyClicks(Find<QLineEdit>("Edit1"), taken);
+  QTest::keyClick(Find<QLineEdit>("Edit1"), Qt::Key_Return);
+  EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), taken);
+}
+
+// Tab leaves the car table for the next field instead of walking its cells (which moved
+// the car "Delete car" removes); the arrow keys still move through the cars.
+TEST_F(KeyboardTest, TabLeavesTheCarTableAndArrowsMoveThroughIt) {
+  Find<QToolButton>("SpeedButton2")->click();
+  auto* grid = Find<QTableView>("StringGrid1");
+  window_.form->GroupBox5->SetCurrentRow(3);
+  grid->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(grid, Qt::Key_Down);
+  EXPECT_EQ(window_.form->GroupBox5->CurrentRow(), 4);
+  QTest::keyClick(grid, Qt::Key_Tab);
+  EXPECT_NE(Focused(), "StringGrid1");
+  EXPECT_EQ(window_.form->GroupBox5->CurrentRow(), 4);
+}
+
+// Enter presses the focused button, as Space does, on every page and panel.
+TEST_F(KeyboardTest, EnterPressesTheFocusedButton) {
+  struct Case {
+    const char* Button;
+    std::function<void()> Show;
+  };
+  const Case cases[] = {
+      {"Button22",
+       [&] {
+         Find<QToolButton>("SpeedButton1")->click();
+         Type("Edit16", "Spirit GT");
+         Type("Edit18", "vq_spirit");
+       }},
+      {"Button17",
+       [&] {
+         ToPage2(1);
+         FillRow(0);
+         Find<QPushButton>("Button19")->click();
+         window_.dialogs.Files.push_back({Path(sources_ / "boom.4ds")});
+         Find<app::FileField>("Edit14")->BrowseButton()->click();
+       }},
+      {"SpeedButton2", [] {}},
+      {"Button28", [&] { Type("Edit32", "a"); }},
+      {"Button25", [&] { window_.dialogs.Replies.push_back(false); }},
+      {"SpeedButton3", [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Button);
+    c.Show();
+    auto* button = Find<QAbstractButton>(c.Button);
+    ASSERT_TRUE(button->isVisible() && button->isEnabled());
+    button->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(clicked.count(), 1);
+  }
+}
+
+// F10 opens the menu bar, Alt and a menu's letter that menu, in every language.
+TEST_F(KeyboardTest, F10AndTheMenusLettersOpenTheMenus) {
+  QMenuBar* bar = window_.form->menuBar();
+  QTest::keyClick(window_.form.get(), Qt::Key_F10);
+  EXPECT_EQ(bar->activeAction(), window_.form->MM10->menuAction());
+  QTest::keyClick(bar, Qt::Key_Escape);
+  QTest::keyClick(bar, Qt::Key_Escape);
+  for (int l = 0; l < 3; ++l) {
+    window_.form->LanguageItems[static_cast<std::size_t>(l)]->click();
+    for (QMenu* menu : {window_.form->MM10, window_.form->MM20}) {
+      const QKeySequence letter = QKeySequence::mnemonic(menu->title());
+      ASSERT_FALSE(letter.isEmpty()) << menu->title().toStdString();
+      QTest::keyClick(window_.form.get(), letter[0].key(), Qt::AltModifier);
+      EXPECT_TRUE(menu->isVisible()) << menu->title().toStdString();
+      for (const QAction* item : menu->actions())
+        EXPECT_TRUE(item->isSeparator() || !QKeySequence::mnemonic(item->text()).isEmpty())
+            << item->text().toStdString();
+      menu->close();
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QUrl>
 
 #include <functional>
@@ -104,9 +105,13 @@ TEST_F(OpenCar, TheWizardAddsWhatTheCommandLineAddsByteForByte) {
     ASSERT_EQ(testing::Cli({"add-car", twin.Folder().string(), "--manifest", file.toStdString()}).code, 0);
 
     Load();
+    // Opened from another mode, the wizard's mode button goes down with it.
+    window_->Find<QToolButton>("SpeedButton3")->click();
     window_->dialogs.Files.push_back({file});
     window_->form->MM14->trigger();
     EXPECT_TRUE(window_->dialogs.Messages.empty());
+    EXPECT_TRUE(window_->form->SpeedButton1->isChecked());
+    EXPECT_FALSE(window_->form->SpeedButton3->isChecked());
     EXPECT_EQ(Field("Edit16"), QString::fromStdString(manifest["name"].get<std::string>()));
     auto* add = window_->Find<QPushButton>("Button17");
     ASSERT_TRUE(add->isVisible());

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeySequence>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTimer>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -16,6 +21,7 @@
 
 #include "app/dialogs.h"
 #include "app/form5.h"
+#include "app/panels/addcarpanel.h"
 #include "app/panels/deletecarpanel.h"
 #include "app/texts/languages.h"
 #include "app/widgets.h"
@@ -384,6 +390,79 @@ TEST(Layout, WheelListsShowTheirItemsWhole) {
       EXPECT_LT(label->geometry().right(), list->x());
       EXPECT_TRUE(list->parentWidget()->rect().contains(list->geometry()));
     }
+  }
+}
+
+// Every list opens as wide as its longest item, in every language: names that differ
+// only at their end (several cars of one make) stay apart.
+TEST(Layout, EveryListOpensWideEnoughForItsLongestItem) {
+  testing::GameFixture game;
+  Window window;
+  window.Show();
+  window.form->ChooseGameFolder(QString::fromStdString(game.Folder().string()));
+  window.Find<QPushButton>("Button26")->click();
+  for (int l = 0; l < 3; ++l) {
+    window.form->LanguageItems[static_cast<std::size_t>(l)]->click();
+    for (QComboBox* list : window.form->GroupBox1->findChildren<QComboBox*>()) {
+      SCOPED_TRACE(list->objectName().toStdString() + " in language " + std::to_string(l));
+      int longest = 0;
+      for (int i = 0; i < list->count(); ++i)
+        longest = std::max(longest, list->view()->fontMetrics().horizontalAdvance(list->itemText(i)));
+      EXPECT_GE(list->view()->minimumWidth(), longest);
+      EXPECT_NE(list->view()->textElideMode(), Qt::ElideMiddle);
+    }
+  }
+}
+
+// The check report is no wider than the window it reports on; a long finding wraps.
+TEST(Layout, TheReportFitsBesideTheWindowAndWrapsLongLines) {
+  Window window;
+  window.Show();
+  app::QtDialogs dialogs;
+  int width = 0;
+  bool wraps = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* report = QApplication::activeModalWidget();
+    ASSERT_NE(report, nullptr);
+    width = report->width();
+    wraps = report->findChild<QPlainTextEdit*>("ReportText")->lineWrapMode() != QPlainTextEdit::NoWrap;
+    report->close();
+  });
+  dialogs.ShowReport(window.form.get(), MessageIcon::Warning, "Check", "Summary",
+                     QString("Damage — tables/carindex.def: ") + QString(400, u'x'));
+  EXPECT_GT(width, 0);
+  EXPECT_LE(width, window.form->width());
+  EXPECT_TRUE(wraps);
+}
+
+// Each question's answers get a key letter of their own, in every language.
+TEST(Dialogs, EveryAnswerGetsALetterNoneShared) {
+  const QStringList cases[] = {
+      {"Ja", "Nein"},
+      {"Yes", "No"},
+      {"Oui", "Non"},
+      {"Abschließen oder rückgängig machen", "So lassen"},
+      {"Kopien verwenden", "Kopien verwerfen", "So lassen"},
+      {"Use the copies", "Discard the copies", "Leave as it is"},
+      {"Utiliser les copies", "Supprimer les copies", "Laisser tel quel"},
+      {"Oublier le journal", "Laisser tel quel"},
+      {"A&bc", "Abd", "bad"},
+      {"R&D", "Rest"},
+  };
+  for (const QStringList& choices : cases) {
+    SCOPED_TRACE(choices.join(u'|').toStdString());
+    const QStringList lettered = app::WithKeyLetters(choices);
+    ASSERT_EQ(lettered.size(), choices.size());
+    QSet<int> letters;
+    for (qsizetype i = 0; i < lettered.size(); ++i) {
+      const QKeySequence letter = QKeySequence::mnemonic(lettered[i]);
+      ASSERT_FALSE(letter.isEmpty()) << lettered[i].toStdString();
+      EXPECT_TRUE(letters.insert(letter[0].key()) != letters.end());
+      // The caption reads as it did.
+      QString shown = lettered[i];
+      EXPECT_EQ(shown.remove(u'&'), QString(choices[i]).remove(u'&'));
+    }
+    EXPECT_EQ(letters.size(), lettered.size());
   }
 }
 
