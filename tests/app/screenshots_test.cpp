@@ -21,6 +21,7 @@
 #include "app/dialogs.h"
 #include "app/form5.h"
 #include "app/panels/deletecarpanel.h"
+#include "support/damagedgames.h"
 #include "support/gamefixture.h"
 #include "windowfixture.h"
 
@@ -127,6 +128,8 @@ TEST(Screenshots, EveryDialogInEveryLanguage) {
   if (folder.isEmpty()) GTEST_SKIP() << "set VEHIQUO_SCREENSHOTS to a folder to take them";
   QDir().mkpath(folder);
   testing::GameFixture game;
+  testing::GameFixture damaged;
+  testing::DamagedGames().front().Damage(damaged.Folder());
   testing::TempDir kit;
   testing::WriteFile(kit / "car.json", R"({"name": "Kit Car", "model": "kitcar", "manufacturer": "Nobody"})");
   app::QtDialogs dialogs;
@@ -147,6 +150,11 @@ TEST(Screenshots, EveryDialogInEveryLanguage) {
     oldCopy[static_cast<std::size_t>(game.Data().CarIndexRecordSize) + 96] = 'Q';
     testing::WriteFile(game / "tables/carindex.vqh", oldCopy);
     ShootModal(shot("1-recovery"), [&] { form.findChild<QPushButton*>("Button26")->click(); });
+    // Left as it is: every mode says why it takes no change.
+    form.SpeedButton1->click();
+    form.grab().save(shot("1-left-with-undo-copies"));
+    form.SpeedButton2->click();
+    form.grab().save(shot("1-left-with-undo-copies-delete"));
     std::filesystem::remove(game / "tables/carindex.vqh");
     // A journal that cannot be used can only be forgotten.
     testing::WriteFile(game / "tables/vehiquo.vqj", "not a journal");
@@ -165,6 +173,16 @@ TEST(Screenshots, EveryDialogInEveryLanguage) {
     form.findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("Newmark %1").arg(l));
     ShootModal(shot("8-manufacturer-added"), [&] { form.findChild<QPushButton*>("Button1")->click(); });
     ShootModal(shot("9-restore-question"), [&] { form.MM12->trigger(); });
+
+    // A damaged folder: the warning once, the modes it blocks, the check's report.
+    form.ChooseGameFolder(QString::fromStdString(damaged.Folder().string()));
+    ShootModal(shot("10-damage-warning"), [&] { form.findChild<QPushButton*>("Button26")->click(); });
+    form.SpeedButton1->click();
+    form.grab().save(shot("10-damaged-folder"));
+    form.SpeedButton2->click();
+    form.grab().save(shot("10-damaged-folder-delete"));
+    ShootModal(shot("10-damaged-check-report"), [&] { form.MM13->trigger(); });
+    form.ChooseGameFolder(QString::fromStdString(game.Folder().string()));
   }
 }
 

@@ -25,6 +25,8 @@
 #include "app/panels/deletecarpanel.h"
 #include "app/texts/languages.h"
 #include "app/widgets.h"
+#include "core/change/transaction.h"
+#include "support/damagedgames.h"
 #include "support/gamefixture.h"
 #include "windowfixture.h"
 
@@ -354,6 +356,22 @@ TEST(Layout, ReasonLinesAndPicturesFitBesideTheirNeighbours) {
   for (const char* group : {"GroupBox1", "GroupBox5", "GroupBox2"})
     ASSERT_FALSE(reasonLine(group)->text().isEmpty()) << group;
   expectRoom("with a game that refuses");
+
+  // Folders that refuse every change (an undo copy left, a damaged table): the wizard's
+  // narrow line holds the reason on each page.
+  testing::GameFixture unsettled;
+  testing::WriteFile(UndoCopyName(unsettled / "tables/vehicles.bin"), "left by a run long ago");
+  testing::GameFixture damaged;
+  testing::DamagedGames().front().Damage(damaged.Folder());
+  for (const testing::GameFixture* game : {&unsettled, &damaged}) {
+    window.form->ChooseGameFolder(QString::fromStdString(game->Folder().string()));
+    window.Find<QPushButton>("Button26")->click();
+    window.form->SpeedButton1->click();
+    window.Find<QLineEdit>("Edit16")->setText("Spirit");
+    window.Find<QLineEdit>("Edit18")->setText("vq_spirit");
+    ASSERT_FALSE(reasonLine("GroupBox1")->text().isEmpty());
+    expectRoom("with a folder that refuses changes");
+  }
 }
 
 // The steering and handbrake lists show their longest item whole, closed and open, in

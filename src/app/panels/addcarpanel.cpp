@@ -66,9 +66,10 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
   Button19 = button(QStringLiteral("Button19"), true);
   Button21 = button(QStringLiteral("Button21"), false);
   Button17 = button(QStringLiteral("Button17"), true);
-  // Between the Back and forward places.
+  // Between the Back and forward places, from the page's foot to the frame's: three
+  // lines, for why a folder refuses changes.
   ReasonLine = Named<QLabel>(this, QStringLiteral("ReasonLine"));
-  ReasonLine->setGeometry(116, 250, 381, 32);
+  ReasonLine->setGeometry(116, 246, 381, 42);
   ReasonLine->setWordWrap(true);
 
   // Page 1: names on the left, car data below them, lists on the right.
