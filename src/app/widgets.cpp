@@ -37,6 +37,8 @@ FileField::FileField(const QString& name, QWidget* parent)
   layout->addWidget(browse_);
   connect(edit_, &QLineEdit::textChanged, this, &FileField::textChanged);
   connect(browse_, &QToolButton::clicked, this, &FileField::browseClicked);
+  // Only the browse button fills the field, so that is what Enter in it does.
+  connect(edit_, &QLineEdit::returnPressed, browse_, &QToolButton::click);
 }
 
 void FileField::setText(const QString& text) {

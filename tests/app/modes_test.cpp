@@ -644,6 +644,20 @@ TEST_F(KeyboardTest, AfterEachOperationTheFocusIsOnTheModesFirstField) {
   EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), taken);
 }
 
+// The mode buttons' letters work after an operation as before it (the reload that follows
+// every operation gives the buttons their captions anew).
+TEST_F(KeyboardTest, AltAndALetterStillWorkAfterAnOperation) {
+  Find<QToolButton>("SpeedButton3")->click();
+  QTest::keyClicks(Find<QLineEdit>("Edit1"), "Letter Werke");
+  QTest::keyClick(Find<QLineEdit>("Edit1"), Qt::Key_Return);
+  ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
+  const QKeySequence letter = QKeySequence::mnemonic(Find<QToolButton>("SpeedButton1")->text());
+  QSignalSpy clicked(Find<QToolButton>("SpeedButton1"), &QAbstractButton::clicked);
+  QTest::keyClick(QApplication::focusWidget(), letter[0].key(), Qt::AltModifier);
+  EXPECT_TRUE(clicked.count() == 1 || clicked.wait(1000));
+  EXPECT_EQ(Focused(), "Edit16");
+}
+
 // Tab leaves the car table for the next field instead of walking its cells (which moved
 // the car "Delete car" removes); the arrow keys still move through the cars.
 TEST_F(KeyboardTest, TabLeavesTheCarTableAndArrowsMoveThroughIt) {
@@ -694,6 +708,14 @@ TEST_F(KeyboardTest, EnterPressesTheFocusedButton) {
     QTest::keyClick(button, Qt::Key_Return);
     EXPECT_EQ(clicked.count(), 1);
   }
+  // A file field, which only its browse button fills, browses on Enter.
+  Find<QToolButton>("SpeedButton1")->click();
+  ToPage2(1);
+  QLineEdit* field = ModelField(0)->Edit();
+  field->setFocus(Qt::TabFocusReason);
+  window_.dialogs.Prompts.clear();
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(window_.dialogs.Prompts.size(), 1);
 }
 
 // F10 opens the menu bar, Alt and a menu's letter that menu, in every language.
