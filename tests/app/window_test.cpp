@@ -413,15 +413,10 @@ TEST(Layout, WheelListsShowTheirItemsWhole) {
 
 // Every list opens as wide as its longest item, in every language: names that differ
 // only at their end (several cars of one make) stay apart.
-TEST(Layout, EveryListOpensWideEnoughForItsLongestItem) {
-  testing::GameFixture game;
-  Window window;
-  window.Show();
-  window.form->ChooseGameFolder(QString::fromStdString(game.Folder().string()));
-  window.Find<QPushButton>("Button26")->click();
+TEST_F(LoadedWindow, EveryListOpensWideEnoughForItsLongestItem) {
   for (int l = 0; l < 3; ++l) {
-    window.form->LanguageItems[static_cast<std::size_t>(l)]->click();
-    for (QComboBox* list : window.form->GroupBox1->findChildren<QComboBox*>()) {
+    window_.form->LanguageItems[static_cast<std::size_t>(l)]->click();
+    for (QComboBox* list : window_.form->GroupBox1->findChildren<QComboBox*>()) {
       SCOPED_TRACE(list->objectName().toStdString() + " in language " + std::to_string(l));
       int longest = 0;
       for (int i = 0; i < list->count(); ++i)
