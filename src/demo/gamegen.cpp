@@ -15,6 +15,7 @@
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
 #include "core/format/menus.h"
+#include "core/format/model.h"
 #include "core/format/vehicles.h"
 
 namespace vehiquo::demo {
@@ -343,11 +344,39 @@ std::string Bmp(int width, int height, std::uint32_t colour, SplitMix64& rng) {
   return bmp;
 }
 
-std::string Model4ds(std::string_view name, SplitMix64& rng) {
-  std::string model = "4DS";
-  model.push_back(0x1D);  // format version
-  model += Int32ToBytes(static_cast<std::int32_t>(name.size()));
-  model += name;
+// One material of a model: which textures it names (empty: none of that kind).
+struct DemoMaterial {
+  std::string Diffuse;
+  std::string Environment;
+  std::string Alpha;
+  bool Animated = false;
+};
+
+// A model with its material block and one visual mesh whose geometry is filler: what
+// reading textures needs and no more.
+std::string Model4ds(const std::vector<DemoMaterial>& materials, SplitMix64& rng) {
+  auto u16 = [](std::size_t value) {
+    return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+  };
+  auto name = [](const std::string& text) { return static_cast<char>(text.size()) + text; };
+  std::string model(kModelSignature);
+  model += u16(kModelVersion);
+  model += std::string(8, '\0');  // time stamp
+  model += u16(materials.size());
+  for (const DemoMaterial& m : materials) {
+    const std::uint32_t flags = 0x00800000U /* mip-mapping */ |
+                                (m.Environment.empty() ? 0U : kModelEnvironment) |
+                                (m.Alpha.empty() ? 0U : kModelAlpha) | (m.Animated ? kModelAnimated : 0U);
+    model += UInt32ToBytes(flags);
+    for (int c = 0; c < 10; ++c) model += FloatToBytes(static_cast<float>(rng.Below(256)) / 255.0F);
+    model += FloatToBytes(1.0F);  // opacity
+    if (!m.Environment.empty()) model += FloatToBytes(0.5F) + name(m.Environment);
+    model += name(m.Diffuse);
+    if (!m.Alpha.empty()) model += name(m.Alpha);
+    if (m.Animated) model += Int32ToBytes(4) + u16(0) + Int32ToBytes(100) + std::string(8, '\0');
+  }
+  model += u16(1);
+  model.push_back(1);  // a visual mesh
   model += RandomBytes(rng, static_cast<std::size_t>(rng.Between(24, 64)));
   return model;
 }
@@ -362,27 +391,41 @@ void Put(GameFiles& files, const std::string& path, std::string bytes) {
     throw std::logic_error("two generated files named " + path);
 }
 
+// Every colour names the car's own body texture and the shared ones: an environment map,
+// glass with an alpha texture, tyres and an animated light; models name them in upper
+// case, maps/ holds them in lower case, as in the game.
 void MakeAssets(const DemoGame& game, GameFiles& files) {
   std::set<std::string> shadows;
   for (int k = 1; k <= static_cast<int>(game.Cars.size()); ++k) {
     const DemoCar& car = game.Cars[static_cast<std::size_t>(k - 1)];
     SplitMix64 rng = Stream(game.Options.Seed, Purpose::Asset, static_cast<std::uint64_t>(k));
+    const std::string body = AsciiUpper(car.ModelName + "_body.bmp");
     for (int d = 0; d < car.Colours; ++d) {
       // Both files of a colour are copies of one source, as the add-car operation makes them.
-      const std::string model = Model4ds(car.ModelName, rng);
+      const std::string model = Model4ds({{.Diffuse = body, .Environment = "VQ_ENV.BMP"},
+                                          {.Diffuse = "VQ_GLASS.BMP", .Alpha = "VQ_GLASS_A.BMP"},
+                                          {.Diffuse = "VQ_TYRE.BMP"},
+                                          {.Diffuse = "VQ_LIGHT00.BMP", .Animated = true}},
+                                         rng);
       Put(files, "models/" + car.ModelName + "0" + std::to_string(d) + ".4ds", model);
       Put(files, "models/" + car.ModelName + "1" + std::to_string(d) + ".4ds", model);
     }
-    Put(files, "models/" + car.ModelName + ".4ds", Model4ds(car.ExplosionModelName, rng));
+    Put(files, "models/" + car.ModelName + ".4ds",
+        Model4ds({{.Diffuse = body}, {.Diffuse = "VQ_TYRE.BMP"}}, rng));
     const auto colour = static_cast<std::uint32_t>(rng.Next() & 0xFFFFFF) | 0x202020U;
     Put(files, "maps/car" + PreviewNumber(k) + ".bmp", Bmp(5, 3, colour, rng));
     Put(files, "maps/" + car.ModelName + "_body.bmp", Bmp(4, 4, colour, rng));
     shadows.insert(car.ShadowModelName);
   }
   SplitMix64 rng = Stream(game.Options.Seed, Purpose::Asset);
-  for (const std::string& shadow : shadows) Put(files, "models/" + shadow + ".4ds", Model4ds(shadow, rng));
+  // A shadow is drawn untextured.
+  for (const std::string& shadow : shadows)
+    Put(files, "models/" + shadow + ".4ds", Model4ds({DemoMaterial{}}, rng));
   Put(files, "maps/vq_glass.bmp", Bmp(2, 2, 0xA0C0E0, rng));
   Put(files, "maps/vq_tyre.bmp", Bmp(3, 1, 0x303030, rng));
+  Put(files, "maps/vq_glass_a.bmp", Bmp(2, 2, 0x808080, rng));
+  Put(files, "maps/vq_env.bmp", Bmp(2, 2, 0x6080A0, rng));
+  Put(files, "maps/vq_light00.bmp", Bmp(1, 1, 0xF0E040, rng));
 }
 
 std::string CarDataText(SplitMix64& rng) {

@@ -299,6 +299,36 @@ Trio FormatFaultText(FormatFault fault) {
       return {"Der Backup-Satz %1 nennt eine Tabelle, die dieses Spiel nicht hat.",
               "The backup set %1 names a table this game does not have.",
               "Le jeu de sauvegardes %1 indique une table que ce jeu n'a pas."};
+    case FormatFault::NotAModel:
+      return {"Die Datei %1 ist keine Modell-Datei: Sie beginnt nicht mit „4DS“.",
+              "The file %1 is not a model file: it does not begin with “4DS”.",
+              "Le fichier %1 n'est pas un fichier modèle : il ne commence pas par « 4DS »."};
+    case FormatFault::ModelVersion:
+      return {"Die Modell-Datei %1 hat die Formatversion %2; die Modelle dieses Spiels haben Version %3.",
+              "The model file %1 has format version %2; this game's models have version %3.",
+              "Le fichier modèle %1 est au format version %2 ; les modèles de ce jeu sont en version %3."};
+    case FormatFault::TooManyMaterials:
+      return {"Die Modell-Datei %1 gibt %2 Materialien an; ein Modell hat höchstens %3.",
+              "The model file %1 claims %2 materials; a model has at most %3.",
+              "Le fichier modèle %1 annonce %2 matériaux ; un modèle en a au plus %3."};
+    case FormatFault::TextureNameEmpty:
+      return {"Die Modell-Datei %1 ist beschädigt: An Stelle %3 ist %2 leer.",
+              "The model file %1 is damaged: %2 (offset %3) is empty.",
+              "Le fichier modèle %1 est endommagé : %2 (position %3) est vide."};
+    case FormatFault::TextureNameHasDots:
+      return {
+          "Die Modell-Datei %1 ist beschädigt: An Stelle %3 enthält %2 „..“ und ist damit kein "
+          "einfacher Dateiname.",
+          "The model file %1 is damaged: %2 holds “..” at offset %3, so it is no plain file name.",
+          "Le fichier modèle %1 est endommagé : %2 contient « .. » à la position %3 et n'est donc pas "
+          "un simple nom de fichier."};
+    case FormatFault::TextureNameHasByte:
+      return {
+          "Die Modell-Datei %1 ist beschädigt: An Stelle %4 enthält %2 das Byte %3, das in keinem "
+          "Dateinamen stehen darf.",
+          "The model file %1 is damaged: %2 holds the byte %3 at offset %4, which no file name may hold.",
+          "Le fichier modèle %1 est endommagé : %2 contient à la position %4 l'octet %3, interdit dans "
+          "un nom de fichier."};
   }
   return {"", "", ""};
 }
@@ -326,6 +356,22 @@ Trio PartText(FilePart part) {
       return {"die Tabelle der %1 Einträge", "the table of %1 entries", "la table des %1 entrées"};
     case FilePart::EntryText:
       return {"der Text von Eintrag %1", "the text of entry %1", "le texte de l'entrée %1"};
+    case FilePart::ModelHeader:
+      return {"der Kopf des Modells", "the model header", "l'en-tête du modèle"};
+    case FilePart::ModelMaterial:
+      return {"Material %1", "material %1", "le matériau %1"};
+    case FilePart::ModelEnvironmentName:
+      return {"der Name der Umgebungstextur von Material %1", "the environment texture name of material %1",
+              "le nom de la texture d'environnement du matériau %1"};
+    case FilePart::ModelDiffuseName:
+      return {"der Name der Diffuse-Textur von Material %1", "the diffuse texture name of material %1",
+              "le nom de la texture diffuse du matériau %1"};
+    case FilePart::ModelAlphaName:
+      return {"der Name der Alpha-Textur von Material %1", "the alpha texture name of material %1",
+              "le nom de la texture alpha du matériau %1"};
+    case FilePart::ModelAnimation:
+      return {"die Animationsangaben von Material %1", "the animation of material %1",
+              "les données d'animation du matériau %1"};
   }
   return {"", "", ""};
 }

@@ -68,6 +68,18 @@ std::string EnglishPart(FilePart part, std::int64_t index) {
       return "the entry table of " + n + " entries";
     case FilePart::EntryText:
       return "the text of entry " + n;
+    case FilePart::ModelHeader:
+      return "the model header";
+    case FilePart::ModelMaterial:
+      return "material " + n;
+    case FilePart::ModelEnvironmentName:
+      return "the environment texture name of material " + n;
+    case FilePart::ModelDiffuseName:
+      return "the diffuse texture name of material " + n;
+    case FilePart::ModelAlphaName:
+      return "the alpha texture name of material " + n;
+    case FilePart::ModelAnimation:
+      return "the animation of material " + n;
   }
   return {};
 }
@@ -222,6 +234,18 @@ std::string_view FormatFaultWording(FormatFault fault) {
       return "the backup set names no run";
     case FormatFault::BackupSetUnknownTable:
       return "the set names a table this game does not have";
+    case FormatFault::NotAModel:
+      return "not a model file: it does not begin with \"4DS\"";
+    case FormatFault::ModelVersion:
+      return "the model format version is %2; this game's models have version %3";
+    case FormatFault::TooManyMaterials:
+      return "the model has %2 materials; a model has at most %3";
+    case FormatFault::TextureNameEmpty:
+      return "%2 at offset %3 is empty";
+    case FormatFault::TextureNameHasDots:
+      return "%2 holds \"..\" at offset %3, so it is no plain file name";
+    case FormatFault::TextureNameHasByte:
+      return "%2 holds the byte %3 at offset %4, which no file name may hold";
   }
   return {};
 }
@@ -280,6 +304,24 @@ std::vector<ReasonArgument> FaultArguments(const ErrorInfo& info) {
     case FormatFault::BackupSetPathOutside:
       number(info.Number);
       break;
+    case FormatFault::ModelVersion:
+      number(info.Number);
+      number(info.Limit);
+      break;
+    case FormatFault::TooManyMaterials:
+      number(info.Count);
+      number(info.Limit);
+      break;
+    case FormatFault::TextureNameEmpty:
+    case FormatFault::TextureNameHasDots:
+      values.emplace_back(PartArgument{info.Part, info.Number});
+      number(info.Offset);
+      break;
+    case FormatFault::TextureNameHasByte:
+      values.emplace_back(PartArgument{info.Part, info.Number});
+      values.emplace_back(ByteArgument{static_cast<unsigned>(info.Character)});
+      number(info.Offset);
+      break;
     case FormatFault::NotARegistry:
     case FormatFault::NotAJournal:
     case FormatFault::JournalNoState:
@@ -287,6 +329,7 @@ std::vector<ReasonArgument> FaultArguments(const ErrorInfo& info) {
     case FormatFault::NotABackupSet:
     case FormatFault::BackupSetNoRun:
     case FormatFault::BackupSetUnknownTable:
+    case FormatFault::NotAModel:
       break;
   }
   return values;

@@ -128,8 +128,15 @@ enum class FormatFault {
   BackupSetLine,         // line Number, Text, cannot be read
   BackupSetNoRun,
   BackupSetUnknownTable,  // the set names a table the game does not have
+  // Model files; Offset is where the fault lies.
+  NotAModel,           // no model signature at the start
+  ModelVersion,        // the format version is Number; this game's is Limit
+  TooManyMaterials,    // Count materials, at most Limit
+  TextureNameEmpty,    // Part (Number: the material) must name a texture and is empty
+  TextureNameHasDots,  // Part holds ".."
+  TextureNameHasByte,  // Part holds the byte Character, which no file name may hold
 };
-inline constexpr FormatFault kLastFormatFault = FormatFault::BackupSetUnknownTable;
+inline constexpr FormatFault kLastFormatFault = FormatFault::TextureNameHasByte;
 
 // A part of a file that a count or offset read from it puts outside it.
 enum class FilePart {
@@ -142,8 +149,15 @@ enum class FilePart {
   EntryCount,
   EntryTable,  // Number: its entries
   EntryText,   // Number: the entry
+  // Model files; Number: the material, from 1.
+  ModelHeader,
+  ModelMaterial,
+  ModelEnvironmentName,
+  ModelDiffuseName,
+  ModelAlphaName,
+  ModelAnimation,
 };
-inline constexpr FilePart kLastFilePart = FilePart::EntryText;
+inline constexpr FilePart kLastFilePart = FilePart::ModelAnimation;
 
 // What the file system was asked to do when it refused.
 enum class FileAction {
