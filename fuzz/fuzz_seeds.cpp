@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz targets from small generated game folders:
 //   fuzz_seeds OUT  ->  OUT/fuzz_textdb, OUT/fuzz_carfiles, OUT/fuzz_vehicles, OUT/fuzz_menus,
-//                       OUT/fuzz_manifest, OUT/fuzz_journal
+//                       OUT/fuzz_manifest, OUT/fuzz_journal, OUT/fuzz_model
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include "core/change/journal.h"
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
+#include "core/format/model.h"
 #include "core/format/vehicles.h"
 #include "demo/gamegen.h"
 #include "fuzz_inputs.h"
@@ -97,6 +98,34 @@ std::vector<std::pair<std::string, std::string>> Journals() {
           {"journal_restoring", vehiquo::SerializeJournal(restoring)}};
 }
 
+// The demo's models of one car (a colour's, the explosion's, a shadow's), and broken
+// copies of the colour's: cut inside a name, another version, a name with a separator.
+std::vector<std::pair<std::string, std::string>> Models() {
+  DemoOptions o;
+  o.Cars = 1;
+  o.Vehicles = 1;
+  o.Texts = 40;
+  o.Manufacturers = 1;
+  const vehiquo::demo::DemoGame game = vehiquo::demo::DescribeGame(o);
+  const GameFiles files = vehiquo::demo::GenerateGameFiles(game);
+  const vehiquo::demo::DemoCar& car = game.Cars[0];
+  const std::string colour = files.at("models/" + car.ModelName + "00.4ds");
+  const std::size_t end = vehiquo::ReadModelTextures(colour, "m.4ds").MaterialsEnd;
+  // Materials only: the fuzzer's mutations land where the reader looks.
+  const std::string materials = colour.substr(0, end);
+  std::string version = materials;
+  version[vehiquo::kModelVersionOffset] = 30;
+  std::string separator = materials;
+  separator[materials.find("VQ_TYRE") + 2] = '/';
+  return {{"model_colour", colour},
+          {"model_materials", materials},
+          {"model_explosion", files.at("models/" + car.ModelName + ".4ds")},
+          {"model_shadow", files.at("models/" + car.ShadowModelName + ".4ds")},
+          {"model_cut_in_a_name", materials.substr(0, materials.find("VQ_GLASS") + 3)},
+          {"model_version_30", version},
+          {"model_separator", separator}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +164,7 @@ int main(int argc, char** argv) {
       }
     }
   }
+  for (const auto& [name, bytes] : Models()) seed("fuzz_model", name, bytes);
   for (const auto& [name, text] : Manifests()) seed("fuzz_manifest", name, text);
   for (const auto& [name, text] : Journals()) seed("fuzz_journal", name, text);
   // The smallest text database there is: one entry, id 5, text "A".

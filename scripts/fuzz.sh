@@ -9,7 +9,7 @@ mode="${1:-regress}"
 seconds="${2:-300}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/fuzz"
-targets=(fuzz_textdb fuzz_carfiles fuzz_vehicles fuzz_menus fuzz_journal fuzz_manifest)
+targets=(fuzz_textdb fuzz_carfiles fuzz_vehicles fuzz_menus fuzz_journal fuzz_manifest fuzz_model)
 
 case "$mode" in
   regress | long) ;;
