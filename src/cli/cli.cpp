@@ -13,6 +13,7 @@
 
 #include "cli/checkcommand.h"
 #include "cli/loadgame.h"
+#include "cli/modelcommand.h"
 #include "cli/writecommands.h"
 #include "core/format/codepage.h"
 #include "core/format/errors.h"
@@ -390,6 +391,19 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   check->add_flag("--json", asJson, "Print JSON");
   check->add_option("--codepage", codePage, "Code page of the game's texts (1250, 1251, 1252)");
 
+  std::vector<std::string> models;
+  auto* modelTextures = app.add_subcommand(
+      "model-textures",
+      "List the texture files each model file names, and whether each is found beside the model (its "
+      "folder, or a maps/ folder in it or beside it) and, with --game, loose in the game's maps/; changes "
+      "nothing");
+  modelTextures->add_option("FILE", models, "The model files (*.4ds)")->required();
+  modelTextures->add_option("--game", game, "Also look for the textures loose in this game folder's maps/");
+  modelTextures->add_flag("--json", asJson, "Print JSON");
+  modelTextures->add_option("--codepage", codePage,
+                            "Code page of the texture names (1250, 1251, 1252); by default the game's, or "
+                            "1252 without --game");
+
   RecoverSettings recoverSettings{.BeforeRun = beforeRun};
   bool useUndoCopies = false;
   bool discard = false;
@@ -464,6 +478,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       if (*list) List(out, loaded, what, asJson);
       if (*find) return Find(out, err, loaded, findSettings, asJson);
     }
+    if (*modelTextures) return ModelTexturesCommand(models, game, asJson, codePage, out, err);
     if (*makeDemo) {
       demoOptions.ManufacturerMenu = !noMenu;
       demoOptions.Assets = !noAssets;

@@ -1,0 +1,37 @@
+#pragma once
+
+// Finding a model's textures as files: in a game's maps/ or in a car kit beside the model,
+// by name with the letter case of A to Z ignored, as the game finds them.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vehiquo {
+
+// The regular files of one folder, listed once so that each look-up is cheap. A folder
+// that is missing or cannot be listed holds nothing.
+class LooseFiles final {
+ public:
+  LooseFiles() = default;
+  explicit LooseFiles(const std::filesystem::path& folder);
+
+  // The file named `utf8Name` in any letter case of A to Z: the exact spelling when it is
+  // there, else the first of the others in byte order, so the answer does not depend on
+  // the order the system lists them in.
+  [[nodiscard]] std::optional<std::filesystem::path> Find(std::string_view utf8Name) const;
+
+ private:
+  std::filesystem::path folder_;
+  std::unordered_map<std::string, std::vector<std::string>> byLowerName_;
+};
+
+// The folders where a kit keeps a model's textures, in the order they are searched: the
+// model's own folder, a maps/ folder in it, and a maps/ folder beside it (kit/models/x.4ds
+// with kit/maps/), each maps/ in any letter case; only those that exist.
+[[nodiscard]] std::vector<std::filesystem::path> KitTextureFolders(const std::filesystem::path& model);
+
+}  // namespace vehiquo
