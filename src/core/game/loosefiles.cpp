@@ -32,8 +32,12 @@ std::vector<fs::path> KitTextureFolders(const fs::path& model) {
   const fs::path own = model.has_parent_path() ? model.parent_path() : fs::path(".");
   std::vector<fs::path> folders;
   std::error_code ec;
-  for (const fs::path& folder : {own, ResolveGamePath(own, "maps"), ResolveGamePath(own / "..", "maps")})
-    if (fs::is_directory(folder, ec)) folders.push_back(folder);
+  for (const fs::path& found : {own, ResolveGamePath(own, "maps"), ResolveGamePath(own / "..", "maps")}) {
+    // A model inside maps/ has that folder both as its own and as the one beside it.
+    const fs::path folder = found.lexically_normal();
+    if (fs::is_directory(folder, ec) && std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
+  }
   return folders;
 }
 

@@ -31,7 +31,8 @@ class LooseFiles final {
 
 // The folders where a kit keeps a model's textures, in the order they are searched: the
 // model's own folder, a maps/ folder in it, and a maps/ folder beside it (kit/models/x.4ds
-// with kit/maps/), each maps/ in any letter case; only those that exist.
+// with kit/maps/), each maps/ in any letter case; only those that exist, each once, in
+// lexically normal form.
 [[nodiscard]] std::vector<std::filesystem::path> KitTextureFolders(const std::filesystem::path& model);
 
 }  // namespace vehiquo
