@@ -36,8 +36,7 @@ std::string MissingFiles(const GameFolder& folder) {
   return text;
 }
 
-}  // namespace
-
+// Throws Refusal when the folder is missing or is no game folder (no version file).
 void RefuseUnlessGameFolder(const std::string& game, const GameFolder& folder) {
   if (folder.FolderMissing) throw Refusal(game + ": " + EnglishReason({.Kind = ErrorKind::FolderMissing}));
   if (!folder.Paths.VersionFilePath.empty()) return;
@@ -47,7 +46,9 @@ void RefuseUnlessGameFolder(const std::string& game, const GameFolder& folder) {
   throw Refusal(game + " is not a game folder: " + std::string(kVersionFile) + " is missing");
 }
 
-GameFolder CheckGame(const std::string& game) {
+}  // namespace
+
+GameFolder FindGameFolder(const std::string& game) {
   GameFolder folder;
   try {
     CheckGameFolder(folder, Utf8Path(game));
@@ -55,6 +56,11 @@ GameFolder CheckGame(const std::string& game) {
     throw Refusal(e.what());
   }
   RefuseUnlessGameFolder(game, folder);
+  return folder;
+}
+
+GameFolder CheckGame(const std::string& game) {
+  GameFolder folder = FindGameFolder(game);
   if (!folder.CanLoad) throw Refusal(game + " lacks required game files: " + MissingFiles(folder));
   return folder;
 }

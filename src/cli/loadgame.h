@@ -34,8 +34,9 @@ struct Loaded {
   CodePage Page = CodePage::Windows1252;
 };
 
-// Throws Refusal when the folder is missing or is no game folder (no version file).
-void RefuseUnlessGameFolder(const std::string& game, const GameFolder& folder);
+// The checked folder, which may lack tables; throws Refusal when it is missing or is no
+// game folder (no version file).
+[[nodiscard]] GameFolder FindGameFolder(const std::string& game);
 
 // The checked folder, which has every table a load needs; throws Refusal otherwise.
 [[nodiscard]] GameFolder CheckGame(const std::string& game);

@@ -74,13 +74,7 @@ GameMaps GameMapsOf(const std::string& game, const std::string& codePage) {
     if (!codePage.empty()) maps.Page = GamePage({}, codePage);
     return maps;
   }
-  GameFolder folder;
-  try {
-    CheckGameFolder(folder, Utf8Path(game));
-  } catch (const GameFileError& e) {
-    throw Refusal(e.what());
-  }
-  RefuseUnlessGameFolder(game, folder);
+  const GameFolder folder = FindGameFolder(game);
   maps.Page = GamePage(folder.TextDbSuffix, codePage);
   maps.Maps.emplace(ResolveGamePath(folder.Folder, "maps"));
   return maps;

@@ -217,13 +217,7 @@ std::string RecoveryStepText(const RecoveryStep& step) {
 // Every table a transaction may have protected. An interrupted run can leave a folder
 // that does not load, so this asks only what exists: a table, or an undo copy of one.
 std::vector<fs::path> TablesToRecover(const std::string& game) {
-  GameFolder folder;
-  try {
-    CheckGameFolder(folder, Utf8Path(game));
-  } catch (const GameFileError& e) {
-    throw Refusal(e.what());
-  }
-  RefuseUnlessGameFolder(game, folder);
+  const GameFolder folder = FindGameFolder(game);
   std::vector<fs::path> tables;
   for (const fs::path& table : ProtectableTables(folder)) {
     std::error_code ec;
