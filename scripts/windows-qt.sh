@@ -21,6 +21,7 @@ cache="${VEHIQUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vehiquo}"
 prefix="$cache/qt-$upstream-mingw"
 # Debian's repacked source leaves out the tablet header the Windows platform plugin
 # includes, hence no tablet events. OpenGL stays: the plugin does not compile without it.
+# Direct2D stays too: without it the plugin's DirectWrite font database is not built.
 options=(
   -DCMAKE_BUILD_TYPE=Release
   -DBUILD_SHARED_LIBS=OFF
@@ -28,7 +29,7 @@ options=(
   -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF
   -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_tabletevent=OFF
   -DFEATURE_system_zlib=OFF -DFEATURE_icu=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
-  -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF
+  -DFEATURE_vulkan=OFF
 )
 # Written last, naming the source and the options it was built with: a build cut short
 # leaves none, and a change of options builds anew.
