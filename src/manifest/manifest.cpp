@@ -353,9 +353,13 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
     entry.Name =
         read.Text(Required(colour, field, "name"), Member(field, "name"), kMaxColourNameLength, false);
     entry.ModelFile = read.File(Required(colour, field, "model"), Member(field, "model"));
-    // The wizard asks for one or more texture files per colour.
-    entry.Textures =
-        read.Textures(Required(colour, field, "textures"), Member(field, "textures"), false, textures);
+    // Listed, one or more files as the wizard asks; left out, what the model asks for.
+    if (const json* listed = Optional(colour, "textures")) {
+      entry.Textures = read.Textures(*listed, Member(field, "textures"), false, textures);
+    } else {
+      entry.TexturesFromKit = true;
+      car.ExplosionTexturesFromKit = true;
+    }
     car.Colours.push_back(std::move(entry));
   }
   if (const json* common = Optional(manifest, "common_textures"))

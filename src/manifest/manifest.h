@@ -8,7 +8,7 @@
 //   manufacturer                 a manufacturer's name or 1-based position
 //   properties_of                a vehicle as `list vehicles` names it, or its position
 //   shadow_of                    a car's name or number
-//   colours                      1 to 5 of {"name", "model", "textures": [...]}
+//   colours                      1 to 5 of {"name", "model", optional "textures": [...]}
 //   common_textures              optional list of files
 //   explosion                    {"file": path} or {"car": name or number}
 //   preview                      optional {"file": path} or {"car": name or number}

@@ -722,6 +722,31 @@ QString NoteText(const PlanNote& note, Language language) {
                          "%1 a été conservé : la voiture %2 « %3 » l'utilise."};
       return Fill(Pick(text, language), {FileName(note.File), N(note.Number), Utf8(note.Name)});
     }
+    case PlanNoteKind::TextureNotProvided: {
+      const Trio text = {
+          "Die Textur %1, die %2 verlangt, ist weder unter den Dateien des Autos noch einzeln in maps/: "
+          "Das Spiel muss sie in seinen Archiven haben, sonst bleibt sie am Auto leer.",
+          "The texture %1 that %2 asks for is neither among the car's files nor loose in maps/: the game "
+          "must have it in its archives, or the car shows it blank.",
+          "La texture %1 que demande %2 ne se trouve ni parmi les fichiers de la voiture ni en fichier "
+          "séparé dans maps/ : le jeu doit l'avoir dans ses archives, sinon elle restera vide sur la "
+          "voiture."};
+      return Fill(Pick(text, language), {Utf8(note.Name), FileName(note.File)});
+    }
+    case PlanNoteKind::TextureNotNamed: {
+      if (note.Number > 0) {
+        const Trio text = {
+            "Die Datei %1 wurde wie gewünscht installiert, aber das Modell der Farbe %2 verwendet sie nicht.",
+            "%1 was installed as asked, but the model of colour %2 does not name it.",
+            "Le fichier %1 a été installé comme demandé, mais le modèle de la couleur %2 ne l'utilise pas."};
+        return Fill(Pick(text, language), {FileName(note.File), N(note.Number)});
+      }
+      const Trio text = {
+          "Die Datei %1 wurde wie gewünscht installiert, aber kein Modell des Autos verwendet sie.",
+          "%1 was installed as asked, but no model of the car names it.",
+          "Le fichier %1 a été installé comme demandé, mais aucun modèle de la voiture ne l'utilise."};
+      return Fill(Pick(text, language), {FileName(note.File)});
+    }
   }
   return FileName(note.File);
 }

@@ -55,6 +55,15 @@ std::string DescribeNote(const PlanNote& note, const std::filesystem::path& game
              ")";
     case PlanNoteKind::FileKept:
       return "keep " + file + ": car " + std::to_string(note.Number) + " \"" + note.Name + "\" uses it";
+    case PlanNoteKind::TextureNotProvided:
+      return note.Name + ", which " + file +
+             " asks for, is neither among the car's files nor loose in maps/: the game must have it in its "
+             "archives, or the car shows it blank";
+    case PlanNoteKind::TextureNotNamed:
+      return file + " is installed as asked, but " +
+             (note.Number > 0 ? "the model of colour " + std::to_string(note.Number)
+                              : std::string("no model of the car")) +
+             " names it";
   }
   return file;
 }

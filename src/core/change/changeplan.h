@@ -63,12 +63,18 @@ struct AssetStep {
 enum class PlanNoteKind {
   NoPreviewPicture,  // File: the chosen car's picture, which is not a loose file; Number: that car
   FileKept,          // File: a file of the removed car that car Number (named Name) still uses
+  // File: a model of the new car asking for texture Name (UTF-8), which neither the car's
+  // files nor the game's loose maps/ provide; the game may still have it packed.
+  TextureNotProvided,
+  // File: a texture file installed as asked that no model it came with names; Number: its
+  // colour (1-based), 0 for a texture common to the car.
+  TextureNotNamed,
 };
 
 struct PlanNote {
   PlanNoteKind Kind = PlanNoteKind::NoPreviewPicture;
   std::filesystem::path File;
-  int Number = 0;    // a car, numbered as after the change
+  int Number = 0;    // a car, numbered as after the change (a colour for TextureNotNamed)
   std::string Name;  // that car's name, UTF-8
 
   friend bool operator==(const PlanNote&, const PlanNote&) = default;

@@ -1,10 +1,14 @@
 #include "core/ops/addcar.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <set>
 #include <system_error>
 
 #include "core/change/installs.h"
+#include "core/files/fileio.h"
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
 #include "core/format/codepage.h"
@@ -12,6 +16,7 @@
 #include "core/format/textdb.h"
 #include "core/format/vehicles.h"
 #include "core/game/gamefolder.h"
+#include "core/game/loosefiles.h"
 
 namespace vehiquo {
 namespace fs = std::filesystem;
@@ -262,16 +267,71 @@ void CheckPreviewIsBmp(const fs::path& file) {
       {.Kind = ErrorKind::PreviewNotBmp, .File = file, .Field = {InputField::PreviewFile}});
 }
 
+// What a model asks for, or nothing when it cannot be opened: the transaction's checks
+// name a missing or unreadable source. A model that opens but does not read is refused,
+// naming the input it came from.
+std::optional<ModelTextures> ReadModel(const fs::path& model, ErrorField field) {
+  FileLayer files;
+  std::string bytes;
+  try {
+    (void)files.MeasureSource(model, kMaxAssetFileSize);
+    bytes = files.ReadWholeFile(model, false);
+  } catch (const GameFileError&) {
+    return std::nullopt;
+  }
+  try {
+    return ReadModelTextures(bytes, model);
+  } catch (const FormatError& e) {
+    ErrorInfo info = e.Info();
+    info.Field = field;
+    throw FormatError(info);
+  }
+}
+
+struct ReadModelOf {
+  fs::path File;
+  ModelTextures Textures;
+};
+
 // Files, in the order the game's own installer copies them.
 void PlanCarFiles(const GameData& data, const fs::path& gameFolder, const NewCar& car, ChangePlan& plan) {
   const int newNumber = static_cast<int>(data.Cars.size()) + 1;
+  const CodePage page = CodePageForSuffix(data.TextDbSuffix);
   const fs::path maps = ResolveGamePath(gameFolder, "maps");
   const fs::path models = ResolveGamePath(gameFolder, "models");
   for (const fs::path& folder : {maps, models}) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) plan.FoldersToCreate.push_back(folder);
   }
-  const std::string model = ToUtf8(car.ModelName, CodePageForSuffix(data.TextDbSuffix));
+
+  // Every model read once, before anything is planned.
+  std::vector<std::optional<ModelTextures>> colourModels;
+  for (std::size_t i = 0; i < car.Colours.size(); ++i)
+    colourModels.push_back(
+        ReadModel(car.Colours[i].ModelFile, {InputField::ColourModel, static_cast<int>(i)}));
+  std::optional<ModelTextures> explosionModel;
+  if (car.Explosion == ExplosionChoice::OwnFile)
+    explosionModel = ReadModel(car.ExplosionFile, {InputField::ExplosionFile});
+
+  std::vector<std::vector<fs::path>> colourTextures;
+  for (std::size_t i = 0; i < car.Colours.size(); ++i) {
+    const NewColour& colour = car.Colours[i];
+    if (!colour.TexturesFromKit)
+      colourTextures.push_back(colour.Textures);
+    else if (colourModels[i])
+      colourTextures.push_back(FindKitTextures(*colourModels[i], colour.ModelFile, page).Found);
+    else
+      colourTextures.emplace_back();
+  }
+  std::vector<fs::path> explosionTextures;
+  if (explosionModel && car.ExplosionTexturesFromKit)
+    explosionTextures = FindKitTextures(*explosionModel, car.ExplosionFile, page).Found;
+  std::size_t textureCount = car.CommonTextures.size() + explosionTextures.size();
+  for (const auto& textures : colourTextures) textureCount += textures.size();
+  if (textureCount > kMaxTextures)
+    Refuse(ErrorKind::TooManyTextures, {}, 0, static_cast<std::int64_t>(textureCount), kMaxTextures);
+
+  const std::string model = ToUtf8(car.ModelName, page);
   auto install = [&](const fs::path& source, const fs::path& target) {
     plan.Assets.push_back({FileStepKind::Install, source, target});
   };
@@ -317,15 +377,79 @@ void PlanCarFiles(const GameData& data, const fs::path& gameFolder, const NewCar
     const std::string d = std::to_string(i);
     install(car.Colours[i].ModelFile, ResolveGameEntry(models, Utf8Path(model + "0" + d + ".4ds")));
     install(car.Colours[i].ModelFile, ResolveGameEntry(models, Utf8Path(model + "1" + d + ".4ds")));
-    const auto& textures = car.Colours[i].Textures;
+    const auto& textures = colourTextures[i];
     for (std::size_t t = 0; t < textures.size(); ++t)
       installTexture(textures[t], {InputField::ColourTexture, static_cast<int>(i), static_cast<int>(t)});
   }
   for (std::size_t t = 0; t < car.CommonTextures.size(); ++t)
     installTexture(car.CommonTextures[t], {InputField::CommonTexture, -1, static_cast<int>(t)});
+  for (const fs::path& texture : explosionTextures) installTexture(texture, {InputField::ExplosionFile});
+
+  // What the car will show: each name a model asks for, once, from the car's files or the
+  // game's loose maps/; the rest the game must keep packed.
+  std::optional<LooseFiles> gameMaps;
+  std::set<std::string> noted;
+  auto noteMissing = [&](const std::optional<ModelTextures>& read, const fs::path& file) {
+    if (!read) return;
+    for (const std::string& name : read->Names()) {
+      const std::string utf8 = ToUtf8(name, page);
+      const std::string key = AsciiLower(utf8);
+      if (textureSources.contains(key) || noted.contains(key)) continue;
+      if (!gameMaps) gameMaps.emplace(maps);
+      if (gameMaps->Find(utf8)) continue;
+      noted.insert(key);
+      plan.Notes.push_back({.Kind = PlanNoteKind::TextureNotProvided, .File = file, .Name = utf8});
+    }
+  };
+  for (std::size_t i = 0; i < car.Colours.size(); ++i) noteMissing(colourModels[i], car.Colours[i].ModelFile);
+  noteMissing(explosionModel, car.ExplosionFile);
+
+  // A listed file no model names is installed all the same: a model of another tool may
+  // name it in a part not read here, or the player knows better.
+  auto keys = [&](const std::optional<ModelTextures>& read, std::set<std::string>& into) {
+    if (read)
+      for (const std::string& name : read->Names()) into.insert(AsciiLower(ToUtf8(name, page)));
+  };
+  std::set<std::string> carKeys;
+  for (const auto& read : colourModels) keys(read, carKeys);
+  keys(explosionModel, carKeys);
+  auto noteUnnamed = [&](const fs::path& texture, const std::set<std::string>& named, int colour) {
+    if (!named.contains(AsciiLower(PathText(texture.filename()))))
+      plan.Notes.push_back({.Kind = PlanNoteKind::TextureNotNamed, .File = texture, .Number = colour});
+  };
+  for (std::size_t i = 0; i < car.Colours.size(); ++i) {
+    if (car.Colours[i].TexturesFromKit || !colourModels[i]) continue;
+    std::set<std::string> named;
+    keys(colourModels[i], named);
+    for (const fs::path& texture : car.Colours[i].Textures)
+      noteUnnamed(texture, named, static_cast<int>(i) + 1);
+  }
+  // Only a car whose every model read can say that none of them names a file.
+  const bool allRead =
+      std::all_of(colourModels.begin(), colourModels.end(), [](const auto& m) { return m.has_value(); }) &&
+      (car.Explosion != ExplosionChoice::OwnFile || explosionModel);
+  if (allRead)
+    for (const fs::path& texture : car.CommonTextures) noteUnnamed(texture, carKeys, 0);
 }
 
 }  // namespace
+
+KitTextures FindKitTextures(const ModelTextures& textures, const fs::path& model, CodePage page) {
+  std::vector<LooseFiles> kit;
+  for (const fs::path& folder : KitTextureFolders(model)) kit.emplace_back(folder);
+  KitTextures found;
+  for (const std::string& name : textures.Names()) {
+    const std::string utf8 = ToUtf8(name, page);
+    std::optional<fs::path> file;
+    for (const LooseFiles& folder : kit)
+      if ((file = folder.Find(utf8))) break;
+    if (file)
+      found.Found.push_back(*file);
+    else
+      found.Missing.push_back(name);
+  }
+  return found;
+}
 
 void CheckModelName(std::string_view modelName) {
   const ErrorField field{InputField::ModelName};

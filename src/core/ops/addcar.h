@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "core/change/changeplan.h"
+#include "core/format/codepage.h"
 #include "core/format/errors.h"
+#include "core/format/model.h"
 #include "core/format/vehicles.h"
 #include "core/game/assetnames.h"
 #include "core/game/loader.h"
@@ -45,6 +47,9 @@ struct NewColour {
   std::string Name;  // code page bytes
   std::filesystem::path ModelFile;
   std::vector<std::filesystem::path> Textures;
+  // Textures left empty: the colour's textures are the names its model asks for, as the
+  // kit beside the model holds them (KitTextureFolders).
+  bool TexturesFromKit = false;
 
   bool operator==(const NewColour&) const = default;
 };
@@ -61,8 +66,9 @@ struct NewCar {
   std::vector<std::filesystem::path> CommonTextures;
 
   ExplosionChoice Explosion = ExplosionChoice::OwnFile;
-  std::filesystem::path ExplosionFile;  // OwnFile
-  int ExplosionCar = 1;                 // ExistingCar: 1-based car number
+  std::filesystem::path ExplosionFile;    // OwnFile
+  int ExplosionCar = 1;                   // ExistingCar: 1-based car number
+  bool ExplosionTexturesFromKit = false;  // OwnFile: install what it asks for from its kit
 
   PreviewChoice Preview = PreviewChoice::None;
   std::filesystem::path PreviewFile;  // OwnFile; empty means no picture
@@ -84,8 +90,20 @@ struct NewCar {
 // InvalidInputError.
 void CheckModelName(std::string_view modelName);
 
-// Checks the input against the loaded data and computes the change; reads nothing but
-// the existence of source files. Throws InvalidInputError.
+// The textures a model asks for as its kit holds them: the files found, in the order the
+// model names them, and the names (code page bytes) the kit lacks.
+struct KitTextures {
+  std::vector<std::filesystem::path> Found;
+  std::vector<std::string> Missing;
+};
+[[nodiscard]] KitTextures FindKitTextures(const ModelTextures& textures, const std::filesystem::path& model,
+                                          CodePage page);
+
+// Checks the input against the loaded data and computes the change; reads the models'
+// material blocks and the existence of other source files. Throws InvalidInputError, or
+// FormatError (its Field naming the input) for a model that does not read; a model that
+// cannot be opened is left for the transaction's checks to name. Textures no file of the
+// car provides and the game's maps/ lacks, and listed textures no model names, are notes.
 [[nodiscard]] ChangePlan PlanAddCar(const GameData& data, const std::filesystem::path& gameFolder,
                                     const NewCar& car);
 // The plan views the loaded data, which must outlive it.
