@@ -40,10 +40,10 @@ using testing::Path;
 class ModesTest : public ::testing::Test {
  protected:
   explicit ModesTest(demo::DemoOptions options = testing::SmallGame()) : game_(options) {
-    testing::WriteFile(sources_ / "body.4ds", "4DS body");
+    testing::WriteFile(sources_ / "body.4ds", testing::ModelFile("body", {"paint one.tga", "trim.tga"}));
     testing::WriteFile(sources_ / "paint one.tga", "paint");
     testing::WriteFile(sources_ / "trim.tga", "trim");
-    testing::WriteFile(sources_ / "boom.4ds", "4DS boom");
+    testing::WriteFile(sources_ / "boom.4ds", testing::ModelFile("boom"));
   }
   void SetUp() override {
     window_.Show();
@@ -464,7 +464,8 @@ TEST_F(ManufacturerModeTest, AddingThe19thManufacturer) {
   EXPECT_TRUE(add->isEnabled());
   add->click();
   ASSERT_EQ(window_.dialogs.Messages.size(), 1U);
-  EXPECT_EQ(window_.dialogs.Messages[0].Text, QString::fromUtf8("The manufacturer “Newmark” was added successfully."));
+  EXPECT_EQ(window_.dialogs.Messages[0].Text,
+            QString::fromUtf8("The manufacturer “Newmark” was added successfully."));
   auto* makers = Find<QComboBox>("ComboBox1");
   EXPECT_EQ(makers->count(), 19);
   EXPECT_EQ(makers->itemText(18), "Newmark");

@@ -72,8 +72,11 @@ json BorrowingCar() {
 class OpenCar : public ::testing::Test {
  protected:
   OpenCar() {
-    for (const char* file : {"models/red.4ds", "models/blue.4ds", "models/wreck.4ds", "maps/red.bmp",
-                             "maps/tyre.bmp", "maps/blue.bmp", "maps/glass.bmp", "preview.bmp"})
+    WriteFile(kit_ / "models/red.4ds", testing::ModelFile("red", {"red.bmp", "tyre.bmp", "glass.bmp"}));
+    WriteFile(kit_ / "models/blue.4ds", testing::ModelFile("blue", {"blue.bmp", "tyre.bmp", "glass.bmp"}));
+    WriteFile(kit_ / "models/wreck.4ds", testing::ModelFile("wreck"));
+    for (const char* file :
+         {"maps/red.bmp", "maps/tyre.bmp", "maps/blue.bmp", "maps/glass.bmp", "preview.bmp"})
       WriteFile(kit_ / file,
                 std::string(file == std::string_view("preview.bmp") ? "BM" : "") + "kit file " + file);
   }

@@ -66,7 +66,7 @@ TEST_P(DamagedFolderTest, CommandsThatWouldWriteItRefuseAndCheckNamesIt) {
   c.Damage(game.Folder());
   const std::string folder = game.Folder().string();
   TempDir kit;
-  WriteFile(kit / "body.4ds", "4DS body");
+  WriteFile(kit / "body.4ds", testing::ModelFile("body", {"paint.bmp"}));
   WriteFile(kit / "paint.bmp", "BM paint");
   WriteFile(kit / "car.json",
             json{{"name", "Kit Car"},

@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::Cli;
 using testing::CliResult;
+using testing::ModelFile;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -95,8 +96,9 @@ demo::DemoOptions SmallGame() {
 
 // A car shipped as a folder: its manifest and files, with paths relative to it.
 json WriteKit(const fs::path& kit, const std::string& manufacturer) {
-  for (const char* file : {"models/body.4ds", "models/boom.4ds", "maps/kit_red.bmp", "maps/kit_blue.bmp",
-                           "maps/kit_glass.bmp", "preview.bmp"})
+  WriteFile(kit / "models/body.4ds", ModelFile("kit body", {"KIT_RED.BMP", "kit_blue.bmp", "kit_glass.bmp"}));
+  WriteFile(kit / "models/boom.4ds", ModelFile("kit boom"));
+  for (const char* file : {"maps/kit_red.bmp", "maps/kit_blue.bmp", "maps/kit_glass.bmp", "preview.bmp"})
     WriteFile(kit / file, std::string(file == std::string_view("preview.bmp") ? "BM" : "") + "kit " + file);
   const json manifest = {
       {"name", "Kit Car"},

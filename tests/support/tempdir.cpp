@@ -7,6 +7,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "core/format/model.h"
+
 namespace vehiquo::testing {
 
 namespace {
@@ -55,6 +57,17 @@ void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string ModelFile(std::string_view meshes, const std::vector<std::string>& textures) {
+  auto u16 = [](std::size_t v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+  };
+  std::string bytes(kModelSignature);
+  bytes += u16(kModelVersion) + std::string(8, '\0') + u16(textures.size());
+  for (const std::string& name : textures)
+    bytes += std::string(kModelMaterialFixedSize, '\0') + static_cast<char>(name.size()) + name;
+  return bytes + std::string(meshes);
 }
 
 }  // namespace vehiquo::testing

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vehiquo::testing {
 
@@ -23,5 +24,9 @@ class TempDir final {
 
 [[nodiscard]] std::string ReadFile(const std::filesystem::path& file);
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
+
+// A model file whose materials name `textures`, one diffuse texture each, followed by
+// `meshes` as its (unread) mesh bytes, so two models of equal names still differ.
+[[nodiscard]] std::string ModelFile(std::string_view meshes, const std::vector<std::string>& textures = {});
 
 }  // namespace vehiquo::testing

@@ -83,7 +83,7 @@ TEST_P(FaultInjection, AnyFailingStepLeavesEveryFileAsBeforeOrAsAfter) {
 const TempDir& Sources() {
   static const TempDir dir;
   static const bool written = [] {
-    WriteFile(dir / "body.4ds", "4DS body");
+    WriteFile(dir / "body.4ds", testing::ModelFile("body", {"paint.tga"}));
     WriteFile(dir / "paint.tga", "paint");
     WriteFile(dir / "preview.bmp", "BM");
     return true;

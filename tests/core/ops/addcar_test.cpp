@@ -23,9 +23,9 @@ using testing::WriteFile;
 class AddCarTest : public ::testing::Test {
  protected:
   AddCarTest() {
-    WriteFile(sources_ / "body.4ds", "4DS body");
-    WriteFile(sources_ / "blue.4ds", "4DS blue");
-    WriteFile(sources_ / "boom.4ds", "4DS boom");
+    WriteFile(sources_ / "body.4ds", testing::ModelFile("body", {"paint.tga", "wheel.tga"}));
+    WriteFile(sources_ / "blue.4ds", testing::ModelFile("blue", {"wheel.tga"}));
+    WriteFile(sources_ / "boom.4ds", testing::ModelFile("boom"));
     WriteFile(sources_ / "preview.bmp", "BM preview");
     WriteFile(sources_ / "a/paint.tga", "paint a");
     WriteFile(sources_ / "b/paint.tga", "paint a");  // one file: the same name and bytes
@@ -117,10 +117,10 @@ TEST_F(AddCarTest, RegistersTheCarInAllFourTables) {
 
 TEST_F(AddCarTest, InstallsEveryFileUnderItsGameName) {
   Add(Car(3));
-  EXPECT_EQ(ReadFile(game_ / "models/vq_spirit.4ds"), "4DS boom");
+  EXPECT_EQ(ReadFile(game_ / "models/vq_spirit.4ds"), ReadFile(sources_ / "boom.4ds"));
   for (const char* name : {"vq_spirit00.4ds", "vq_spirit10.4ds", "vq_spirit02.4ds", "vq_spirit12.4ds"})
-    EXPECT_EQ(ReadFile(game_ / "models" / name), "4DS body") << name;
-  EXPECT_EQ(ReadFile(game_ / "models/vq_spirit01.4ds"), "4DS blue");
+    EXPECT_EQ(ReadFile(game_ / "models" / name), ReadFile(sources_ / "body.4ds")) << name;
+  EXPECT_EQ(ReadFile(game_ / "models/vq_spirit01.4ds"), ReadFile(sources_ / "blue.4ds"));
   EXPECT_FALSE(fs::exists(game_ / "models/vq_spirit03.4ds"));
   EXPECT_EQ(ReadFile(game_ / "maps/car13.bmp"), "BM preview");
   EXPECT_EQ(ReadFile(game_ / "maps/paint.tga"), "paint a");

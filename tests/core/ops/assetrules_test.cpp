@@ -27,8 +27,8 @@ using testing::WriteFile;
 class AddCarAssets : public ::testing::Test {
  protected:
   AddCarAssets() {
-    WriteFile(kit_ / "body.4ds", "4DS body");
-    WriteFile(kit_ / "boom.4ds", "4DS boom");
+    WriteFile(kit_ / "body.4ds", testing::ModelFile("body", {"red.bmp"}));
+    WriteFile(kit_ / "boom.4ds", testing::ModelFile("boom"));
     WriteFile(kit_ / "red.bmp", "red paint");
   }
 

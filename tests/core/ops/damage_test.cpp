@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "core/ops/addmanufacturer.h"
 #include "core/ops/addcar.h"
+#include "core/ops/addmanufacturer.h"
 #include "core/ops/removecar.h"
 #include "support/damagedgames.h"
 #include "support/gamefixture.h"
@@ -29,7 +29,7 @@ TEST_P(DamagedTableTest, OperationsThatWriteTheTableRefuseNamingTheDamage) {
   ASSERT_EQ(data.Damage.size(), 1U);
 
   TempDir kit;
-  WriteFile(kit / "body.4ds", "4DS body");
+  WriteFile(kit / "body.4ds", testing::ModelFile("body"));
   NewCar car;
   car.CarName = "Kit Car";
   car.ModelName = "kitcar";

@@ -8,8 +8,8 @@
 #include "core/change/backupset.h"
 #include "core/change/transaction.h"
 #include "core/format/sha256.h"
-#include "core/ops/addmanufacturer.h"
 #include "core/ops/addcar.h"
+#include "core/ops/addmanufacturer.h"
 #include "core/ops/removecar.h"
 #include "support/gamefixture.h"
 
@@ -108,7 +108,7 @@ struct Kit {
   testing::TempDir Dir;
   NewCar Car;
   explicit Kit(int manufacturer = 0) {
-    WriteFile(Dir / "body.4ds", "4DS body");
+    WriteFile(Dir / "body.4ds", testing::ModelFile("body", {"paint.tga"}));
     WriteFile(Dir / "paint.tga", "paint");
     WriteFile(Dir / "preview.bmp", "BM preview");
     Car.CarName = "Spirit";
