@@ -112,7 +112,8 @@ TEST(AReaderBesideAWriter, NeverSeesAChangeHalfMade) {
   demo::WriteGameFolder(pristine, demo::GenerateGameFiles(options));
   // A car changes three tables that must agree, so a reader between them would see damage.
   const fs::path kit = dir / "kit";
-  for (const char* file : {"body.4ds", "red.bmp"}) testing::WriteFile(kit / file, file);
+  testing::WriteFile(kit / "body.4ds", testing::ModelFile("body", {"red.bmp"}));
+  testing::WriteFile(kit / "red.bmp", "red.bmp");
   const nlohmann::json manifest = {
       {"name", "Kit Car"},
       {"model", "kitcar"},

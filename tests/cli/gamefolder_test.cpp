@@ -48,7 +48,8 @@ class GameFolderTest : public ::testing::Test {
     o.Texts = 1;
     o.Manufacturers = 3;
     demo::WriteGameFolder(game_.Path(), demo::GenerateGameFiles(demo::DescribeGame(o)));
-    for (const char* file : {"body.4ds", "red.bmp"}) WriteFile(kit_ / file, file);
+    WriteFile(kit_ / "body.4ds", testing::ModelFile("body", {"red.bmp"}));
+    WriteFile(kit_ / "red.bmp", "red.bmp");
     WriteFile(kit_ / "preview.bmp", "BM preview");
     const nlohmann::json manifest = {
         {"name", "Kit Car"},
