@@ -619,7 +619,25 @@ void TForm1::OpenCar(const QString& path) {
   }
   SpeedButton1->setChecked(true);
   SpeedButton1Click();
-  CarDraft draft = DraftFromCar(car, CodePageForSuffix(data_->TextDbSuffix));
+  // Colours without textures take what their models ask for from the kit, shown in the
+  // wizard as the player would have chosen them; a model that does not read is left for
+  // the plan below to name.
+  const CodePage page = CodePageForSuffix(data_->TextDbSuffix);
+  std::vector<std::optional<ModelKit>> kits(car.Colours.size());
+  for (std::size_t k = 0; k < car.Colours.size(); ++k) {
+    NewColour& colour = car.Colours[k];
+    if (!colour.TexturesFromKit) continue;
+    try {
+      kits[k] = ReadModelKit(colour.ModelFile, folder_.Folder, page);
+    } catch (const Error&) {
+      continue;
+    }
+    colour.Textures = kits[k]->Found;
+    colour.TexturesFromKit = false;
+  }
+  CarDraft draft = DraftFromCar(car, page);
+  for (std::size_t k = 0; k < kits.size() && k < kMaxColours; ++k)
+    if (kits[k]) ChooseModel(draft, static_cast<int>(k), car.Colours[k].ModelFile, *kits[k]);
   draft.Backups = GroupBox1->Draft().Backups;  // the player's choice, not the car's
   GroupBox1->SetDraft(draft);
   // Checked as "Add car" will check it, so the field to correct is named now; the plan

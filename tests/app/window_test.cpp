@@ -563,14 +563,25 @@ TEST(Reasons, EachPanelAndTheFolderFieldSayWhyOnALine) {
             "Le jeu a déjà 32 constructeurs ; 32 au plus sont possibles.");
   expectSay("GroupBox1", "", "", "");
 
-  // Page 3 says why "Add car" waits until an explosion model is chosen, and only there.
+  // Page 2 says which textures the chosen model asks for that nothing provides; page 3
+  // why "Add car" waits until an explosion model is chosen, and only there.
+  testing::TempDir kit;
+  testing::WriteFile(kit / "body.4ds", testing::ModelFile("body", {"PAINT.TGA", "ENV2.BMP", "2CLGL+.BMP"}));
+  testing::WriteFile(kit / "maps/paint.tga", "paint");
   window.Find<QLineEdit>("Edit16")->setText("Spirit");
   window.Find<QLineEdit>("Edit18")->setText("vq_spirit");
   window.Find<QPushButton>("Button22")->click();
   window.Find<QLineEdit>("Edit20")->setText("Red");
-  window.dialogs.Files = {{"kit/body.4ds"}, {"kit/paint.tga"}};
+  window.dialogs.Files = {{Path(kit / "body.4ds")}};
   window.Find<app::FileField>("Edit4")->BrowseButton()->click();
+  EXPECT_EQ(window.Find<app::FileField>("Edit9")->text(), Path(kit / "maps/paint.tga"));
+  expectSay("GroupBox1", "2 von 3 Texturen nicht gefunden: ENV2.BMP, 2CLGL+.BMP",
+            "2 of 3 textures not found: ENV2.BMP, 2CLGL+.BMP",
+            "2 textures sur 3 introuvables : ENV2.BMP, 2CLGL+.BMP");
+  // Chosen by hand, the textures are the player's: the notes after the add compare them.
+  window.dialogs.Files = {{Path(kit / "maps/paint.tga")}};
   window.Find<app::FileField>("Edit9")->BrowseButton()->click();
+  expectSay("GroupBox1", "", "", "");
   window.Find<QPushButton>("Button19")->click();
   ASSERT_TRUE(window.Find<QWidget>("Panel3")->isVisible());
   expectSay("GroupBox1", "Zuerst die Datei des Explosionsmodells wählen.",

@@ -558,6 +558,15 @@ QString AddCarPanel::WizardReasonText(WizardReason reason) const {
       return refusal_ ? ReasonText(*refusal_, language_) : QString();
     case WizardReason::NoExplosionFile:
       return TextFor(OpenCarText::WhyNoExplosion, language_);
+    case WizardReason::TexturesMissing: {
+      const MissingTextures missing = MissingOf(draft_);
+      QStringList names;
+      for (const std::string& name : missing.Names) names.append(QString::fromStdString(name));
+      return TextFor(OpenCarText::TexturesNotFound, language_)
+          .arg(names.size())
+          .arg(missing.Asked)
+          .arg(names.join(QStringLiteral(", ")));
+    }
   }
   return {};
 }
@@ -599,10 +608,20 @@ void AddCarPanel::FitWheelLists() {
 
 void AddCarPanel::ModelFieldClickBtn(int row) {
   const QStringList files = dialogs_.ChooseFiles(this, dialogTitle_, modelFilter_, false);
-  if (!files.isEmpty())
-    Change([&](CarDraft& draft) {
-      draft.Colours.at(static_cast<std::size_t>(row)).ModelFile = ToPath(files.front());
-    });
+  if (files.isEmpty()) return;
+  const std::filesystem::path model = ToPath(files.front());
+  // Read when chosen, so a model that is no model is refused before the player goes on,
+  // and the textures it asks for come with it.
+  ModelKit kit;
+  try {
+    kit = ReadModelKit(model, gameFolder_, codePage_);
+  } catch (const Error& e) {
+    dialogs_.ShowMessage(this, MessageIcon::Error, dialogTitle_,
+                         TextFor(OpenCarText::ModelUnreadable, language_)
+                             .arg(FileNameText(model), ReasonText(e.Info(), language_)));
+    return;
+  }
+  Change([&](CarDraft& draft) { ChooseModel(draft, row, model, kit); });
 }
 
 void AddCarPanel::Edit14ClickBtn() {

@@ -1,6 +1,7 @@
 #include "app/panels/cardraft.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace vehiquo::app {
@@ -81,6 +82,7 @@ CarDraft DraftFromCar(const NewCar& car, CodePage codePage) {
   if (car.Preview == PreviewChoice::OwnFile) draft.PreviewFile = car.PreviewFile;
   draft.PreviewCar = car.PreviewCar - 1;
   draft.ShadowCar = car.ShadowCar - 1;
+  draft.ExplosionTexturesFromKit = car.ExplosionTexturesFromKit;
   return draft;
 }
 
@@ -109,6 +111,7 @@ NewCar CarFromDraft(const CarDraft& draft, CodePage codePage) {
   car.PreviewFile = draft.PreviewFile;
   car.PreviewCar = draft.PreviewCar + 1;
   car.ShadowCar = draft.ShadowCar + 1;
+  car.ExplosionTexturesFromKit = draft.OwnExplosion && draft.ExplosionTexturesFromKit;
   car.DriveWheels = static_cast<Drive>(draft.DriveWheels);
   car.SteeringWheels = static_cast<Steering>(draft.SteeringWheels);
   car.HandbrakeWheels = static_cast<Handbrake>(draft.HandbrakeWheels);
@@ -143,6 +146,7 @@ WizardReason ReasonLineFor(const CarDraft& draft, GameState game) {
     case GameState::TakesChanges:
       break;
   }
+  if (draft.Page == 2 && !MissingOf(draft).Names.empty()) return WizardReason::TexturesMissing;
   return draft.Page == 3 ? AddRefusal(draft) : WizardReason::None;
 }
 
@@ -193,6 +197,38 @@ void ChooseTextures(CarDraft& draft, int row, std::vector<std::filesystem::path>
   DraftColour& colour = draft.Colours.at(static_cast<std::size_t>(row));
   colour.Textures = std::move(files);
   colour.TexturesShown = true;
+  // Chosen by hand: the notes after the add compare them with the model.
+  colour.MissingTextures.clear();
+  colour.AskedTextures.clear();
+}
+
+void ChooseModel(CarDraft& draft, int row, std::filesystem::path model, const ModelKit& kit) {
+  ChooseTextures(draft, row, kit.Found);
+  DraftColour& colour = draft.Colours.at(static_cast<std::size_t>(row));
+  colour.ModelFile = std::move(model);
+  colour.MissingTextures = kit.Missing;
+  colour.AskedTextures = kit.Asked;
+}
+
+MissingTextures MissingOf(const CarDraft& draft) {
+  // The game finds names with the letter case of A to Z ignored.
+  const auto key = [](std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return name;
+  };
+  MissingTextures missing;
+  std::set<std::string> asked;
+  std::set<std::string> seen;
+  const int open = std::clamp(draft.ColourCount(), 1, static_cast<int>(kMaxColours));
+  for (int k = 0; k < open; ++k) {
+    const DraftColour& colour = draft.Colours[static_cast<std::size_t>(k)];
+    for (const std::string& name : colour.AskedTextures) asked.insert(key(name));
+    for (const std::string& name : colour.MissingTextures)
+      if (seen.insert(key(name)).second) missing.Names.push_back(name);
+  }
+  missing.Asked = static_cast<int>(asked.size());
+  return missing;
 }
 
 }  // namespace vehiquo::app

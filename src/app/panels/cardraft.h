@@ -28,6 +28,10 @@ struct DraftColour {
   // colour count but keeps their files: they count again only once chosen anew.
   std::vector<std::filesystem::path> Textures;
   bool TexturesShown = false;
+  // What the row's model asks for (UTF-8), and what of it neither its kit nor the game
+  // provides; known while the textures are those the model filled in.
+  std::vector<std::string> AskedTextures;
+  std::vector<std::string> MissingTextures;
 
   bool operator==(const DraftColour&) const = default;
 };
@@ -58,6 +62,7 @@ struct CarDraft {
   std::filesystem::path PreviewFile;  // empty for no picture
   int PreviewCar = -1;
   int ShadowCar = -1;
+  bool ExplosionTexturesFromKit = false;  // an opened car whose kit provides them
   bool Backups = true;
 
   [[nodiscard]] int ColourCount() const { return ColourChoice + 1; }
@@ -94,14 +99,15 @@ struct GameLists {
 enum class GameState { NotLoaded, RefusesChanges, TakesChanges };
 
 // Why the wizard cannot go on; the window words it.
-enum class WizardReason { None, NoGame, ChangesRefused, NoExplosionFile };
+enum class WizardReason { None, NoGame, ChangesRefused, NoExplosionFile, TexturesMissing };
 // Why "Add car" waits, or None when it may run.
 [[nodiscard]] WizardReason AddRefusal(const CarDraft& draft);
 [[nodiscard]] inline bool MayAdd(const CarDraft& draft) {
   return AddRefusal(draft) == WizardReason::None;
 }
-// The line between the page buttons: no game, a game that refuses changes, or on page 3
-// why "Add car" waits.
+// The line between the page buttons: no game, a game that refuses changes, on page 2 the
+// textures the colours' models ask for that nothing provides, or on page 3 why "Add car"
+// waits.
 [[nodiscard]] WizardReason ReasonLineFor(const CarDraft& draft, GameState game);
 
 // Which controls are open, as the draft and the load state have it. A game that refuses
@@ -124,7 +130,16 @@ void GoBack(CarDraft& draft);
 // An existing car's model forgets the own file.
 void ChooseOwnExplosion(CarDraft& draft, bool own);
 void ChooseOwnPreview(CarDraft& draft, bool own);
-// The texture files of a colour's row, or of kCommonTexturesRow.
+// The texture files of a colour's row, or of kCommonTexturesRow, chosen by hand.
 void ChooseTextures(CarDraft& draft, int row, std::vector<std::filesystem::path> files);
+// A colour's model with what it asks for: the textures its kit holds fill the row.
+void ChooseModel(CarDraft& draft, int row, std::filesystem::path model, const ModelKit& kit);
+// The open rows' missing textures, each name once (letter case of A to Z ignored), and
+// how many textures their models ask for.
+struct MissingTextures {
+  int Asked = 0;
+  std::vector<std::string> Names;
+};
+[[nodiscard]] MissingTextures MissingOf(const CarDraft& draft);
 
 }  // namespace vehiquo::app

@@ -78,6 +78,12 @@ constexpr Row kTexts[] = {
     {OpenCarText::WhyNoExplosion,
      {"Zuerst die Datei des Explosionsmodells wählen.", "Choose the explosion model file first.",
       "Choisissez d'abord le fichier du modèle d'explosion."}},
+    {OpenCarText::TexturesNotFound,
+     {"%1 von %2 Texturen nicht gefunden: %3", "%1 of %2 textures not found: %3",
+      "%1 textures sur %2 introuvables : %3"}},
+    {OpenCarText::ModelUnreadable,
+     {"Das Modell „%1“ lässt sich nicht lesen: %2", "The model “%1” cannot be read: %2",
+      "Le modèle « %1 » ne peut pas être lu : %2"}},
 };
 
 }  // namespace

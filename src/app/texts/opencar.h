@@ -35,9 +35,11 @@ enum class OpenCarText {
   ManifestNotAChoice,  // %1 the value given
   OpenedCarToCorrect,  // %1 the manifest, %2 the reason
   WhyNoExplosion,
+  TexturesNotFound,  // %1 how many, %2 of how many, %3 their names
+  ModelUnreadable,   // %1 the model file, %2 why
 };
 
-inline constexpr int kOpenCarTextCount = static_cast<int>(OpenCarText::WhyNoExplosion) + 1;
+inline constexpr int kOpenCarTextCount = static_cast<int>(OpenCarText::ModelUnreadable) + 1;
 
 [[nodiscard]] QString TextFor(OpenCarText text, Language language);
 

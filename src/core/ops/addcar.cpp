@@ -451,6 +451,21 @@ KitTextures FindKitTextures(const ModelTextures& textures, const fs::path& model
   return found;
 }
 
+ModelKit ReadModelKit(const fs::path& model, const fs::path& gameFolder, CodePage page) {
+  FileLayer files;
+  (void)files.MeasureSource(model, kMaxAssetFileSize);
+  const ModelTextures read = ReadModelTextures(files.ReadWholeFile(model, false), model);
+  KitTextures kit = FindKitTextures(read, model, page);
+  ModelKit found{.Found = std::move(kit.Found)};
+  for (const std::string& name : read.Names()) found.Asked.push_back(ToUtf8(name, page));
+  const LooseFiles maps(ResolveGamePath(gameFolder, "maps"));
+  for (const std::string& name : kit.Missing) {
+    const std::string utf8 = ToUtf8(name, page);
+    if (!maps.Find(utf8)) found.Missing.push_back(utf8);
+  }
+  return found;
+}
+
 void CheckModelName(std::string_view modelName) {
   const ErrorField field{InputField::ModelName};
   if (modelName.empty()) Refuse(ErrorKind::Empty, field);

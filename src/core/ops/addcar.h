@@ -99,6 +99,18 @@ struct KitTextures {
 [[nodiscard]] KitTextures FindKitTextures(const ModelTextures& textures, const std::filesystem::path& model,
                                           CodePage page);
 
+// A model chosen for a colour: the names (UTF-8) of the textures it asks for, the files
+// of those its kit holds (as FindKitTextures), and the names neither the kit nor the
+// game's loose maps/ provide. Throws FormatError for a model that does not read, GameFileError for a file
+// that cannot be read as a source.
+struct ModelKit {
+  std::vector<std::string> Asked;
+  std::vector<std::filesystem::path> Found;
+  std::vector<std::string> Missing;
+};
+[[nodiscard]] ModelKit ReadModelKit(const std::filesystem::path& model, const std::filesystem::path& gameFolder,
+                                    CodePage page);
+
 // Checks the input against the loaded data and computes the change; reads the models'
 // material blocks and the existence of other source files. Throws InvalidInputError, or
 // FormatError (its Field naming the input) for a model that does not read; a model that
