@@ -69,6 +69,14 @@ json BorrowingCar() {
   };
 }
 
+// The same car leaving its textures to what its models ask for.
+json KitTexturesCar() {
+  json car = OwnFilesCar();
+  for (json& colour : car["colours"]) colour.erase("textures");
+  car.erase("common_textures");
+  return car;
+}
+
 class OpenCar : public ::testing::Test {
  protected:
   OpenCar() {
@@ -100,7 +108,7 @@ class OpenCar : public ::testing::Test {
 // The player opens the manifest, reviews the three pages and presses "Add car": the
 // game folder ends up as the command line leaves a twin of it.
 TEST_F(OpenCar, TheWizardAddsWhatTheCommandLineAddsByteForByte) {
-  for (const json& manifest : {OwnFilesCar(), BorrowingCar()}) {
+  for (const json& manifest : {OwnFilesCar(), BorrowingCar(), KitTexturesCar()}) {
     SCOPED_TRACE(manifest.dump());
     GameFixture twin;
     game_ = std::make_unique<GameFixture>();
