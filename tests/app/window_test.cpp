@@ -578,6 +578,14 @@ TEST(Reasons, EachPanelAndTheFolderFieldSayWhyOnALine) {
   expectSay("GroupBox1", "2 von 3 Texturen nicht gefunden: ENV2.BMP, 2CLGL+.BMP",
             "2 of 3 textures not found: ENV2.BMP, 2CLGL+.BMP",
             "2 textures sur 3 introuvables : ENV2.BMP, 2CLGL+.BMP");
+  // A file that is no model is refused as it is chosen, naming it and what is wrong.
+  testing::WriteFile(kit / "notamodel.4ds", "4DS body");
+  window.dialogs.Messages.clear();
+  window.dialogs.Files = {{Path(kit / "notamodel.4ds")}};
+  window.Find<app::FileField>("Edit4")->BrowseButton()->click();
+  ASSERT_EQ(window.dialogs.Messages.size(), 1U);
+  EXPECT_TRUE(window.dialogs.Messages[0].Text.contains("notamodel.4ds")) << window.dialogs.Messages[0].Text.toStdString();
+  EXPECT_EQ(window.Find<app::FileField>("Edit4")->text(), Path(kit / "body.4ds"));
   // Chosen by hand, the textures are the player's: the notes after the add compare them.
   window.dialogs.Files = {{Path(kit / "maps/paint.tga")}};
   window.Find<app::FileField>("Edit9")->BrowseButton()->click();
