@@ -87,6 +87,8 @@ std::string NoteCode(NoteKind kind) {
       return "preview_not_loose";
     case NoteKind::NamesDiffer:
       return "names_differ";
+    case NoteKind::TexturesNotLoose:
+      return "textures_not_loose";
     case NoteKind::Backup:
       return "backup";
     case NoteKind::BackupUnclaimed:
@@ -114,6 +116,9 @@ std::string NoteText(const Finding& note) {
       return Cars(n) + (one ? " has" : " have") + " no loose preview picture (the game may keep it packed)";
     case NoteKind::NamesDiffer:
       return Cars(n) + (one ? " is" : " are") + " named otherwise here than in the car index";
+    case NoteKind::TexturesNotLoose:
+      return Cars(n) + (one ? " has" : " have") + " models naming textures that are not loose files in maps" +
+             " (the game must keep them packed, or " + (one ? "it shows" : "they show") + " them blank)";
     case NoteKind::Backup:
       return "a backup of an earlier run";
     case NoteKind::BackupUnclaimed:

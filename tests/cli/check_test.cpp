@@ -217,6 +217,37 @@ TEST(Check, CarsTheTablesDoNotTieTogetherAreNotes) {
   }
 }
 
+// A texture the loose models ask for and maps/ lacks names the cars that would show it
+// blank: one car's own, or one all cars share. A model that does not read is damage.
+TEST(Check, CarsWhoseModelsNameTexturesMapsLacksAreNotesAModelThatDoesNotReadIsDamage) {
+  GameFixture game;
+  const std::vector<demo::DemoCar>& cars = game.Game().Cars;
+  std::vector<int> all;
+  for (int k = 1; k <= static_cast<int>(cars.size()); ++k) all.push_back(k);
+  struct Case {
+    std::string Texture;
+    std::vector<int> Cars;
+  };
+  for (const Case& c : {Case{cars[3].ModelName + "_body.bmp", {4}}, Case{"vq_tyre.bmp", all}}) {
+    SCOPED_TRACE(c.Texture);
+    const std::string bytes = testing::ReadFile(game / ("maps/" + c.Texture));
+    fs::remove(game / ("maps/" + c.Texture));
+    const json findings = Findings(game.Folder().string(), 0);
+    const json* note = FindingWith(findings, "textures_not_loose");
+    ASSERT_NE(note, nullptr) << findings.dump(2);
+    EXPECT_EQ((*note)["cars"], json(c.Cars));
+    WriteFile(game / ("maps/" + c.Texture), bytes);
+  }
+  EXPECT_EQ(FindingWith(Findings(game.Folder().string(), 0), "textures_not_loose"), nullptr);
+
+  const std::string model = "models/" + cars[1].ModelName + "00.4ds";
+  WriteFile(game / model, "4DS body");
+  const json damaged = Findings(game.Folder().string(), 1);
+  ASSERT_FALSE(damaged.empty());
+  EXPECT_EQ(damaged[0]["kind"], "damage");
+  EXPECT_EQ(damaged[0]["file"], model) << damaged.dump(2);
+}
+
 TEST(Check, NoGameFolderOrBadUsage) {
   TempDir empty;
   const CliResult none = Cli({"check", empty.Path().string()});

@@ -47,6 +47,13 @@ constexpr Row kTexts[] = {
      {"Die Enzyklopädie nennt die Autos %1 anders als der Autoindex.",
       "The encyclopedia names cars %1 otherwise than the car index.",
       "L'encyclopédie nomme les voitures %1 autrement que l'index des voitures."}},
+    {CheckText::NoteTexturesNotLoose,
+     {"Die Modelle der Autos %1 nennen Texturen, die nicht einzeln in maps liegen (das Spiel muss sie gepackt "
+      "haben, sonst bleiben sie leer).",
+      "The models of cars %1 name textures that are not loose files in maps (the game must keep them packed, "
+      "or it shows them blank).",
+      "Les modèles des voitures %1 nomment des textures qui ne sont pas des fichiers séparés dans maps (le jeu "
+      "doit les garder dans une archive, sinon elles restent vides)."}},
     {CheckText::NoteBackup, {"Backup vom %1.", "Backup of %1.", "Sauvegarde du %1."}},
     {CheckText::NoteBackupUnclaimed,
      {"Backup vom %1, älter als der Backup-Satz des letzten Laufs: Zurückspielen lässt es unberührt.",

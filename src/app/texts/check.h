@@ -21,6 +21,7 @@ enum class CheckText {
   NoteModelFilesNotLoose,
   NotePreviewNotLoose,
   NoteNamesDiffer,
+  NoteTexturesNotLoose,  // %1 car numbers
   NoteBackup,           // %1 the backup's date
   NoteBackupUnclaimed,  // the same
   Copy,

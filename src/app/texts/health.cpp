@@ -32,6 +32,8 @@ CheckText NoteText(NoteKind kind) {
       return CheckText::NotePreviewNotLoose;
     case NoteKind::NamesDiffer:
       return CheckText::NoteNamesDiffer;
+    case NoteKind::TexturesNotLoose:
+      return CheckText::NoteTexturesNotLoose;
     case NoteKind::Backup:
       break;
     case NoteKind::BackupUnclaimed:

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/change/backupset.h"
@@ -13,6 +14,7 @@
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
 #include "core/format/codepage.h"
+#include "core/format/model.h"
 #include "core/format/pathtext.h"
 #include "core/game/assetnames.h"
 #include "core/game/gamefolder.h"
@@ -62,7 +64,8 @@ int ColourCountOf(const GameData& data, std::size_t car) {
   return std::clamp(slots - 1, 1, static_cast<int>(kColourCount));
 }
 
-void NoteCars(const GameData& data, const fs::path& gameFolder, CodePage page, HealthReport& report) {
+void NoteCars(const GameData& data, const fs::path& gameFolder, CodePage page, FileLayer& files,
+              HealthReport& report) {
   const fs::path models = ResolveGamePath(gameFolder, "models");
   const fs::path maps = ResolveGamePath(gameFolder, "maps");
   const LooseFiles modelFiles(models);
@@ -76,6 +79,34 @@ void NoteCars(const GameData& data, const fs::path& gameFolder, CodePage page, H
   Finding noPreview{.Level = Severity::Note, .File = maps, .Note = NoteKind::PreviewNotLoose};
   Finding renamed{
       .Level = Severity::Note, .File = data.Paths.CarCyclopediaPath, .Note = NoteKind::NamesDiffer};
+  Finding blank{.Level = Severity::Note, .File = maps, .Note = NoteKind::TexturesNotLoose};
+  std::vector<Finding> unreadable;
+  // Each texture name once: many cars share their tyres and glass.
+  std::unordered_map<std::string, bool> textureLoose;
+  const auto isLoose = [&](const std::string& name) {
+    const std::string utf8 = ToUtf8(name, page);
+    auto [it, fresh] = textureLoose.try_emplace(AsciiLower(utf8), false);
+    if (fresh) it->second = mapFiles.Has(utf8);
+    return it->second;
+  };
+  // Whether every texture the car's loose models name is a loose file; a model that does
+  // not read is damage of its own.
+  const auto texturesLoose = [&](const std::vector<std::string>& modelNames) {
+    bool all = true;
+    for (const std::string& file : modelNames) {
+      if (!modelFiles.Has(file)) continue;
+      const fs::path path = models / Utf8Path(file);
+      try {
+        const ModelTextures read = ReadModelTextures(files.ReadWholeFile(path, false), path);
+        for (const std::string& name : read.Names()) all = isLoose(name) && all;
+      } catch (const FormatError& e) {
+        unreadable.push_back(DamageFinding(e.Info()));
+      } catch (const GameFileError&) {
+        // Not readable as a file: the model-files note and the transaction say so.
+      }
+    }
+    return all;
+  };
 
   const auto ri = static_cast<std::size_t>(data.CarIndexRecordSize);
   const auto rc = static_cast<std::size_t>(data.CyclopediaRecordSize);
@@ -88,10 +119,14 @@ void NoteCars(const GameData& data, const fs::path& gameFolder, CodePage page, H
     // no file name cannot be a loose file either.
     bool modelsLoose = !FileNameProblem(model);
     const std::string stem = modelsLoose ? ToUtf8(model, page) : std::string{};
-    for (int d = 0; modelsLoose && d < ColourCountOf(data, k); ++d)
-      modelsLoose = modelFiles.Has(stem + "0" + std::to_string(d) + ".4ds") &&
-                    modelFiles.Has(stem + "1" + std::to_string(d) + ".4ds");
+    std::vector<std::string> carModels;
+    for (int d = 0; modelsLoose && d < ColourCountOf(data, k); ++d) {
+      for (const char* variant : {"0", "1"}) carModels.push_back(stem + variant + std::to_string(d) + ".4ds");
+      modelsLoose = modelFiles.Has(carModels[carModels.size() - 2]) && modelFiles.Has(carModels.back());
+    }
     if (!modelsLoose) noModels.Cars.push_back(number);
+    if (!stem.empty()) carModels.push_back(stem + ".4ds");  // its own explosion model, when it has one
+    if (!stem.empty() && !texturesLoose(carModels)) blank.Cars.push_back(number);
 
     if (!mapFiles.Has("car" + PreviewNumber(number) + ".bmp")) noPreview.Cars.push_back(number);
 
@@ -99,7 +134,8 @@ void NoteCars(const GameData& data, const fs::path& gameFolder, CodePage page, H
         NameAt(data.CarCyclopediaBytes, k * rc + kCarNameOffset) != data.Cars[k - 1])
       renamed.Cars.push_back(number);
   }
-  for (Finding* note : {&unresolved, &noModels, &noPreview, &renamed})
+  for (Finding& damage : unreadable) report.Findings.push_back(std::move(damage));
+  for (Finding* note : {&unresolved, &noModels, &noPreview, &renamed, &blank})
     if (!note->Cars.empty()) report.Findings.push_back(std::move(*note));
 }
 
@@ -118,7 +154,7 @@ void CheckLoaded(const GameFolder& folder, FileLayer& files, std::optional<CodeP
                                              .File = data.Paths.CarCyclopediaPath,
                                              .Count = data.CyclopediaRecordSize,
                                              .Limit = data.CarIndexRecordSize}));
-  NoteCars(data, folder.Folder, page.value_or(CodePageForSuffix(data.TextDbSuffix)), report);
+  NoteCars(data, folder.Folder, page.value_or(CodePageForSuffix(data.TextDbSuffix)), files, report);
 }
 
 // With no journal, nothing a run leaves on its way belongs to a run any more: pending

@@ -3,7 +3,8 @@
 // A health report of a game folder, as data: it reads the folder and writes nothing.
 //
 // Damage is what makes the folder unsafe to change: a table that is missing or does not
-// load, disagrees with itself or its twin, or the leftovers of an interrupted run. Notes
+// load, disagrees with itself or its twin, or the leftovers of an interrupted run; and a
+// car's loose model file that does not read as a model, which the game cannot show. Notes
 // are what a working, published game may well have (cars whose files the game keeps
 // packed, names that differ between the two car files, backups of an earlier run).
 
@@ -28,6 +29,7 @@ enum class NoteKind {
   ModelFilesNotLoose,  // Cars: a model file of one of its colours is not a file in models/
   PreviewNotLoose,     // Cars: maps/carNN.bmp is not a file
   NamesDiffer,         // Cars: the encyclopedia names the car otherwise than the car index
+  TexturesNotLoose,    // Cars: a loose model file of the car names a texture that is not a file in maps/
   Backup,              // File: a backup of a table, made at Modified
   BackupUnclaimed,     // File: a backup older than the backup set, which restoring leaves alone
 };
