@@ -100,8 +100,21 @@ scenario_folder="$build/scenario"
 rm -rf "$scenario_folder"
 mkdir -p "$scenario_folder/kitcar/models" "$scenario_folder/kitcar/maps"
 kit="$scenario_folder/kitcar"
-for file in models/kitroad_red.4ds models/kitroad_blue.4ds models/kitroad_wreck.4ds \
-  maps/kitroad_red.bmp maps/kitroad_tyre.bmp maps/kitroad_blue.bmp maps/kitroad_glass.bmp preview.bmp; do
+# model4ds TEXTURE...: a model file whose materials name these textures, one each.
+model4ds() {
+  printf '4DS\0\x1d\0\0\0\0\0\0\0\0\0'
+  printf "\\x$(printf %02x $#)\\0"
+  local name
+  for name in "$@"; do
+    head -c 48 /dev/zero
+    printf "\\x$(printf %02x ${#name})%s" "$name"
+  done
+  printf '\0\0'
+}
+model4ds KITROAD_RED.BMP KITROAD_TYRE.BMP KITROAD_GLASS.BMP >"$kit/models/kitroad_red.4ds"
+model4ds KITROAD_BLUE.BMP KITROAD_TYRE.BMP KITROAD_GLASS.BMP >"$kit/models/kitroad_blue.4ds"
+model4ds KITROAD_TYRE.BMP >"$kit/models/kitroad_wreck.4ds"
+for file in maps/kitroad_red.bmp maps/kitroad_tyre.bmp maps/kitroad_blue.bmp maps/kitroad_glass.bmp preview.bmp; do
   if [ "$file" = preview.bmp ]; then printf 'BM' >"$kit/$file"; else : >"$kit/$file"; fi
   printf 'asset %s\n\0\xff' "$file" >>"$kit/$file"
 done

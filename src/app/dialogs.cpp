@@ -5,17 +5,17 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QKeySequence>
-#include <QSet>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -40,7 +40,9 @@ QStringList WithKeyLetters(const QStringList& choices) {
     }
     QString escaped = choice;
     escaped.replace(u'&', QStringLiteral("&&"));
-    const auto free = [&](qsizetype at) { return escaped[at].isLetter() && !taken.contains(escaped[at].toUpper()); };
+    const auto free = [&](qsizetype at) {
+      return escaped[at].isLetter() && !taken.contains(escaped[at].toUpper());
+    };
     qsizetype chosen = -1;
     for (qsizetype at = 0; at < escaped.size() && chosen < 0; ++at)
       if ((at == 0 || !escaped[at - 1].isLetter()) && free(at)) chosen = at;
@@ -147,7 +149,7 @@ void QtDialogs::ShowReport(QWidget* parent, MessageIcon icon, const QString& cap
   for (const QString& line : details.split(u'\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
   const QScreen* screen = dialog.screen();
   int limit = screen != nullptr ? screen->availableGeometry().width() - 80 : 900;
-  if (parent != nullptr) limit = std::min(limit, std::max(parent->window()->width() - 40, metrics.averageCharWidth() * 60));
+  if (parent != nullptr) limit = std::min(limit, parent->window()->width() - 40);
   lines->setMinimumSize(std::min(widest + 4 * metrics.averageCharWidth(), limit), metrics.lineSpacing() * 12);
   layout->addWidget(lines, 1);
   auto* buttons = new QDialogButtonBox(&dialog);
@@ -174,8 +176,8 @@ int QtDialogs::Choose(QWidget* parent, MessageIcon icon, const QString& caption,
   const QStringList lettered = WithKeyLetters(choices);
   std::vector<QPushButton*> buttons;
   for (qsizetype i = 0; i < choices.size(); ++i)
-    buttons.push_back(box.addButton(lettered[i], i == cancelChoice ? QMessageBox::RejectRole
-                                                                    : QMessageBox::AcceptRole));
+    buttons.push_back(
+        box.addButton(lettered[i], i == cancelChoice ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
   const auto at = [&](int index) {
     return index >= 0 && index < static_cast<int>(buttons.size()) ? buttons[static_cast<std::size_t>(index)]
                                                                   : nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -9,12 +10,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QAbstractItemView>
-#include <QPushButton>
-#include <QStyle>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 
@@ -185,10 +185,11 @@ void PressButtonsWithEnter(QWidget* root) {
 void FitPopupToItems(QComboBox* list) {
   const QFontMetrics metrics = list->view()->fontMetrics();
   int longest = 0;
-  for (int i = 0; i < list->count(); ++i) longest = std::max(longest, metrics.horizontalAdvance(list->itemText(i)));
+  for (int i = 0; i < list->count(); ++i)
+    longest = std::max(longest, metrics.horizontalAdvance(list->itemText(i)));
   // The item's margins and the scroll bar beside a long list.
   const int extra = 4 * metrics.averageCharWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  list->view()->setMinimumWidth(longest + extra);
+  list->view()->setMinimumWidth(std::max(list->view()->minimumWidth(), longest + extra));
   list->view()->setTextElideMode(Qt::ElideRight);
 }
 

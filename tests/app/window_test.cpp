@@ -574,7 +574,7 @@ TEST(Reasons, EachPanelAndTheFolderFieldSayWhyOnALine) {
   window.Find<QLineEdit>("Edit20")->setText("Red");
   window.dialogs.Files = {{Path(kit / "body.4ds")}};
   window.Find<app::FileField>("Edit4")->BrowseButton()->click();
-  EXPECT_EQ(window.Find<app::FileField>("Edit9")->text(), Path(kit / "maps/paint.tga"));
+  EXPECT_EQ(window.Find<app::FileField>("Edit9")->text(), Path((kit / "maps/paint.tga").make_preferred()));
   expectSay("GroupBox1", "2 von 3 Texturen nicht gefunden: ENV2.BMP, 2CLGL+.BMP",
             "2 of 3 textures not found: ENV2.BMP, 2CLGL+.BMP",
             "2 textures sur 3 introuvables : ENV2.BMP, 2CLGL+.BMP");
@@ -584,7 +584,8 @@ TEST(Reasons, EachPanelAndTheFolderFieldSayWhyOnALine) {
   window.dialogs.Files = {{Path(kit / "notamodel.4ds")}};
   window.Find<app::FileField>("Edit4")->BrowseButton()->click();
   ASSERT_EQ(window.dialogs.Messages.size(), 1U);
-  EXPECT_TRUE(window.dialogs.Messages[0].Text.contains("notamodel.4ds")) << window.dialogs.Messages[0].Text.toStdString();
+  EXPECT_TRUE(window.dialogs.Messages[0].Text.contains("notamodel.4ds"))
+      << window.dialogs.Messages[0].Text.toStdString();
   EXPECT_EQ(window.Find<app::FileField>("Edit4")->text(), Path(kit / "body.4ds"));
   // Chosen by hand, the textures are the player's: the notes after the add compare them.
   window.dialogs.Files = {{Path(kit / "maps/paint.tga")}};

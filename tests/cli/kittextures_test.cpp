@@ -119,7 +119,7 @@ TEST_F(KitTextures, AModelThatDoesNotReadIsRefusedNamingItAndNothingIsWritten) {
   const CliResult r = Cli({"add-car", byKit_.string(), "--manifest", Manifest("kit.json", false).string()});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("colours[0].model"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find((kit_ / "models/body.4ds").string()), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find((kit_ / "models/body.4ds").make_preferred().string()), std::string::npos) << r.err;
   EXPECT_TRUE(FilesOf(byKit_) == before);
 }
 

@@ -464,8 +464,9 @@ void AddCarPanel::ApplyLanguage(const LanguageTexts& texts) {
   modelFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog3"));
   textureFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog4"));
   previewFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog5"));
-  for (QComboBox* list : findChildren<QComboBox*>()) FitPopupToItems(list);
   FitWheelLists();
+  // After the wheel lists' own fit: a popup may draw in another font than its field.
+  for (QComboBox* list : findChildren<QComboBox*>()) FitPopupToItems(list);
   // The right edge stays at 397, before its field; a wider font takes room to the left.
   const int right = texts.Label6Left + texts.Label6Width;
   const int width = std::max(texts.Label6Width, Label6->fontMetrics().horizontalAdvance(Label6->text()) + 4);

@@ -1,10 +1,11 @@
 #include "core/game/loosefiles.h"
 
 #include <algorithm>
+#include <string>
+#include <system_error>
 
 #include "core/format/bytetext.h"
 #include "core/format/pathtext.h"
-#include "core/game/gamefolder.h"
 
 namespace vehiquo {
 namespace fs = std::filesystem;
@@ -28,14 +29,37 @@ std::optional<fs::path> LooseFiles::Find(std::string_view utf8Name) const {
   return folder_ / Utf8Path(exact ? utf8Name : std::string_view(names.front()));
 }
 
+namespace {
+
+// The folder's subfolder `name` in any letter case of A to Z, as the folder spells it
+// (the exact spelling first, else the first in byte order); empty when there is none.
+// Listed rather than probed: a file system that ignores case answers a probe in the
+// probe's own spelling, and one folder would pass for two.
+fs::path SubfolderSpelled(const fs::path& folder, std::string_view name) {
+  std::vector<std::string> spellings;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    const std::string entry = GenericPathText(it->path().filename());
+    if (EqualsIgnoringAsciiCase(entry, name) && it->is_directory(typeError)) spellings.push_back(entry);
+  }
+  if (spellings.empty()) return {};
+  std::sort(spellings.begin(), spellings.end());
+  const bool exact = std::find(spellings.begin(), spellings.end(), name) != spellings.end();
+  return folder / Utf8Path(exact ? name : std::string_view(spellings.front()));
+}
+
+}  // namespace
+
 std::vector<fs::path> KitTextureFolders(const fs::path& model) {
-  const fs::path own = model.has_parent_path() ? model.parent_path() : fs::path(".");
+  const fs::path own = (model.has_parent_path() ? model.parent_path() : fs::path(".")).lexically_normal();
   std::vector<fs::path> folders;
   std::error_code ec;
-  for (const fs::path& found : {own, ResolveGamePath(own, "maps"), ResolveGamePath(own / "..", "maps")}) {
+  if (fs::is_directory(own, ec)) folders.push_back(own);
+  for (const fs::path& in : {own, (own / "..").lexically_normal()}) {
     // A model inside maps/ has that folder both as its own and as the one beside it.
-    const fs::path folder = found.lexically_normal();
-    if (fs::is_directory(folder, ec) && std::find(folders.begin(), folders.end(), folder) == folders.end())
+    const fs::path folder = SubfolderSpelled(in, "maps").lexically_normal();
+    if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
       folders.push_back(folder);
   }
   return folders;
