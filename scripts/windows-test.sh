@@ -234,10 +234,11 @@ window_smoke() {
       xdo type --delay 20 "$(winpath "$kit/car.json")"
       xdo key Return
     }
-    # The search field has the focus in that mode; the question's default is No.
+    # The search field has the focus in that mode, and Enter in it finds; the question's
+    # default is No.
     find_and_delete() {
       xdo type --delay 20 'Kit Roadster'
-      xdo key alt+f
+      xdo key Return
       sleep 1
       xdo key alt+c
     }
