@@ -19,31 +19,13 @@
 #include "core/game/assetnames.h"
 #include "core/game/gamefolder.h"
 #include "core/game/loader.h"
+#include "core/game/loosefiles.h"
 #include "core/ops/restorebackup.h"
 
 namespace vehiquo {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The regular files of a folder by their names with A to Z lowered, as the game finds
-// them; one listing, so each car costs a look-up.
-class LooseFiles final {
- public:
-  explicit LooseFiles(const fs::path& folder) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      if (!it->is_regular_file(ec)) continue;
-      names_.insert(AsciiLower(PathText(it->path().filename())));
-    }
-  }
-  [[nodiscard]] bool Has(const std::string& utf8Name) const {
-    return names_.count(AsciiLower(utf8Name)) != 0;
-  }
-
- private:
-  std::unordered_set<std::string> names_;
-};
 
 // A name field of a record the loader counted; empty past the end of a damaged file.
 std::string NameAt(const std::string& bytes, std::size_t at) {
@@ -86,7 +68,7 @@ void NoteCars(const GameData& data, const fs::path& gameFolder, CodePage page, F
   const auto isLoose = [&](const std::string& name) {
     const std::string utf8 = ToUtf8(name, page);
     auto [it, fresh] = textureLoose.try_emplace(AsciiLower(utf8), false);
-    if (fresh) it->second = mapFiles.Has(utf8);
+    if (fresh) it->second = mapFiles.Find(utf8).has_value();
     return it->second;
   };
   // Whether every texture the car's loose models name is a loose file; a model that does
@@ -94,8 +76,9 @@ void NoteCars(const GameData& data, const fs::path& gameFolder, CodePage page, F
   const auto texturesLoose = [&](const std::vector<std::string>& modelNames) {
     bool all = true;
     for (const std::string& file : modelNames) {
-      if (!modelFiles.Has(file)) continue;
-      const fs::path path = models / Utf8Path(file);
+      const std::optional<fs::path> found = modelFiles.Find(file);
+      if (!found) continue;
+      const fs::path& path = *found;
       try {
         const ModelTextures read = ReadModelTextures(files.ReadWholeFile(path, false), path);
         for (const std::string& name : read.Names()) all = isLoose(name) && all;
@@ -122,13 +105,13 @@ void NoteCars(const GameData& data, const fs::path& gameFolder, CodePage page, F
     std::vector<std::string> carModels;
     for (int d = 0; modelsLoose && d < ColourCountOf(data, k); ++d) {
       for (const char* variant : {"0", "1"}) carModels.push_back(stem + variant + std::to_string(d) + ".4ds");
-      modelsLoose = modelFiles.Has(carModels[carModels.size() - 2]) && modelFiles.Has(carModels.back());
+      modelsLoose = modelFiles.Find(carModels[carModels.size() - 2]) && modelFiles.Find(carModels.back());
     }
     if (!modelsLoose) noModels.Cars.push_back(number);
     if (!stem.empty()) carModels.push_back(stem + ".4ds");  // its own explosion model, when it has one
     if (!stem.empty() && !texturesLoose(carModels)) blank.Cars.push_back(number);
 
-    if (!mapFiles.Has("car" + PreviewNumber(number) + ".bmp")) noPreview.Cars.push_back(number);
+    if (!mapFiles.Find("car" + PreviewNumber(number) + ".bmp")) noPreview.Cars.push_back(number);
 
     if (k * rc < data.CarCyclopediaBytes.size() &&
         NameAt(data.CarCyclopediaBytes, k * rc + kCarNameOffset) != data.Cars[k - 1])
