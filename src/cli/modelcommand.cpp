@@ -11,6 +11,7 @@
 
 #include "cli/cli.h"
 #include "cli/loadgame.h"
+#include "core/change/changeplan.h"
 #include "core/files/fileio.h"
 #include "core/format/codepage.h"
 #include "core/format/model.h"
@@ -159,7 +160,7 @@ int ModelTexturesCommand(const std::vector<std::string>& models, const std::stri
     const fs::path path = Utf8Path(model);
     ModelTextures read;
     try {
-      read = ReadModelTextures(files.ReadWholeFile(path, false), path);
+      read = ReadModelFile(files, path, kMaxAssetFileSize);
     } catch (const GameFileError& e) {
       // Said where every failure is said; the other models are still listed.
       err << "error: " << Printable(MessageWithField(e)) << '\n';

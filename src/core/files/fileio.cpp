@@ -347,6 +347,34 @@ std::string FileLayer::ReadWholeFile(const fs::path& file, bool requireWriteAcce
   return bytes;
 }
 
+std::string FileLayer::ReadFileStart(const fs::path& file, std::uintmax_t limit, std::size_t first,
+                                     const std::function<bool(std::string_view, bool)>& enough) {
+  Step(FileStep::Open, file);
+  OpenedFile opened = OpenToRead(Reach(file, FileAction::Open), false, Reading::Source);
+  if (opened.Facts.Size > limit) RefuseTooLarge(file, opened.Facts.Size, limit);
+  Step(FileStep::Read, file);
+  std::string bytes;
+  std::error_code ec;
+  bool whole = false;
+  for (std::size_t want = std::max<std::size_t>(first, 1);; want *= 2) {
+    const std::size_t from = bytes.size();
+    bytes.resize(want);
+    std::size_t filled = from;
+    while (filled < want) {
+      const std::size_t got = opened.File.Read(bytes.data() + filled, want - filled, ec);
+      if (ec) throw FileAccessError(file, FileAction::Read, ec.message());
+      if (got == 0) {
+        whole = true;
+        break;
+      }
+      filled += got;
+    }
+    bytes.resize(filled);
+    if (filled > limit) RefuseTooLarge(file, filled, limit);  // grew since it was measured
+    if (enough(bytes, whole) || whole) return bytes;
+  }
+}
+
 std::uintmax_t FileLayer::MeasureFile(const fs::path& file, bool requireWriteAccess) {
   Step(FileStep::Measure, file);
   return OpenToRead(Reach(file, FileAction::Open), requireWriteAccess, Reading::Table).Facts.Size;

@@ -67,6 +67,13 @@ class FileLayer {
   // before any work starts on it. A folder is an access error; a pipe or device is
   // NotARegularFile.
   [[nodiscard]] std::string ReadWholeFile(const std::filesystem::path& file, bool requireWriteAccess = true);
+  // Reads the start of a file the player chose, no more than it takes: `first` bytes, then
+  // twice as many each time `enough` (given the bytes so far and whether they are the
+  // whole file) asks for more, until it is content or the file ends. A file over `limit`
+  // bytes is refused unread (FileTooLarge); the refusals otherwise are ReadWholeFile's,
+  // but a folder, pipe or device is NotARegularFile, as a source.
+  std::string ReadFileStart(const std::filesystem::path& file, std::uintmax_t limit, std::size_t first,
+                            const std::function<bool(std::string_view bytes, bool whole)>& enough);
   // Size in bytes, measured through the same open as a read.
   [[nodiscard]] std::uintmax_t MeasureFile(const std::filesystem::path& file, bool requireWriteAccess = true);
   // The size of a file to install, which must be a readable regular file of at most

@@ -4,11 +4,31 @@
 #include <string>
 #include <system_error>
 
+#include "core/files/fileio.h"
 #include "core/format/bytetext.h"
 #include "core/format/pathtext.h"
 
 namespace vehiquo {
 namespace fs = std::filesystem;
+
+namespace {
+// Most models' materials fit here; one with more is read on.
+constexpr std::size_t kModelStartRead = std::size_t{64} << 10;
+}  // namespace
+
+ModelTextures ReadModelFile(FileLayer& files, const fs::path& model, std::uintmax_t limit) {
+  ModelTextures read;
+  (void)files.ReadFileStart(model, limit, kModelStartRead, [&](std::string_view bytes, bool whole) {
+    try {
+      read = ReadModelTextures(bytes, model);
+      return true;
+    } catch (const FormatError& e) {
+      if (whole || e.Info().Fault != FormatFault::PartOutside) throw;
+      return false;
+    }
+  });
+  return read;
+}
 
 LooseFiles::LooseFiles(const fs::path& folder) : folder_(folder) {
   std::error_code ec;

@@ -10,7 +10,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/format/model.h"
+
 namespace vehiquo {
+
+class FileLayer;
+
+// The textures a model file names, reading no more of it than its material block (the
+// meshes after it are most of a model): refusals as FileLayer::ReadFileStart's for the
+// file, FormatError for its bytes.
+[[nodiscard]] ModelTextures ReadModelFile(FileLayer& files, const std::filesystem::path& model,
+                                          std::uintmax_t limit);
 
 // The regular files of one folder, listed once so that each look-up is cheap. A folder
 // that is missing or cannot be listed holds nothing.

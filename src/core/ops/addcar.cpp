@@ -272,19 +272,14 @@ void CheckPreviewIsBmp(const fs::path& file) {
 // naming the input it came from.
 std::optional<ModelTextures> ReadModel(const fs::path& model, ErrorField field) {
   FileLayer files;
-  std::string bytes;
   try {
-    (void)files.MeasureSource(model, kMaxAssetFileSize);
-    bytes = files.ReadWholeFile(model, false);
-  } catch (const GameFileError&) {
-    return std::nullopt;
-  }
-  try {
-    return ReadModelTextures(bytes, model);
+    return ReadModelFile(files, model, kMaxAssetFileSize);
   } catch (const FormatError& e) {
     ErrorInfo info = e.Info();
     info.Field = field;
     throw FormatError(info);
+  } catch (const GameFileError&) {
+    return std::nullopt;
   }
 }
 
@@ -453,8 +448,8 @@ KitTextures FindKitTextures(const ModelTextures& textures, const fs::path& model
 
 ModelKit ReadModelKit(const fs::path& model, const fs::path& gameFolder, CodePage page) {
   FileLayer files;
-  (void)files.MeasureSource(model, kMaxAssetFileSize);
-  const ModelTextures read = ReadModelTextures(files.ReadWholeFile(model, false), model);
+  (void)files.MeasureSource(model, kMaxAssetFileSize);  // a missing model is named as a source
+  const ModelTextures read = ReadModelFile(files, model, kMaxAssetFileSize);
   KitTextures kit = FindKitTextures(read, model, page);
   ModelKit found{.Found = std::move(kit.Found)};
   for (const std::string& name : read.Names()) found.Asked.push_back(ToUtf8(name, page));

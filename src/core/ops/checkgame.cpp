@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "core/change/backupset.h"
+#include "core/change/changeplan.h"
 #include "core/change/leftovers.h"
 #include "core/change/transaction.h"
 #include "core/files/fileio.h"
@@ -80,7 +81,7 @@ void NoteCars(const GameData& data, const fs::path& gameFolder, CodePage page, F
       if (!found) continue;
       const fs::path& path = *found;
       try {
-        const ModelTextures read = ReadModelTextures(files.ReadWholeFile(path, false), path);
+        const ModelTextures read = ReadModelFile(files, path, kMaxAssetFileSize);
         for (const std::string& name : read.Names()) all = isLoose(name) && all;
       } catch (const FormatError& e) {
         unreadable.push_back(DamageFinding(e.Info()));
