@@ -5,6 +5,8 @@
 //   operations  load, plan, transaction    reading the tables once, one undo copy of each
 //               (no backups), wall time    protected table, each changed table written once
 //                                          (temporary file, fsync, rename), the asset steps
+//   check's     CheckGame less the load,   each loose model's material block read once
+//   models      CPU time                   (open, read that many bytes, close)
 //   peak memory vehiquo-cli as a child     the bytes of the tables
 //
 // Counters: `*_ms` per iteration, `ratio` = command / baseline (the targets are 2).
@@ -33,10 +35,12 @@
 #include "core/change/changeplan.h"
 #include "core/change/transaction.h"
 #include "core/files/fileio.h"
+#include "core/format/model.h"
 #include "core/game/gamefolder.h"
 #include "core/game/loader.h"
 #include "core/ops/addmanufacturer.h"
 #include "core/ops/addcar.h"
+#include "core/ops/checkgame.h"
 #include "core/ops/removecar.h"
 #include "demo/gamegen.h"
 
@@ -141,6 +145,74 @@ void BM_Load(benchmark::State& state) {
   state.counters["ratio"] = raw > 0 ? load / raw : 0;
 }
 BENCHMARK(BM_Load)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A real model is mostly meshes after its materials; the demo's are small, so each is
+// given a tail of a typical car model's size (sparse: no disk is spent on it).
+constexpr std::uintmax_t kTypicalModelSize = std::uintmax_t{512} << 10;
+
+struct ModelBlock {
+  fs::path File;
+  std::size_t Size = 0;
+};
+
+std::vector<ModelBlock> TypicalModels(const fs::path& folder) {
+  std::vector<ModelBlock> blocks;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder / "models")) {
+    if (entry.path().extension() != ".4ds") continue;
+    const ModelTextures read = ReadModelTextures(ReadAll(entry.path()), entry.path());
+    if (entry.file_size() < kTypicalModelSize) fs::resize_file(entry.path(), kTypicalModelSize);
+    blocks.push_back({entry.path(), read.MaterialsEnd});
+  }
+  return blocks;
+}
+
+// The least check's texture notes take: each model's material block read once.
+std::size_t ReadBlocks(const std::vector<ModelBlock>& blocks) {
+  std::size_t total = 0;
+  std::vector<char> buffer;
+  for (const ModelBlock& block : blocks) {
+    buffer.resize(block.Size);
+    std::FILE* in = std::fopen(block.File.string().c_str(), "rb");
+    total += std::fread(buffer.data(), 1, block.Size, in);
+    std::fclose(in);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  return total;
+}
+
+void BM_CheckModels(benchmark::State& state) {
+  // A folder of its own: the other benchmarks copy and remove models.
+  static bench::Folders padded;
+  const fs::path& folder = padded.Get(static_cast<int>(state.range(0)));
+  const std::vector<ModelBlock> blocks = TypicalModels(folder);
+  double check = 0;
+  double load = 0;
+  double raw = 0;
+  for (auto _ : state) {
+    const double t0 = CpuSeconds();
+    benchmark::DoNotOptimize(ReadBlocks(blocks));
+    const double t1 = CpuSeconds();
+    benchmark::DoNotOptimize(Load(folder));
+    const double t2 = CpuSeconds();
+    FileLayer files;
+    const HealthReport report = CheckGame(folder, files);
+    const double t3 = CpuSeconds();
+    if (report.Count(Severity::Damage) != 0) throw std::runtime_error("the check found damage");
+    raw += t1 - t0;
+    load += t2 - t1;
+    check += t3 - t2;
+    state.SetIterationTime(t3 - t2);
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["models"] = static_cast<double>(blocks.size());
+  state.counters["check_ms"] = 1e3 * check / n;
+  state.counters["load_ms"] = 1e3 * load / n;
+  state.counters["blocks_ms"] = 1e3 * raw / n;
+  // All check does beyond loading (listing models/ and maps/, the notes) counts as reading
+  // the models: the ratio is an upper bound.
+  state.counters["ratio"] = raw > 0 ? (check - load) / raw : 0;
+}
+BENCHMARK(BM_CheckModels)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 #ifndef _WIN32
 

@@ -537,8 +537,9 @@ File File::Open(const fs::path& path, OpenMode mode, std::error_code& ec) {
 
 File File::Open(const Folder& in, const fs::path& name, OpenMode mode, std::error_code& ec) {
   ec.clear();
-  // O_NONBLOCK keeps an open of a pipe from waiting for a writer; it is cleared once the
-  // file is known, and means nothing to regular files anyway.
+  // O_NONBLOCK keeps an open of a pipe from waiting for a writer. It stays: it means
+  // nothing to regular files, every caller refuses anything else through the open file,
+  // and clearing it would cost two calls a file where thousands of models are read.
   int flags = O_NOFOLLOW | O_CLOEXEC;
   switch (mode) {
     case OpenMode::Read:
@@ -564,10 +565,6 @@ File File::Open(const Folder& in, const fs::path& name, OpenMode mode, std::erro
     return file;
   }
   file.fd_ = fd;
-  if ((flags & O_NONBLOCK) != 0) {
-    const int now = ::fcntl(fd, F_GETFL);
-    if (now >= 0) ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
-  }
   return file;
 }
 

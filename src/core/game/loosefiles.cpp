@@ -12,8 +12,8 @@ namespace vehiquo {
 namespace fs = std::filesystem;
 
 namespace {
-// Most models' materials fit here; one with more is read on.
-constexpr std::size_t kModelStartRead = std::size_t{64} << 10;
+// Most models' materials fit here; one with more is read on, twice as far each time.
+constexpr std::size_t kModelStartRead = std::size_t{4} << 10;
 }  // namespace
 
 ModelTextures ReadModelFile(FileLayer& files, const fs::path& model, std::uintmax_t limit) {
