@@ -2,6 +2,7 @@
 # Builds the libFuzzer targets (preset `fuzz`, clang) and runs them.
 #   scripts/fuzz.sh regress          every target once over its seed corpus (fast)
 #   scripts/fuzz.sh long [seconds]   every target for that long (default 300 s each)
+#   scripts/fuzz.sh long 600 fuzz_model   only the targets named after the seconds
 # Findings (crash-*, leak-*, timeout-* files) land in build/fuzz/findings/<target>/.
 set -euo pipefail
 
@@ -10,11 +11,17 @@ seconds="${2:-300}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/fuzz"
 targets=(fuzz_textdb fuzz_carfiles fuzz_vehicles fuzz_menus fuzz_journal fuzz_manifest fuzz_model)
+if (($# > 2)); then
+  for named in "${@:3}"; do
+    [[ " ${targets[*]} " == *" $named "* ]] || { echo "no fuzz target $named" >&2; exit 2; }
+  done
+  targets=("${@:3}")
+fi
 
 case "$mode" in
   regress | long) ;;
   *)
-    echo "usage: $0 regress | long [seconds]" >&2
+    echo "usage: $0 regress | long [seconds] [target...]" >&2
     exit 2
     ;;
 esac

@@ -262,6 +262,48 @@ TEST_F(ModesTest, FilesWithOtherContentAreReplacedOnlyWhenThePlayerAgrees) {
   EXPECT_EQ(window_.form->LoadedData()->Cars.size(), game_.Game().Cars.size() + 1);
 }
 
+// Textures taken from the model as it is chosen: what the kit lacks is named after the
+// add, in the interface language, and the car is added all the same.
+TEST_F(ModesTest, TexturesComeFromTheModelAndTheSuccessNamesWhatNothingProvides) {
+  testing::WriteFile(sources_ / "body.4ds",
+                     testing::ModelFile("body", {"paint one.tga", "trim.tga", "chrome2.bmp"}));
+  struct Case {
+    int language;
+    const char* note;
+  };
+  const Case cases[] = {
+      {0, "Die Textur chrome2.bmp, die body.4ds verlangt, ist weder unter den Dateien des Autos noch einzeln "
+          "in maps/: Das Spiel muss sie in seinen Archiven haben, sonst bleibt sie am Auto leer."},
+      {1, "The texture chrome2.bmp that body.4ds asks for is neither among the car's files nor loose in "
+          "maps/: the game must have it in its archives, or the car shows it blank."},
+      {2, "La texture chrome2.bmp que demande body.4ds ne se trouve ni parmi les fichiers de la voiture ni "
+          "en fichier séparé dans maps/ : le jeu doit l'avoir dans ses archives, sinon elle restera vide sur "
+          "la voiture."},
+  };
+  for (const Case& c : cases) {
+    window_.form->LanguageItems[c.language]->click();
+    window_.dialogs.Messages.clear();
+    Type("Edit16", "Spirit GT");
+    Type("Edit18", QStringLiteral("vq_spirit%1").arg(c.language));
+    Find<QComboBox>("ComboBox2")->setCurrentIndex(0);
+    Find<QPushButton>("Button22")->click();
+    ColourName(0)->setText("Red");
+    window_.dialogs.Files.push_back({Path(sources_ / "body.4ds")});
+    ModelField(0)->BrowseButton()->click();
+    EXPECT_EQ(TextureList(0)->count(), 2);
+    Find<QPushButton>("Button19")->click();
+    Find<QRadioButton>("RadioButton2")->click();
+    Find<QPushButton>("Button17")->click();
+    ASSERT_EQ(window_.dialogs.Messages.size(), 1U) << c.language;
+    EXPECT_EQ(window_.dialogs.Messages[0].Icon, MessageIcon::Information);
+    EXPECT_TRUE(window_.dialogs.Messages[0].Text.endsWith(QString::fromUtf8(c.note)))
+        << window_.dialogs.Messages[0].Text.toStdString();
+  }
+  EXPECT_EQ(testing::ReadFile(game_ / "maps/paint one.tga"), "paint");
+  EXPECT_EQ(testing::ReadFile(game_ / "maps/trim.tga"), "trim");
+  EXPECT_FALSE(fs::exists(game_ / "maps/chrome2.bmp"));
+}
+
 // The player corrects the one field named; nothing else has to be entered again.
 TEST_F(ModesTest, ARefusedAddKeepsEveryEntry) {
   Find<QComboBox>("ComboBox1")->setCurrentIndex(2);
