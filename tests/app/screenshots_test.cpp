@@ -17,9 +17,12 @@
 #include <QToolButton>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/dialogs.h"
 #include "app/form5.h"
+#include "app/widgets.h"
 #include "app/panels/deletecarpanel.h"
 #include "support/damagedgames.h"
 #include "support/gamefixture.h"
@@ -47,6 +50,13 @@ TEST(Screenshots, EveryPageInEveryLanguage) {
     painter.drawEllipse(102, 48, 22, 22);
   }
   picture.save(QString::fromStdString((game / "maps/car02.bmp").string()));
+  // A kit whose model asks for eleven textures and brings nine.
+  testing::TempDir kit;
+  const std::vector<std::string> asked = {"BODY.TGA", "GLASS.TGA",  "TYRE.TGA", "RIM.TGA",
+                                          "SEAT.TGA", "LIGHTS.TGA", "DASH.TGA", "GRILL.TGA",
+                                          "PLATE.TGA", "ENV2.BMP",  "2CLGL+.BMP"};
+  testing::WriteFile(kit / "body.4ds", testing::ModelFile("body", asked));
+  for (std::size_t i = 0; i < 9; ++i) testing::WriteFile(kit / "maps" / asked[i], asked[i]);
   testing::TempDir empty;
   testing::Window window;
   app::TForm1& form = window.Show();
@@ -72,6 +82,9 @@ TEST(Screenshots, EveryPageInEveryLanguage) {
     button("Button20")->click();
     shoot("1-page1");
     button("Button22")->click();
+    window.Find<QLineEdit>("Edit20")->setText(QStringLiteral("Rosso"));
+    window.dialogs.Files = {{QString::fromStdString((kit / "body.4ds").string())}};
+    window.Find<app::FileField>("Edit4")->BrowseButton()->click();
     shoot("2-page2");
     button("Button19")->setEnabled(true);
     button("Button19")->click();
