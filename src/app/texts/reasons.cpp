@@ -295,6 +295,17 @@ Trio FormatFaultText(FormatFault fault) {
     case FormatFault::BackupSetNoRun:
       return {"Der Backup-Satz %1 nennt keinen Lauf.", "The backup set %1 names no run.",
               "Le jeu de sauvegardes %1 n'indique aucune exécution."};
+    case FormatFault::NotAnInstallRecord:
+      return {"Die Datei %1 ist kein Installationsverzeichnis.", "The file %1 is not an install record.",
+              "Le fichier %1 n'est pas un registre d'installations."};
+    case FormatFault::InstallRecordLine:
+      return {"Das Installationsverzeichnis %1 lässt sich in Zeile %2 nicht lesen: „%3“",
+              "The install record %1 cannot be read at line %2: “%3”",
+              "Le registre d'installations %1 est illisible à la ligne %2 : « %3 »"};
+    case FormatFault::InstallRecordPathOutside:
+      return {"Das Installationsverzeichnis %1 nennt in Zeile %2 eine Datei außerhalb von models/ und maps/.",
+              "The install record %1 names a file outside models/ and maps/ at line %2.",
+              "Le registre d'installations %1 indique à la ligne %2 un fichier hors de models/ et maps/."};
     case FormatFault::BackupSetUnknownTable:
       return {"Der Backup-Satz %1 nennt eine Tabelle, die dieses Spiel nicht hat.",
               "The backup set %1 names a table this game does not have.",

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "core/change/journal.h"
-#include "core/change/pathfields.h"
+#include "core/format/pathfields.h"
 #include "core/change/transaction.h"
 #include "core/files/fileio.h"
 #include "core/format/errors.h"
@@ -26,22 +26,6 @@ constexpr std::string_view kHeader = "vehiquo backup set 1";
 std::string RelativeText(const fs::path& path, const fs::path& gameFolder) {
   return EscapePathField(
       path.lexically_normal().lexically_relative(gameFolder.lexically_normal()).generic_u8string());
-}
-
-// A path of a set line below the game folder, or nothing when it would lead out of it.
-bool StaysInside(const fs::path& relative) {
-  if (relative.empty() || relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
-    return false;
-  for (const fs::path& part : relative)
-    if (part == ".." || part == ".") return false;
-  const std::u8string text = relative.generic_u8string();
-  return text.find(u8'\\') == std::u8string::npos && text.find(u8':') == std::u8string::npos;
-}
-
-bool IsHash(std::string_view text) {
-  return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
 }
 
 bool Exists(const fs::path& path) {
@@ -163,7 +147,7 @@ BackupSet ParseBackupSet(const std::string& text, const fs::path& file, const fs
     return gameFolder / relative;
   };
   const auto hash = [&](const std::string& field) {
-    if (!IsHash(field)) throw FormatError({.File = file, .Fault = FormatFault::BackupSetHash, .Text = field});
+    if (!IsSha256Text(field)) throw FormatError({.File = file, .Fault = FormatFault::BackupSetHash, .Text = field});
     return field;
   };
   while (std::getline(in, line)) {

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "core/change/backupset.h"
-#include "core/change/pathfields.h"
+#include "core/format/pathfields.h"
 #include "core/files/fileio.h"
 #include "core/format/bytetext.h"
 #include "core/format/errors.h"
@@ -64,7 +64,7 @@ std::string Relative(const fs::path& path, const Journal& journal, bool& inside)
 }
 
 // A relative path of a journal line, or nothing when it would lead out of the folder.
-bool StaysInside(const fs::path& relative) {
+bool LineStaysInside(const fs::path& relative) {
   if (relative.empty() || relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
     return false;
   for (const fs::path& part : relative)
@@ -96,7 +96,7 @@ bool BindJournal(Journal& journal, const fs::path& gameFolder, const fs::path& f
   const bool moved = !SameFolder(journal.Identity, FolderIdentity(gameFolder));
   const auto foreign = [&] { return GameFileError({.Kind = ErrorKind::ForeignJournal, .File = file}); };
   const auto bind = [&](fs::path& path) {
-    if (!StaysInside(path)) throw foreign();
+    if (!LineStaysInside(path)) throw foreign();
     path = gameFolder / path;
   };
   for (fs::path& table : journal.Tables) bind(table);

@@ -234,6 +234,12 @@ std::string_view FormatFaultWording(FormatFault fault) {
       return "the backup set names no run";
     case FormatFault::BackupSetUnknownTable:
       return "the set names a table this game does not have";
+    case FormatFault::NotAnInstallRecord:
+      return "not an install record";
+    case FormatFault::InstallRecordLine:
+      return "unreadable install record line %2: '%3'";
+    case FormatFault::InstallRecordPathOutside:
+      return "line %2 names a file outside models/ and maps/";
     case FormatFault::NotAModel:
       return "not a model file: it does not begin with \"4DS\"";
     case FormatFault::ModelVersion:
@@ -294,6 +300,7 @@ std::vector<ReasonArgument> FaultArguments(const ErrorInfo& info) {
     case FormatFault::RegistryLine:
     case FormatFault::JournalLine:
     case FormatFault::BackupSetLine:
+    case FormatFault::InstallRecordLine:
       number(info.Number);
       values.emplace_back(TextArgument{info.Text});
       break;
@@ -302,6 +309,7 @@ std::vector<ReasonArgument> FaultArguments(const ErrorInfo& info) {
       values.emplace_back(TextArgument{info.Text});
       break;
     case FormatFault::BackupSetPathOutside:
+    case FormatFault::InstallRecordPathOutside:
       number(info.Number);
       break;
     case FormatFault::ModelVersion:
@@ -330,6 +338,7 @@ std::vector<ReasonArgument> FaultArguments(const ErrorInfo& info) {
     case FormatFault::BackupSetNoRun:
     case FormatFault::BackupSetUnknownTable:
     case FormatFault::NotAModel:
+    case FormatFault::NotAnInstallRecord:
       break;
   }
   return values;

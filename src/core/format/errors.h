@@ -135,8 +135,12 @@ enum class FormatFault {
   TextureNameEmpty,    // Part (Number: the material) must name a texture and is empty
   TextureNameHasDots,  // Part holds ".."
   TextureNameHasByte,  // Part holds the byte Character, which no file name may hold
+  // The install record
+  NotAnInstallRecord,
+  InstallRecordLine,     // line Number, Text, cannot be read
+  InstallRecordPathOutside,  // line Number names a file outside models/ and maps/
 };
-inline constexpr FormatFault kLastFormatFault = FormatFault::TextureNameHasByte;
+inline constexpr FormatFault kLastFormatFault = FormatFault::InstallRecordPathOutside;
 
 // A part of a file that a count or offset read from it puts outside it.
 enum class FilePart {

@@ -1,5 +1,7 @@
 #include "core/game/gamefolder.h"
 
+#include "core/format/installrecord.h"
+
 #include <system_error>
 #include <vector>
 
@@ -175,6 +177,7 @@ void CheckGameFolder(GameFolder& state, fs::path folder) {
   state.Paths.MenuDefPath = ResolveGamePath(folder, kMenuDefFile);
   if (state.HasManufacturerMenu)
     state.Paths.ManufacturerMenuPath = ResolveGamePath(folder, kManufacturerMenuFile);
+  state.Paths.InstallRecordPath = ResolveGamePath(folder, kInstallRecordFile);
 }
 
 }  // namespace vehiquo

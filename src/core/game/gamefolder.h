@@ -44,6 +44,7 @@ struct GameFilePaths {
   std::filesystem::path VehiclesPath;
   std::filesystem::path MenuDefPath;
   std::filesystem::path ManufacturerMenuPath;
+  std::filesystem::path InstallRecordPath;  // whether or not the file is there
 };
 
 // What the last checks found. A check that fails keeps the paths of the last one that

@@ -162,6 +162,31 @@ std::vector<LoadStep> StepsOf(const GameData& data) {
 
 }  // namespace
 
+namespace {
+
+// The record is Vehiquo's own: one that does not read is damage that refuses the
+// operations writing it, never a reason the game cannot load.
+void LoadInstallRecord(GameData& data, FileLayer& files) {
+  const std::filesystem::path& path = data.Paths.InstallRecordPath;
+  try {
+    if (files.Examine(path).Type == native::EntryType::Missing) return;
+    const std::uintmax_t size = files.MeasureFile(path, false);
+    if (size > kMaxInstallRecordSize) {
+      data.Damage.push_back({.Kind = ErrorKind::FileTooLarge,
+                             .File = path,
+                             .Count = static_cast<std::int64_t>(size),
+                             .Limit = static_cast<std::int64_t>(kMaxInstallRecordSize)});
+      return;
+    }
+    data.InstallRecordBytes = files.ReadWholeFile(path, false);
+    data.Installs = ParseInstallRecord(*data.InstallRecordBytes, path);
+  } catch (const GameFileError& e) {
+    data.Damage.push_back(e.Info());
+  }
+}
+
+}  // namespace
+
 GameData LoadGameData(const GameFolder& folder, FileLayer& files) {
   if (!folder.CanLoad) throw std::logic_error("the game folder's data file set is incomplete");
   files.ConfineTo(folder.Folder);
@@ -176,6 +201,7 @@ GameData LoadGameData(const GameFolder& folder, FileLayer& files) {
       ParseStep(step, data);
     });
   }
+  LoadInstallRecord(data, files);
   return data;
 }
 
@@ -188,10 +214,10 @@ std::optional<ErrorInfo> DamagedTableRefusal(const GameData& data, WriteOperatio
   std::vector<std::filesystem::path> written;
   switch (operation) {
     case WriteOperation::AddCar:
-      written = {p.CarCyclopediaPath, p.CarIndexPath, p.TextDbPath, p.VehiclesPath};
+      written = {p.CarCyclopediaPath, p.CarIndexPath, p.TextDbPath, p.VehiclesPath, p.InstallRecordPath};
       break;
     case WriteOperation::RemoveCar:
-      written = {p.CarCyclopediaPath, p.CarIndexPath, p.VehiclesPath};
+      written = {p.CarCyclopediaPath, p.CarIndexPath, p.VehiclesPath, p.InstallRecordPath};
       break;
     case WriteOperation::AddManufacturer:
       written = {p.TextDbPath, p.MenuDefPath, p.ManufacturerMenuPath};

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/format/errors.h"
+#include "core/format/installrecord.h"
 #include "core/format/menus.h"
 #include "core/format/textdb.h"
 #include "core/format/vehicles.h"
@@ -65,6 +66,10 @@ struct GameDataFields {
   std::vector<VehicleRecord> Vehicles;
   std::vector<std::string> VehicleNames;  // as the vehicle list shows them
   ManufacturerList Manufacturers;
+
+  // The install record as loaded: nothing when the file is missing (an empty record).
+  std::optional<std::string> InstallRecordBytes;
+  InstallRecord Installs;
 
   // What loaded but disagrees with itself or its twin, in loading order; an operation
   // refuses to write a table named here (RefuseDamagedTables).

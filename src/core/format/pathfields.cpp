@@ -1,4 +1,6 @@
-#include "core/change/pathfields.h"
+#include "core/format/pathfields.h"
+
+#include <algorithm>
 
 namespace vehiquo {
 
@@ -31,6 +33,21 @@ std::filesystem::path UnescapePathField(std::string_view text) {
     out.push_back(static_cast<char8_t>(c));
   }
   return std::filesystem::path(out);
+}
+
+bool StaysInside(const std::filesystem::path& relative) {
+  if (relative.empty() || relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
+    return false;
+  for (const std::filesystem::path& part : relative)
+    if (part == ".." || part == ".") return false;
+  const std::u8string text = relative.generic_u8string();
+  return text.find(u8'\\') == std::u8string::npos && text.find(u8':') == std::u8string::npos;
+}
+
+bool IsSha256Text(std::string_view text) {
+  return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
 }
 
 }  // namespace vehiquo
