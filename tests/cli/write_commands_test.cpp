@@ -36,7 +36,19 @@ using testing::WriteFile;
 
 constexpr const char* kTables[] = {"tables/carcyclopedia.def", "tables/carindex.def",
                                    "tables/textdb_en.def",     "tables/vehicles.bin",
-                                   "tables/menu.def",          "tables/menu/selectcarmanufacturer.mnu"};
+                                   "tables/menu.def",          "tables/menu/selectcarmanufacturer.mnu",
+                                   "tables/vehiquo.vqi"};
+
+// The install record with each car's time set aside: two runs of one add differ there.
+std::string WithoutTimes(std::string record) {
+  for (std::size_t at = 0; (at = record.find("\ncar\t", at)) != std::string::npos;) {
+    const std::size_t time = record.find('\t', at + 5);
+    const std::size_t end = record.find('\n', time);
+    record.replace(time + 1, end - time - 1, "TIME");
+    at = time;
+  }
+  return record;
+}
 
 // Relative path to bytes, for every file below `folder`.
 using Snapshot = std::map<std::string, std::string>;
@@ -58,8 +70,11 @@ Snapshot Take(const fs::path& folder, bool withBackups = true) {
 // The files that differ between two snapshots, for readable failures.
 std::vector<std::string> Differences(const Snapshot& a, const Snapshot& b) {
   std::vector<std::string> names;
+  const auto comparable = [](const std::string& name, const std::string& bytes) {
+    return name == "tables/vehiquo.vqi" ? WithoutTimes(bytes) : bytes;
+  };
   for (const auto& [name, bytes] : a)
-    if (b.count(name) == 0 || b.at(name) != bytes) names.push_back(name);
+    if (b.count(name) == 0 || comparable(name, b.at(name)) != comparable(name, bytes)) names.push_back(name);
   for (const auto& [name, bytes] : b)
     if (a.count(name) == 0) names.push_back(name);
   return names;
@@ -67,7 +82,10 @@ std::vector<std::string> Differences(const Snapshot& a, const Snapshot& b) {
 
 Snapshot Tables(const Snapshot& all) {
   Snapshot tables;
-  for (const char* name : kTables) tables[name] = all.count(name) != 0 ? all.at(name) : "<missing>";
+  for (const std::string name : kTables)
+    tables[name] = all.count(name) == 0                ? "<missing>"
+                   : name == "tables/vehiquo.vqi" ? WithoutTimes(all.at(name))
+                                                  : all.at(name);
   return tables;
 }
 

@@ -33,13 +33,22 @@ bool Exists(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, ec));
 }
 
+}  // namespace
+
 std::string UtcNow() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  const std::tm utc = *std::gmtime(&now);  // one thread: its shared buffer is safe here
+  std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &now);
+#else
+  gmtime_r(&now, &utc);
+#endif
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;
 }
+
+namespace {
 
 // Creates the folders from the kept files' folder down to `folder`, one level each.
 void CreateFoldersDownTo(FileLayer& files, const fs::path& top, const fs::path& folder) {
@@ -92,7 +101,12 @@ fs::path KeptFilePath(const fs::path& gameFolder, const std::string& run, const 
 
 std::string NewBackupRunId() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  const std::tm utc = *std::gmtime(&now);  // one thread: its shared buffer is safe here
+  std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &now);
+#else
+  gmtime_r(&now, &utc);
+#endif
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
   std::random_device random;

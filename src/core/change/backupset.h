@@ -61,6 +61,9 @@ struct BackupSet {
 [[nodiscard]] std::filesystem::path KeptFilePath(const std::filesystem::path& gameFolder,
                                                  const std::string& run, const std::filesystem::path& file);
 
+// The time now as these files write it: UTC, ISO 8601, to the second.
+[[nodiscard]] std::string UtcNow();
+
 // A fresh run id: the time and random digits, usable as a folder name everywhere.
 [[nodiscard]] std::string NewBackupRunId();
 [[nodiscard]] bool IsBackupRunId(const std::string& text);

@@ -31,8 +31,13 @@ std::vector<std::string> DescribePlan(const ChangePlan& plan) {
   for (const AssetStep& step : plan.Assets) {
     switch (step.Kind) {
       case FileStepKind::Install:
-        lines.push_back("install " + PathText(step.Source) + " as " +
-                        GameFileName(step.Target, plan.GameFolder));
+        if (step.Bytes)
+          lines.push_back((step.Before ? "replace " : "write ") + GameFileName(step.Target, plan.GameFolder) +
+                          " (" + std::to_string(step.Before ? step.Before->size() : 0) + " -> " +
+                          std::to_string(step.Bytes->size()) + " bytes)");
+        else
+          lines.push_back("install " + PathText(step.Source) + " as " +
+                          GameFileName(step.Target, plan.GameFolder));
         break;
       case FileStepKind::Remove:
         lines.push_back("delete " + GameFileName(step.Target, plan.GameFolder));
@@ -64,6 +69,16 @@ std::string DescribeNote(const PlanNote& note, const std::filesystem::path& game
              (note.Number > 0 ? "the model of colour " + std::to_string(note.Number)
                               : std::string("no model of the car")) +
              " names it";
+    case PlanNoteKind::TextureOffered:
+      return "texture of this car only: " + file + " (removed with --with-textures)";
+    case PlanNoteKind::TextureRemoved:
+      return "remove texture " + file + ", which only this car's add wrote";
+    case PlanNoteKind::TextureKeptShared:
+      return "keep " + file + ": the car with model \"" + note.Name + "\" was added with it too";
+    case PlanNoteKind::TextureKeptAsked:
+      return "keep " + file + ": " + note.Name + " asks for it";
+    case PlanNoteKind::TextureKeptChanged:
+      return "keep " + file + ": it changed since the car was added";
   }
   return file;
 }

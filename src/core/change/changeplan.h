@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,11 @@ struct AssetStep {
   FileStepKind Kind = FileStepKind::Install;
   std::filesystem::path Source;
   std::filesystem::path Target;
+  // An install of our own file (the install record): its new bytes instead of a Source,
+  // and what the target held when it was loaded (nothing: it was missing). The run
+  // refuses it as changed since loading when it holds anything else.
+  std::shared_ptr<const std::string> Bytes;
+  std::optional<std::string> Before;
 };
 
 // What a plan does differently from what was asked, so the result can say so.
@@ -69,6 +75,16 @@ enum class PlanNoteKind {
   // File: a texture file installed as asked that no model it came with names; Number: its
   // colour (1-based), 0 for a texture common to the car.
   TextureNotNamed,
+  // A texture the removed car's add wrote (File), still as it was written, that no other
+  // recorded car wrote or shares and no loose model asks for: removed with the car when
+  // asked, else only offered.
+  TextureOffered,
+  TextureRemoved,
+  // Kept, although the removed car's add wrote it (File): another recorded car (model
+  // Name) wrote or shares it; the loose model Name asks for it; its bytes changed since.
+  TextureKeptShared,
+  TextureKeptAsked,
+  TextureKeptChanged,
 };
 
 struct PlanNote {

@@ -252,7 +252,17 @@ void Preflight(const ChangePlan& plan, FileLayer& files, const TransactionOption
     if (fs::is_directory(target))
       throw PreflightError({.Kind = ErrorKind::DirectoryInTheWay, .File = step.Target});
     if (fs::is_symlink(target)) throw PreflightError({.Kind = ErrorKind::SymbolicLink, .File = step.Target});
-    if (step.Kind == FileStepKind::Install) {
+    if (step.Kind == FileStepKind::Install && step.Bytes) {
+      bool unchanged = false;
+      try {
+        unchanged = step.Before ? files.FileHolds(step.Target, *step.Before, false)
+                                : !fs::exists(fs::symlink_status(step.Target, ec));
+      } catch (const GameFileError& e) {
+        throw PreflightError(Concerning(e.Info(), step.Target));
+      }
+      if (!unchanged) throw PreflightError({.Kind = ErrorKind::ChangedSinceLoad, .File = step.Target});
+      assetBytes += OnDisk(step.Bytes->size());
+    } else if (step.Kind == FileStepKind::Install) {
       if (!fs::exists(fs::symlink_status(step.Source, ec)))
         throw PreflightError({.Kind = ErrorKind::SourceMissing, .File = step.Source});
       try {
@@ -355,7 +365,10 @@ void Apply(const ChangePlan& plan, FileLayer& files, const Journal& journal, std
       case FileStepKind::Install:
         // Only the first install over a file of the user's moves it aside.
         if (toReplace.erase(step.Target) > 0) files.RenameFile(step.Target, AssetUndoName(step.Target));
-        files.CopyFile(step.Source, step.Target, kMaxAssetFileSize);
+        if (step.Bytes)
+          files.ReplaceFile(step.Target, *step.Bytes);
+        else
+          files.CopyFile(step.Source, step.Target, kMaxAssetFileSize);
         break;
       case FileStepKind::Remove:
         if (Exists(step.Target)) files.RenameFile(step.Target, AssetUndoName(step.Target));
@@ -382,7 +395,7 @@ std::vector<JournalHash> JournalHashes(const ChangePlan& plan, FileLayer& files)
   std::map<fs::path, std::vector<std::string>> installed;  // a later install over our own file
   for (const AssetStep& step : plan.Assets)
     if (step.Kind == FileStepKind::Install)
-      installed[step.Target].push_back(Sha256Hex(files.ReadWholeFile(step.Source, false)));
+      installed[step.Target].push_back(Sha256Hex(step.Bytes ? *step.Bytes : files.ReadWholeFile(step.Source, false)));
   for (auto& [target, digests] : installed) hashes.push_back({target, std::move(digests)});
   return hashes;
 }

@@ -17,6 +17,7 @@
 #include "core/format/vehicles.h"
 #include "core/game/gamefolder.h"
 #include "core/game/loosefiles.h"
+#include "core/ops/installrecord.h"
 
 namespace vehiquo {
 namespace fs = std::filesystem;
@@ -497,6 +498,7 @@ ChangePlan PlanAddCar(const GameData& data, const fs::path& gameFolder, const Ne
       {data.Paths.VehiclesPath, data.VehiclesBytes, AddVehicleRecord(data, car)},
   };
   PlanCarFiles(data, gameFolder, car, plan);
+  RecordAddedCar(data, ToUtf8(car.ModelName, CodePageForSuffix(data.TextDbSuffix)), plan);
   return plan;
 }
 

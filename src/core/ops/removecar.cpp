@@ -10,6 +10,7 @@
 #include "core/format/pathtext.h"
 #include "core/game/assetnames.h"
 #include "core/game/gamefolder.h"
+#include "core/ops/installrecord.h"
 
 #ifdef _WIN32
 #include "core/files/win32.h"
@@ -93,7 +94,7 @@ std::optional<ErrorInfo> CarRemovalRefusal(const GameData& data) {
   return ErrorInfo{.Kind = ErrorKind::OnlyCar};
 }
 
-ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int carNumber) {
+ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int carNumber, bool withTextures) {
   RefuseDamagedTables(data, WriteOperation::RemoveCar);
   const int count = static_cast<int>(data.Cars.size());
   if (carNumber < 1 || carNumber > count)
@@ -206,6 +207,7 @@ ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int c
     for (const std::string& name : pictures.Of(j))
       if (AsciiLower(name) != picture) remove(maps / name);
   }
+  RecordRemovedCar(data, ToUtf8(stem, page), withTextures, plan);
   return plan;
 }
 

@@ -20,10 +20,12 @@ namespace vehiquo {
 [[nodiscard]] std::optional<ErrorInfo> CarRemovalRefusal(const GameData& data);
 
 // Throws InvalidInputError for a number outside 1..N or when the car is the only one.
+// The textures only this car's add wrote (the install record) are offered in the notes,
+// and removed too `withTextures`.
 [[nodiscard]] ChangePlan PlanRemoveCar(const GameData& data, const std::filesystem::path& gameFolder,
-                                       int carNumber);
+                                       int carNumber, bool withTextures = false);
 // The plan views the loaded data, which must outlive it.
-ChangePlan PlanRemoveCar(const GameData&& data, const std::filesystem::path& gameFolder,
-                         int carNumber) = delete;
+ChangePlan PlanRemoveCar(const GameData&& data, const std::filesystem::path& gameFolder, int carNumber,
+                         bool withTextures = false) = delete;
 
 }  // namespace vehiquo

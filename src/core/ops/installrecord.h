@@ -1,0 +1,27 @@
+#pragma once
+
+// The install record's part in adding and removing a car: what an add writes is recorded
+// in the same transaction, and a removal takes the car's entry out and may take the
+// textures only that car brought.
+
+#include <filesystem>
+#include <string_view>
+
+#include "core/change/changeplan.h"
+#include "core/game/loader.h"
+
+namespace vehiquo {
+
+// Appends the step that writes the record with the entry of the car `modelUtf8`: every
+// file the plan's installs write, each marked shared when it is already there with the
+// same bytes (an entry of that model name is replaced). Reads the files it records.
+void RecordAddedCar(const GameData& data, std::string_view modelUtf8, ChangePlan& plan);
+
+// For a plan removing the car `modelUtf8`, numbered `carNumber`: the textures only its
+// add wrote become notes (TextureOffered, or TextureRemoved with a removal step when
+// `withTextures`), those kept say why, and the record loses the car's entry and follows
+// the preview pictures' renaming. Reads the textures it offers and the remaining loose
+// models. Nothing for a car added by another tool, apart from the renaming.
+void RecordRemovedCar(const GameData& data, std::string_view modelUtf8, bool withTextures, ChangePlan& plan);
+
+}  // namespace vehiquo
