@@ -16,7 +16,11 @@
 #include "cli/modelcommand.h"
 #include "cli/writecommands.h"
 #include "core/format/codepage.h"
+#include "core/files/fileio.h"
 #include "core/format/errors.h"
+#include "core/format/installrecord.h"
+#include "core/format/pathtext.h"
+#include "core/format/sha256.h"
 #include "core/game/gamefolder.h"
 #include "core/game/loader.h"
 #include "core/ops/carsearch.h"
@@ -130,6 +134,59 @@ void Info(std::ostream& out, const Loaded& game, bool asJson) {
     out << row[0] << ":" << std::string(20 - row[0].size(), ' ') << Printable(row[1]) << '\n';
 }
 
+// Each recorded file as the add left it, changed since, or gone.
+std::string InstalledState(FileLayer& files, const std::filesystem::path& file, const InstalledFile& written) {
+  try {
+    if (files.Examine(file).Type != native::EntryType::Regular) return "missing";
+    return files.MeasureFile(file, false) == written.Size &&
+                   Sha256Hex(files.ReadWholeFile(file, false)) == written.Sha256
+               ? "as written"
+               : "changed";
+  } catch (const GameFileError&) {
+    return "unreadable";
+  }
+}
+
+void ListInstalls(std::ostream& out, const Loaded& game, bool asJson) {
+  const GameData& d = game.Data;
+  const std::filesystem::path& root = game.Folder.Folder;
+  FileLayer files;
+  struct Line {
+    const InstalledCar* Car;
+    const InstalledFile* File;
+    std::string State;
+  };
+  std::vector<Line> lines;
+  for (const InstalledCar& car : d.Installs.Cars)
+    for (const InstalledFile& file : car.Files)
+      lines.push_back({&car, &file, InstalledState(files, root / file.Path, file)});
+  if (asJson) {
+    json cars = json::array();
+    std::size_t at = 0;
+    for (const InstalledCar& car : d.Installs.Cars) {
+      json entry{{"model", car.Model}, {"time", car.Time}, {"files", json::array()}};
+      for (const InstalledFile& file : car.Files) {
+        entry["files"].push_back({{"path", GenericPathText(file.Path)},
+                                  {"size", file.Size},
+                                  {"sha256", file.Sha256},
+                                  {"shared", file.Shared},
+                                  {"state", lines[at++].State}});
+      }
+      cars.push_back(std::move(entry));
+    }
+    out << cars.dump(2) << '\n';
+    return;
+  }
+  PrintTable(out, {{"Model", "Added", "File", "Bytes", "Kind", "Now"},
+                   lines.size(),
+                   [&](std::size_t k) {
+                     const Line& line = lines[k];
+                     return Row{Printable(line.Car->Model), line.Car->Time, Printable(GenericPathText(line.File->Path)),
+                                std::to_string(line.File->Size), line.File->Shared ? "shared" : "own", line.State};
+                   },
+                   {}});
+}
+
 void List(std::ostream& out, const Loaded& game, const std::string& what, bool asJson) {
   const GameData& d = game.Data;
   auto text = [&](std::string_view bytes) { return ToUtf8(bytes, game.Page); };
@@ -141,6 +198,10 @@ void List(std::ostream& out, const Loaded& game, const std::string& what, bool a
     return edgeBlank ? Quoted(utf8) : Printable(utf8);
   };
   Listing list;
+  if (what == "installs") {
+    ListInstalls(out, game, asJson);
+    return;
+  }
   if (what == "cars") {
     list = {{"No.", "Car"},
             d.Cars.size(),
@@ -289,10 +350,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   info->add_option("--codepage", codePage, "Code page of the game's texts (1250, 1251, 1252)");
 
   std::string what;
-  auto* list = app.add_subcommand("list", "List the cars, vehicles, manufacturers or texts of a game folder");
-  list->add_option("WHAT", what, "cars, vehicles, manufacturers or texts")
+  auto* list = app.add_subcommand(
+      "list", "List the cars, vehicles, manufacturers or texts of a game folder, or what each add wrote");
+  list->add_option("WHAT", what, "cars, vehicles, manufacturers, texts or installs (what each add wrote)")
       ->required()
-      ->check(CLI::IsMember({"cars", "vehicles", "manufacturers", "texts"}));
+      ->check(CLI::IsMember({"cars", "vehicles", "manufacturers", "texts", "installs"}));
   list->add_option("GAME", game, "The game folder")->required();
   list->add_flag("--json", asJson, "Print JSON");
   list->add_option("--codepage", codePage, "Code page of the game's texts (1250, 1251, 1252)");
@@ -378,6 +440,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       whichCar->add_option("--number", removeNumber, "The car's number, as `list cars` shows it");
   auto* byName = whichCar->add_option("--name", removeName, "The car's name; it must name exactly one car");
   whichCar->require_option(1);
+  removeCar->add_flag("--with-textures", write.WithTextures,
+                      "Also remove the textures only this car's add wrote (listed without it)");
 
   std::string manufacturerName;
   auto* addManufacturer = app.add_subcommand("add-manufacturer", "Add a manufacturer after the last one");

@@ -282,7 +282,7 @@ int RemoveCarCommand(const WriteSettings& settings, std::optional<int> number,
                       " have that name; choose one with --number");
       carNumber = matches.front();
     }
-    const ChangePlan plan = PlanRemoveCar(game.Data, game.Folder.Folder, carNumber);
+    const ChangePlan plan = PlanRemoveCar(game.Data, game.Folder.Folder, carNumber, settings.WithTextures);
     const std::string carName = ToUtf8(game.Data.Cars.at(static_cast<std::size_t>(carNumber - 1)), game.Page);
     if (!Run(plan, settings, phase, out)) return kExitOk;
     out << "Removed car " << carNumber << " " << Quoted(carName) << ".\n";

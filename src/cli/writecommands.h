@@ -20,6 +20,7 @@ struct WriteSettings {
   bool DryRun = false;
   bool Backups = true;
   bool ReplaceFiles = false;  // add-car: files there with other content may be replaced
+  bool WithTextures = false;  // remove-car: the textures only the car's add wrote go too
   FileLayerHook BeforeRun;
 };
 

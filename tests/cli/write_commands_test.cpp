@@ -158,6 +158,109 @@ class WriteCommandsTest : public ::testing::Test {
   TempDir kit_;
 };
 
+// Adding and removing a car leaves the game as it was, but for the texts the car keeps,
+// the record and the backups; without --with-textures its own textures stay too.
+TEST_F(WriteCommandsTest, RemovingARecordedCarTakesAwayWhatItsAddBrought) {
+  const Snapshot before = Take(dir_.Path(), false);
+  const std::vector<std::string> ownTextures = {"maps/kit_blue.bmp", "maps/kit_glass.bmp", "maps/kit_red.bmp"};
+  for (const bool withTextures : {false, true}) {
+    SCOPED_TRACE(withTextures);
+    ASSERT_EQ(Cli({"add-car", Game(), "--manifest", Manifest()}).code, 0);
+    const json installs = ListJson("installs");
+    ASSERT_EQ(installs.size(), 1U);
+    EXPECT_EQ(installs[0]["model"], "kitcar");
+    for (const json& file : installs[0]["files"]) {
+      EXPECT_EQ(file["state"], "as written") << file.dump();
+      EXPECT_FALSE(file["shared"].get<bool>()) << file.dump();
+    }
+    EXPECT_EQ(installs[0]["files"].size(), 9U);  // two models a colour, the explosion, three textures, the preview
+
+    std::vector<std::string> remove = {"remove-car", Game(), "--number", "4"};
+    const CliResult dry = Cli([&] {
+      auto args = remove;
+      args.push_back("--dry-run");
+      return args;
+    }());
+    ASSERT_EQ(dry.code, 0) << dry.err;
+    for (const std::string& texture : ownTextures)
+      EXPECT_NE(dry.out.find("texture of this car only: " + texture), std::string::npos) << dry.out;
+    if (withTextures) remove.push_back("--with-textures");
+    const CliResult removed = Cli(remove);
+    ASSERT_EQ(removed.code, 0) << removed.err;
+    std::vector<std::string> expected = {"tables/textdb_en.def", "tables/vehiquo.vqi"};
+    if (!withTextures) expected.insert(expected.end(), ownTextures.begin(), ownTextures.end());
+    std::vector<std::string> differ = Differences(Take(dir_.Path(), false), before);
+    std::sort(differ.begin(), differ.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(differ, expected);
+    EXPECT_TRUE(ListJson("installs").empty());
+    for (const std::string& texture : ownTextures) fs::remove(dir_ / texture);
+    WriteFile(dir_ / "tables/textdb_en.def", before.at("tables/textdb_en.def"));
+  }
+}
+
+// A texture another recorded car brought too, one a loose model asks for and one changed
+// since the add stay, each with its reason; only the car's own untouched one goes.
+TEST_F(WriteCommandsTest, TexturesOthersNeedOrThatChangedAreKept) {
+  ASSERT_EQ(Cli({"add-car", Game(), "--manifest", Manifest()}).code, 0);
+  // A second kit sharing the glass, under another model name.
+  TempDir second;
+  json manifest = WriteKit(second.Path(), game_.ManufacturerNames[1]);
+  manifest["name"] = "Kit Two";
+  manifest["model"] = "kittwo";
+  manifest["colours"] = {{{"name", "Red"}, {"model", "models/body.4ds"}, {"textures", {"maps/kit_glass.bmp"}}}};
+  manifest.erase("common_textures");
+  WriteFile(second / "car.json", manifest.dump(2));
+  WriteFile(second / "models/body.4ds", ModelFile("two", {"kit_glass.bmp"}));
+  ASSERT_EQ(Cli({"add-car", Game(), "--manifest", (second / "car.json").string()}).code, 0);
+  WriteFile(dir_ / "models/other00.4ds", ModelFile("other", {"Kit_Blue.bmp"}));
+  WriteFile(dir_ / "maps/kit_red.bmp", "painted over");
+
+  const CliResult r = Cli({"remove-car", Game(), "--number", "4", "--with-textures", "--no-backup"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("keep maps/kit_glass.bmp: the car with model \"kittwo\" was added with it too"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("keep maps/kit_blue.bmp: other00.4ds asks for it"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("keep maps/kit_red.bmp: it changed since the car was added"), std::string::npos) << r.out;
+  for (const char* kept : {"maps/kit_glass.bmp", "maps/kit_blue.bmp", "maps/kit_red.bmp"})
+    EXPECT_TRUE(fs::exists(dir_ / kept)) << kept;
+  const json installs = ListJson("installs");
+  ASSERT_EQ(installs.size(), 1U);
+  EXPECT_EQ(installs[0]["model"], "kittwo");
+  // Kit Two was car 5 and is car 4 now: its preview's new name is recorded.
+  bool preview = false;
+  for (const json& file : installs[0]["files"]) preview = preview || file["path"] == "maps/car04.bmp";
+  EXPECT_TRUE(preview) << installs.dump();
+}
+
+// A record edited by hand is damage: adding and removing cars refuse before writing, and
+// check names it; a record far too large is not even read.
+TEST_F(WriteCommandsTest, ADamagedRecordRefusesChangesAndCheckNamesIt) {
+  const std::string sha(64, 'a');
+  const std::string records[] = {
+      "vehiquo installs 1\ncar\tx\tT\nfile\t../outside.bmp\t1\t" + sha + "\town\n",
+      "vehiquo installs 1\ncar\tx\tT\nfile\ttables/carindex.def\t1\t" + sha + "\town\n",
+      "vehiquo installs 1\ncar\tx\tT\nfile\tmaps/sub/x.bmp\t1\t" + sha + "\town\n",
+      "vehiquo installs 1\nfile\tmaps/x.bmp\t1\t" + sha + "\town\n",
+      "vehiquo installs 1\ncar\tx\tT\nfile\tmaps/x.bmp\t1\tnot-a-hash\town\n",
+      "not a record\n",
+      "vehiquo installs 1\n" + std::string(std::size_t{17} << 20, '\n'),
+  };
+  for (const std::string& record : records) {
+    SCOPED_TRACE(record.substr(0, 80));
+    WriteFile(dir_ / "tables/vehiquo.vqi", record);
+    const Snapshot before = Take(dir_.Path());
+    EXPECT_EQ(Cli({"add-car", Game(), "--manifest", Manifest()}).code, cli::kExitRefused);
+    const CliResult removal = Cli({"remove-car", Game(), "--number", "2"});
+    EXPECT_EQ(removal.code, cli::kExitRefused);
+    EXPECT_NE(removal.err.find("vehiquo.vqi"), std::string::npos) << removal.err;
+    EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{});
+    const CliResult check = Cli({"check", Game()});
+    EXPECT_NE(check.out.find("vehiquo.vqi"), std::string::npos) << check.out;
+  }
+}
+
 TEST_F(WriteCommandsTest, AddACarFromAManifestFolderThenRemoveItByNameThenAddAManufacturer) {
   const Snapshot before = Take(dir_.Path());
 
@@ -705,6 +808,12 @@ TEST_F(CrashTest, AddCarKilledAtAnyStepIsRecovered) {
 
 TEST_F(CrashTest, RemoveCarKilledAtAnyStepIsRecovered) {
   ProveEveryCrashRecovers(pristine_.Path(), {"remove-car", "--number", "2"});
+}
+
+// The car's entry leaves the record and its own textures go in the same transaction.
+TEST_F(CrashTest, RemovingARecordedCarWithItsTexturesKilledAtAnyStepIsRecovered) {
+  ASSERT_EQ(Cli({"add-car", pristine_.Path().string(), "--manifest", (kit_ / "car.json").string()}).code, 0);
+  ProveEveryCrashRecovers(pristine_.Path(), {"remove-car", "--number", "4", "--with-textures"});
 }
 
 TEST_F(CrashTest, AddManufacturerKilledAtAnyStepIsRecovered) {
