@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz targets from small generated game folders:
 //   fuzz_seeds OUT  ->  OUT/fuzz_textdb, OUT/fuzz_carfiles, OUT/fuzz_vehicles, OUT/fuzz_menus,
-//                       OUT/fuzz_manifest, OUT/fuzz_journal, OUT/fuzz_model
+//                       OUT/fuzz_manifest, OUT/fuzz_journal, OUT/fuzz_model, OUT/fuzz_installs
 
 #include <cstdio>
 #include <filesystem>
@@ -167,6 +167,15 @@ int main(int argc, char** argv) {
   for (const auto& [name, bytes] : Models()) seed("fuzz_model", name, bytes);
   for (const auto& [name, text] : Manifests()) seed("fuzz_manifest", name, text);
   for (const auto& [name, text] : Journals()) seed("fuzz_journal", name, text);
+  const std::string sha(64, 'c');
+  seed("fuzz_installs", "installs_empty", "vehiquo installs 1\n");
+  seed("fuzz_installs", "installs_two_cars",
+       "vehiquo installs 1\ncar\tkitcar\t2026-12-14T08:00:00Z\nfile\tmodels/kitcar00.4ds\t120\t" + sha +
+           "\town\nfile\tmaps/kit_red.bmp\t7\t" + sha + "\tshared\ncar\tKit Two\t2026-12-14T09:00:00Z\n" +
+           "file\tMaps/car05.bmp\t66\t" + sha + "\town\n");
+  seed("fuzz_installs", "installs_escaped",
+       "vehiquo installs 1\ncar\tta\\tb\\\\c\tT\nfile\tmaps/x\\ty.bmp\t1\t" + sha + "\town\n");
+  seed("fuzz_installs", "installs_outside", "vehiquo installs 1\ncar\tx\tT\nfile\t../x.bmp\t1\t" + sha + "\town\n");
   // The smallest text database there is: one entry, id 5, text "A".
   seed("fuzz_textdb", "textdb_one_entry", std::string("\x01\0\0\0\0\0\0\0\x05\0\0\0\x10\0\0\0A\0", 18));
   std::printf("%d seeds written below %s\n", written, out.string().c_str());
