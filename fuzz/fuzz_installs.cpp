@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string top = AsciiLower(path.substr(0, path.find('/')));
       fuzz::Check(top == "models" || top == "maps", "below models/ or maps/");
       fuzz::Check(path.find('/') == path.rfind('/') && path.back() != '/', "directly in that folder");
-      fuzz::Check(path.find("..") == std::string::npos || path.find("/..") == std::string::npos,
-                  "no climbing part");
+      const std::string name = path.substr(path.find('/') + 1);
+      fuzz::Check(name != ".." && name != ".", "no climbing part");
       fuzz::Check(file.Sha256.size() == 64, "a whole digest");
     }
   }
