@@ -260,7 +260,10 @@ struct Restorer {
       std::error_code ec;
       if (step->Kind == FileStepKind::Rename && fs::exists(step->Target) && !fs::exists(step->Source))
         fs::rename(step->Target, step->Source);
-      if (step->Kind == FileStepKind::Install) fs::remove(step->Target, ec);
+      if (step->Kind == FileStepKind::Install && step->Before)
+        std::ofstream(step->Target, std::ios::binary) << *step->Before;  // our record as it was
+      else if (step->Kind == FileStepKind::Install)
+        fs::remove(step->Target, ec);
     }
     for (const auto& [file, bytes] : Removed) std::ofstream(file, std::ios::binary) << bytes;
     for (const auto& [file, bytes] : Tables) std::ofstream(file, std::ios::binary) << bytes;
@@ -285,7 +288,7 @@ void UnavoidableWork(const Restorer& plan, const std::vector<fs::path>& loaded,
   for (const AssetStep& step : plan.Assets) {
     switch (step.Kind) {
       case FileStepKind::Install:
-        WriteDurably(step.Target, ReadAll(step.Source));
+        WriteDurably(step.Target, step.Bytes ? *step.Bytes : ReadAll(step.Source));
         break;
       case FileStepKind::Remove:
         fs::remove(step.Target);
