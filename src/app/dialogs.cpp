@@ -1,5 +1,6 @@
 #include "app/dialogs.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
@@ -170,12 +171,14 @@ bool QtDialogs::Ask(QWidget* parent, MessageIcon icon, const QString& caption, c
   return Choose(parent, icon, caption, text, buttons, defaultYes ? 0 : 1, 1) == 0;
 }
 
-int QtDialogs::Choose(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text,
-                      const QStringList& choices, int defaultChoice, int cancelChoice) {
-  QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::NoButton, parent);
-  const QStringList lettered = WithKeyLetters(choices);
+namespace {
+
+// Adds a button per choice (with `lettered` captions), runs the box and gives the index
+// of the one pressed, `cancelChoice` when it was closed.
+int ExecChoices(QMessageBox& box, const QString& text, const QStringList& lettered, int defaultChoice,
+                int cancelChoice) {
   std::vector<QPushButton*> buttons;
-  for (qsizetype i = 0; i < choices.size(); ++i)
+  for (qsizetype i = 0; i < lettered.size(); ++i)
     buttons.push_back(
         box.addButton(lettered[i], i == cancelChoice ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
   const auto at = [&](int index) {
@@ -189,6 +192,29 @@ int QtDialogs::Choose(QWidget* parent, MessageIcon icon, const QString& caption,
   for (std::size_t i = 0; i < buttons.size(); ++i)
     if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
   return cancelChoice;
+}
+
+}  // namespace
+
+int QtDialogs::Choose(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text,
+                      const QStringList& choices, int defaultChoice, int cancelChoice) {
+  QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::NoButton, parent);
+  return ExecChoices(box, text, WithKeyLetters(choices), defaultChoice, cancelChoice);
+}
+
+OptionAnswer QtDialogs::AskWithOption(QWidget* parent, MessageIcon icon, const QString& caption,
+                                      const QString& text, const QString& optionText, bool optionDefault) {
+  if (optionText.isEmpty()) return {Ask(parent, icon, caption, text, false), false};
+  QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::NoButton, parent);
+  // The box's key letter is chosen with the buttons', so none is taken twice.
+  const QStringList lettered = WithKeyLetters(
+      {SafetyTextFor(SafetyText::Yes, language_), SafetyTextFor(SafetyText::No, language_), optionText});
+  auto* option = new QCheckBox(lettered[2], &box);
+  option->setObjectName(QStringLiteral("OptionBox"));
+  option->setChecked(optionDefault);
+  box.setCheckBox(option);
+  const bool yes = ExecChoices(box, text, lettered.mid(0, 2), 1, 1) == 0;
+  return {yes, option->isChecked()};
 }
 
 // Qt's own dialog, so that the prompt stands beside the folder field rather than only in

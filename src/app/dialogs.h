@@ -15,6 +15,12 @@ namespace vehiquo::app {
 
 enum class MessageIcon { Information, Warning, Error, Question };
 
+// The answer to a Yes/No question with a check box beneath it.
+struct OptionAnswer {
+  bool Yes = false;
+  bool Option = false;  // the box as it was left, whatever the answer
+};
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -25,6 +31,11 @@ class Dialogs {
   // A Yes/No question; closing the box answers No.
   [[nodiscard]] virtual bool Ask(QWidget* parent, MessageIcon icon, const QString& caption,
                                  const QString& text, bool defaultYes) = 0;
+  // A Yes/No question, No the default, with a check box `optionText` beneath it, ticked
+  // when `optionDefault`; closing the box answers No. An empty `optionText` shows no box.
+  [[nodiscard]] virtual OptionAnswer AskWithOption(QWidget* parent, MessageIcon icon, const QString& caption,
+                                                   const QString& text, const QString& optionText,
+                                                   bool optionDefault) = 0;
   // One button per choice, in order; the index of the one pressed, `cancelChoice` when
   // the box is closed.
   [[nodiscard]] virtual int Choose(QWidget* parent, MessageIcon icon, const QString& caption,
@@ -53,6 +64,9 @@ class QtDialogs final : public Dialogs {
   void ShowMessage(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text) override;
   [[nodiscard]] bool Ask(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text,
                          bool defaultYes) override;
+  [[nodiscard]] OptionAnswer AskWithOption(QWidget* parent, MessageIcon icon, const QString& caption,
+                                           const QString& text, const QString& optionText,
+                                           bool optionDefault) override;
   [[nodiscard]] int Choose(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text,
                            const QStringList& choices, int defaultChoice, int cancelChoice) override;
   void ShowReport(QWidget* parent, MessageIcon icon, const QString& caption, const QString& summary,

@@ -29,9 +29,9 @@
 #include "app/recovery.h"
 #include "app/texts/check.h"
 #include "app/texts/health.h"
-#include "app/texts/questions.h"
 #include "app/texts/loading.h"
 #include "app/texts/opencar.h"
+#include "app/texts/questions.h"
 #include "app/texts/reasons.h"
 #include "app/texts/restore.h"
 #include "app/texts/safety.h"
@@ -718,9 +718,13 @@ void TForm1::Button25Click() {
                number](const GameData& loaded) { return PlanRemoveCar(loaded, folder_.Folder, number); },
       .Backups = backups,
       .Confirm =
-          [=, this](const ChangePlan& plan) {
-            return dialogs_.Ask(this, MessageIcon::Warning, SafetyTextFor(SafetyText::DeleteTitle, language_),
-                                DeleteCarQuestion(plan, number, car, renumbers, backups, language_), false);
+          [=, this](ChangePlan& plan) {
+            const OptionAnswer answer = dialogs_.AskWithOption(
+                this, MessageIcon::Warning, SafetyTextFor(SafetyText::DeleteTitle, language_),
+                DeleteCarQuestion(plan, number, car, renumbers, backups, language_),
+                DeleteTexturesOption(plan, language_), false);
+            if (answer.Yes && answer.Option) plan = PlanRemoveCar(*data_, folder_.Folder, number, true);
+            return answer.Yes;
           },
       .Done = {t.MsgCarRemovedTitle, t.MsgCarRemovedPart1 + car + t.MsgCarRemovedPart2},
       .Failed = {t.MsgCarNotRemovedTitle, t.MsgCarNotRemovedPart1 + car + t.MsgCarNotRemovedPart2},

@@ -151,8 +151,9 @@ class TForm1 final : public QMainWindow {
   struct Operation {
     std::function<ChangePlan(const GameData&)> Plan;
     bool Backups = false;
-    // Asked once the plan stands; false leaves everything as it is, without a reload.
-    std::function<bool(const ChangePlan&)> Confirm;
+    // Asked once the plan stands; false leaves everything as it is, without a reload. The
+    // player's answer may choose another plan of the same change, which replaces it.
+    std::function<bool(ChangePlan&)> Confirm;
     Message Done;
     Message Failed;  // the failure's reason follows its text
   };

@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
+#include <QToolButton>
 #include <QUrl>
 #include <array>
 #include <deque>
@@ -52,6 +52,7 @@ class RecordingDialogs final : public app::Dialogs {
     QString Text;
   };
   // A question the window asked; Ask's choices are empty, its default 0 for Yes and 1 for No.
+  // Option is the check box AskWithOption showed beneath it, if any.
   struct Question {
     app::MessageIcon Icon;
     QString Caption;
@@ -59,6 +60,8 @@ class RecordingDialogs final : public app::Dialogs {
     QStringList Choices;
     int DefaultChoice;
     int CancelChoice;
+    QString Option;
+    bool OptionDefault = false;
   };
   void SetLanguage(app::Language language) override { ButtonLanguage = language; }
   void ShowMessage(QWidget*, app::MessageIcon icon, const QString& caption, const QString& text) override {
@@ -67,12 +70,21 @@ class RecordingDialogs final : public app::Dialogs {
   // An unanswered question is closed, as with Escape: No, or the cancel choice.
   bool Ask(QWidget*, app::MessageIcon icon, const QString& caption, const QString& text,
            bool defaultYes) override {
-    Questions.push_back({icon, caption, text, {}, defaultYes ? 0 : 1, 1});
+    Questions.push_back({icon, caption, text, {}, defaultYes ? 0 : 1, 1, {}, false});
     return Next(Replies, false);
+  }
+  // The reply comes from Replies, the box from Ticks (left as it was when none is queued).
+  app::OptionAnswer AskWithOption(QWidget*, app::MessageIcon icon, const QString& caption,
+                                  const QString& text, const QString& optionText,
+                                  bool optionDefault) override {
+    Questions.push_back({icon, caption, text, {}, 1, 1, optionText, optionDefault});
+    const bool yes = Next(Replies, false);
+    const bool ticked = Next(Ticks, optionDefault);
+    return {yes, !optionText.isEmpty() && ticked};
   }
   int Choose(QWidget*, app::MessageIcon icon, const QString& caption, const QString& text,
              const QStringList& choices, int defaultChoice, int cancelChoice) override {
-    Questions.push_back({icon, caption, text, choices, defaultChoice, cancelChoice});
+    Questions.push_back({icon, caption, text, choices, defaultChoice, cancelChoice, {}, false});
     return Next(Picks, cancelChoice);
   }
   void ShowReport(QWidget*, app::MessageIcon icon, const QString& caption, const QString& summary,
@@ -102,7 +114,8 @@ class RecordingDialogs final : public app::Dialogs {
   std::vector<Question> Questions;
   std::vector<Message> Reports;  // the summary, a line break, the details
   bool ShellOpens = true;        // whether a program takes what the window opens
-  std::deque<bool> Replies;      // answers to Ask
+  std::deque<bool> Replies;      // answers to Ask and AskWithOption
+  std::deque<bool> Ticks;        // AskWithOption's check box as the player leaves it
   std::deque<int> Picks;         // answers to Choose
   app::Language ButtonLanguage = app::Language::English;
   std::deque<QString> Folders;

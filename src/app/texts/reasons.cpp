@@ -759,9 +759,10 @@ QString NoteText(const PlanNote& note, Language language) {
       return Fill(Pick(text, language), {FileName(note.File)});
     }
     case PlanNoteKind::TextureOffered: {
-      const Trio text = {"Nur dieses Auto hat die Textur %1 mitgebracht.",
-                         "Only this car brought the texture %1.",
-                         "Seule cette voiture a apporté la texture %1."};
+      // Said after the removal, when the player left it.
+      const Trio text = {"Die Textur %1, die nur dieses Auto mitgebracht hat, bleibt erhalten.",
+                         "The texture %1, which only this car brought, was kept.",
+                         "La texture %1, que seule cette voiture avait apportée, a été conservée."};
       return Fill(Pick(text, language), {FileName(note.File)});
     }
     case PlanNoteKind::TextureRemoved: {
@@ -771,15 +772,15 @@ QString NoteText(const PlanNote& note, Language language) {
       return Fill(Pick(text, language), {FileName(note.File)});
     }
     case PlanNoteKind::TextureKeptShared: {
-      const Trio text = {"%1 bleibt erhalten: Das Auto mit dem Modell „%2“ wurde ebenfalls damit installiert.",
-                         "%1 was kept: the car with the model “%2” was installed with it too.",
-                         "%1 a été conservé : la voiture au modèle « %2 » a aussi été installée avec."};
+      const Trio text = {
+          "%1 bleibt erhalten: Das Auto mit dem Modell „%2“ wurde ebenfalls damit installiert.",
+          "%1 was kept: the car with the model “%2” was installed with it too.",
+          "%1 a été conservé : la voiture au modèle « %2 » a aussi été installée avec."};
       return Fill(Pick(text, language), {FileName(note.File), Utf8(note.Name)});
     }
     case PlanNoteKind::TextureKeptAsked: {
       const Trio text = {"%1 bleibt erhalten: Das Modell %2 verwendet die Datei.",
-                         "%1 was kept: the model %2 uses it.",
-                         "%1 a été conservé : le modèle %2 l'utilise."};
+                         "%1 was kept: the model %2 uses it.", "%1 a été conservé : le modèle %2 l'utilise."};
       return Fill(Pick(text, language), {FileName(note.File), Utf8(note.Name)});
     }
     case PlanNoteKind::TextureKeptChanged: {

@@ -52,6 +52,27 @@ constexpr SafetyRow kSafetyTexts[] = {
      {"Es werden keine Backups erstellt („Backups erstellen“ ist aus).",
       "No backups are made (“Create backups” is off).",
       "Aucune sauvegarde n'est faite (« Créer une sauvegarde » est désactivé)."}},
+    {SafetyText::DeleteTextures,
+     {"Diese Texturen hat nur dieses Auto mitgebracht:", "Only this car brought these textures:",
+      "Seule cette voiture a apporté ces textures :"}},
+    {SafetyText::DeleteTexturesStay,
+     {"Sie bleiben im Spielordner, wenn unten „Diese Texturen auch löschen“ nicht angekreuzt ist.",
+      "They stay in the game folder unless “Delete these textures too” below is ticked.",
+      "Elles restent dans le dossier du jeu, sauf si « Supprimer aussi ces textures » est coché "
+      "ci-dessous."}},
+    {SafetyText::DeleteTexturesOption,
+     {"Diese Texturen auch löschen", "Delete these textures too", "Supprimer aussi ces textures"}},
+    {SafetyText::DeleteTextureShared,
+     {"%1 bleibt: Das Auto mit dem Modell „%2“ wurde ebenfalls damit installiert.",
+      "%1 stays: the car with the model “%2” was installed with it too.",
+      "%1 est conservé : la voiture au modèle « %2 » a aussi été installée avec."}},
+    {SafetyText::DeleteTextureAsked,
+     {"%1 bleibt: Das Modell %2 verwendet die Datei.", "%1 stays: the model %2 uses it.",
+      "%1 est conservé : le modèle %2 l'utilise."}},
+    {SafetyText::DeleteTextureChanged,
+     {"%1 bleibt: Die Datei wurde seit dem Hinzufügen des Autos geändert.",
+      "%1 stays: it changed since the car was added.",
+      "%1 est conservé : le fichier a changé depuis l'ajout de la voiture."}},
     {SafetyText::ReplaceTitle, {"Dateien ersetzen?", "Replace files?", "Remplacer des fichiers ?"}},
     {SafetyText::ReplaceList,
      {"Diese Dateien liegen schon mit anderem Inhalt im Spielordner und können zu anderen Autos gehören:",
@@ -73,7 +94,6 @@ QString SafetyTextFor(SafetyText text, Language language) {
     if (row.Key == text) return QString::fromUtf8(row.Text[static_cast<std::size_t>(language)]);
   return {};
 }
-
 
 QString FileNameText(const std::filesystem::path& file) {
   return QString::fromStdString(PathText(file.filename()));

@@ -27,6 +27,12 @@ enum class SafetyText {
   DeleteRenumbers,
   DeleteBackups,
   DeleteNoBackups,
+  DeleteTextures,        // heading of the textures only this car brought
+  DeleteTexturesStay,    // they stay unless the box is ticked
+  DeleteTexturesOption,  // the box
+  DeleteTextureShared,   // %1 file, %2 the other car's model
+  DeleteTextureAsked,    // %1 file, %2 the model that names it
+  DeleteTextureChanged,  // %1 file
   // Replacing files with other content.
   ReplaceTitle,
   ReplaceList,
