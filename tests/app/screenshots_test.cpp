@@ -18,12 +18,15 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogs.h"
 #include "app/form5.h"
-#include "app/widgets.h"
 #include "app/panels/deletecarpanel.h"
+#include "app/widgets.h"
+#include "core/change/transaction.h"
+#include "core/ops/addcar.h"
 #include "support/damagedgames.h"
 #include "support/gamefixture.h"
 #include "windowfixture.h"
@@ -52,9 +55,9 @@ TEST(Screenshots, EveryPageInEveryLanguage) {
   picture.save(QString::fromStdString((game / "maps/car02.bmp").string()));
   // A kit whose model asks for eleven textures and brings nine.
   testing::TempDir kit;
-  const std::vector<std::string> asked = {"BODY.TGA", "GLASS.TGA",  "TYRE.TGA", "RIM.TGA",
-                                          "SEAT.TGA", "LIGHTS.TGA", "DASH.TGA", "GRILL.TGA",
-                                          "PLATE.TGA", "ENV2.BMP",  "2CLGL+.BMP"};
+  const std::vector<std::string> asked = {"BODY.TGA",  "GLASS.TGA",  "TYRE.TGA",  "RIM.TGA",
+                                          "SEAT.TGA",  "LIGHTS.TGA", "DASH.TGA",  "GRILL.TGA",
+                                          "PLATE.TGA", "ENV2.BMP",   "2CLGL+.BMP"};
   testing::WriteFile(kit / "body.4ds", testing::ModelFile("body", asked));
   for (std::size_t i = 0; i < 9; ++i) testing::WriteFile(kit / "maps" / asked[i], asked[i]);
   testing::TempDir empty;
@@ -145,6 +148,25 @@ TEST(Screenshots, EveryDialogInEveryLanguage) {
   testing::DamagedGames().front().Damage(damaged.Folder());
   testing::TempDir kit;
   testing::WriteFile(kit / "car.json", R"({"name": "Kit Car", "model": "kitcar", "manufacturer": "Nobody"})");
+  // Two cars added here: the first brought two textures of its own and one both share.
+  testing::WriteFile(
+      kit / "first.4ds",
+      testing::ModelFile("first", {"VQ_RALLY_BODY.TGA", "VQ_RALLY_DECALS.TGA", "VQ_CHROME.TGA"}));
+  testing::WriteFile(kit / "second.4ds", testing::ModelFile("second", {"VQ_CHROME.TGA"}));
+  testing::WriteFile(kit / "boom.4ds", testing::ModelFile("boom"));
+  for (const char* texture : {"vq_rally_body.tga", "vq_rally_decals.tga", "vq_chrome.tga"})
+    testing::WriteFile(kit / texture, texture);
+  const int textured = static_cast<int>(game.Game().Cars.size()) + 1;
+  for (const auto& [name, model] : {std::pair{"Rally Spirit", "vq_rally"}, std::pair{"Coupe", "vq_coupe"}}) {
+    NewCar car;
+    car.CarName = name;
+    car.ModelName = model;
+    car.Colours = {{"Red", kit / (model == std::string("vq_rally") ? "first.4ds" : "second.4ds"), {}, true}};
+    car.ExplosionFile = kit / "boom.4ds";
+    const GameData data = game.Load();
+    FileLayer files;
+    RunTransaction(PlanAddCar(data, game.Folder(), car), files, {});
+  }
   app::QtDialogs dialogs;
   app::Environment environment;
   environment.DialogService = &dialogs;
@@ -176,6 +198,10 @@ TEST(Screenshots, EveryDialogInEveryLanguage) {
     form.findChild<QPushButton*>("Button26")->click();
     form.SpeedButton2->click();
     ShootModal(shot("2-delete-question"), [&] { form.findChild<QPushButton*>("Button25")->click(); });
+    form.GroupBox5->SetCurrentRow(textured);
+    ShootModal(shot("2-delete-question-textures"),
+               [&] { form.findChild<QPushButton*>("Button25")->click(); });
+    form.GroupBox5->SetCurrentRow(1);
     ShootModal(shot("3-restore-refused"), [&] { form.MM12->trigger(); });
     ShootModal(shot("4-check-report"), [&] { form.MM13->trigger(); });
     ShootModal(shot("5-open-car-refused"),
