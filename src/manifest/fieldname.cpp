@@ -47,6 +47,10 @@ std::string ManifestFieldName(const ErrorField& field) {
       return "exhaust";
     case InputField::CarData:
       return "car_data" + index;
+    case InputField::VehicleRecordFile:
+      return "properties.vehicle_record";
+    case InputField::CyclopediaRecordFile:
+      return "properties.cyclopedia_record";
   }
   return "";
 }

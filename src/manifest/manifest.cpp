@@ -320,7 +320,7 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
     Refuse("", std::string("the manifest must be a JSON object, not ") + manifest.type_name());
   RefuseUnknownFields(
       manifest, "",
-      {"name", "model", "manufacturer", "properties_of", "shadow_of", "colours", "common_textures",
+      {"name", "model", "manufacturer", "properties_of", "properties", "shadow_of", "colours", "common_textures",
        "explosion", "preview", "drive", "steering", "handbrake", "convertible", "exhaust", "car_data"});
   const Reader read(manifestFolder, data, page);
   NewCar car;
@@ -333,7 +333,21 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
     Refuse("model", EnglishReason(e.Info()), ManifestProblem::ForbiddenCharacter);
   }
   car.Manufacturer = read.Manufacturer(Required(manifest, "", "manufacturer"), "manufacturer");
-  car.TemplateVehicle = read.Vehicle(Required(manifest, "", "properties_of"), "properties_of");
+  // Another vehicle's driving properties, or the car's own records (an exported kit).
+  const json* propertiesOf = Optional(manifest, "properties_of");
+  const json* properties = Optional(manifest, "properties");
+  if (propertiesOf != nullptr && properties != nullptr)
+    Refuse("properties", "cannot be given with \"properties_of\": one or the other", ManifestProblem::WrongCount);
+  if (properties != nullptr) {
+    RequireType(*properties, "properties", json::value_t::object);
+    RefuseUnknownFields(*properties, "properties", {"vehicle_record", "cyclopedia_record"});
+    car.VehicleRecordFile =
+        read.File(Required(*properties, "properties", "vehicle_record"), "properties.vehicle_record");
+    car.CyclopediaRecordFile =
+        read.File(Required(*properties, "properties", "cyclopedia_record"), "properties.cyclopedia_record");
+  } else {
+    car.TemplateVehicle = read.Vehicle(Required(manifest, "", "properties_of"), "properties_of");
+  }
   car.ShadowCar = read.Car(Required(manifest, "", "shadow_of"), "shadow_of");
 
   const json& colours = Required(manifest, "", "colours");

@@ -99,6 +99,10 @@ Trio FieldLabel(InputField input) {
       return {"Fahrzeugdaten, Zeile %1", "Car data, line %1", "Données techniques, ligne %1"};
     case InputField::ManufacturerName:
       return {"Neuer Hersteller", "New manufacturer", "Nouveau constructeur"};
+    case InputField::VehicleRecordFile:
+      return {"Eigener Fahrzeugeintrag", "Own vehicle record", "Enregistrement de véhicule propre"};
+    case InputField::CyclopediaRecordFile:
+      return {"Eigener Enzyklopädie-Eintrag", "Own encyclopedia record", "Enregistrement d'encyclopédie propre"};
   }
   return {"", "", ""};
 }
@@ -518,6 +522,19 @@ Trio KindText(ErrorKind kind, int variant) {
     case ErrorKind::PreviewNotBmp:
       return {"Das Vorschaubild %1 ist keine BMP-Datei.", "The preview picture %1 is not a BMP file.",
               "L'image d'aperçu %1 n'est pas un fichier BMP."};
+    case ErrorKind::VehicleRecordFileInvalid:
+      return {"%1 enthält %2 Bytes und keinen Fahrzeugeintrag von mindestens %4 Bytes (sein Längenfeld nennt "
+              "%3).",
+              "%1 holds %2 bytes, not one vehicle record of at least %4 bytes (its length field says %3).",
+              "%1 contient %2 octets et non un enregistrement de véhicule d'au moins %4 octets (son champ de "
+              "longueur indique %3)."};
+    case ErrorKind::CyclopediaRecordFileSize:
+      return {"%1 enthält einen Enzyklopädie-Eintrag von %2 Bytes; die dieses Spiels haben %3, und die Bytes, die "
+              "wegfielen, sind nicht leer.",
+              "%1 holds an encyclopedia record of %2 bytes; this game's have %3, and the bytes that would go are "
+              "not empty.",
+              "%1 contient un enregistrement d'encyclopédie de %2 octets ; ceux de ce jeu en ont %3, et les "
+              "octets qui disparaîtraient ne sont pas vides."};
     case ErrorKind::ManufacturerBeyondMenu:
       return {"Die Datei %1 ist beschädigt: Auto %2 gehört zu Hersteller %3, das Menü hat aber nur %4.",
               "The file %1 is damaged: car %2 names manufacturer %3, but the menu has only %4.",

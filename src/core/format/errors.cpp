@@ -42,6 +42,8 @@ std::string Subject(InputField input) {
     case InputField::Steering:
     case InputField::Handbrake:
     case InputField::Exhaust:
+    case InputField::VehicleRecordFile:
+    case InputField::CyclopediaRecordFile:
       break;
   }
   return "the name";
@@ -408,6 +410,10 @@ ReasonArguments ArgumentsOf(const ErrorInfo& info) {
     case ErrorKind::FilesWouldBeReplaced:
       if (info.Count <= 1) return {0, {file}};
       return {1, {file, NumberArgument{info.Count - 1}}};
+    case ErrorKind::VehicleRecordFileInvalid:
+      return {0, {file, count, number, limit}};
+    case ErrorKind::CyclopediaRecordFileSize:
+      return {0, {file, count, limit}};
     case ErrorKind::PreviewNotBmp:
     case ErrorKind::Interrupted:
     case ErrorKind::UndoCopyPresent:
@@ -518,6 +524,12 @@ std::string_view EnglishWording(ErrorKind kind, int variant) {
       return "a texture cannot be named %1: that is the new car's preview picture";
     case ErrorKind::PreviewNotBmp:
       return "the preview picture must be a BMP file; this one is not";
+    case ErrorKind::VehicleRecordFileInvalid:
+      return "%1 holds %2 bytes, not one vehicle record of at least %4 bytes (its length field says %3 "
+             "follow)";
+    case ErrorKind::CyclopediaRecordFileSize:
+      return "%1 holds an encyclopedia record of %2 bytes; this game's have %3, and the bytes that would "
+             "go are not empty";
     case ErrorKind::ManufacturerBeyondMenu:
       return "car %2 names manufacturer %3, but the menu has %4";
     case ErrorKind::Interrupted:

@@ -51,6 +51,10 @@ enum class ErrorKind {
   SourcesCollide,  // File and the file Name (UTF-8) get one name in maps/ (letter case ignored) and differ
   TextureIsPreviewName,  // the texture would take Name, the new car's preview picture
   PreviewNotBmp,         // File: the preview picture is no BMP file
+  // File: Count bytes that are not one vehicle record (its length field says Number bytes
+  // follow) of at least Limit bytes
+  VehicleRecordFileInvalid,
+  CyclopediaRecordFileSize,  // File: an encyclopedia record of Count bytes; this game's have Limit
 
   // The transaction refused to start because of leftovers or a changed table.
   Interrupted,        // File: the journal of an interrupted operation
@@ -207,6 +211,8 @@ enum class InputField {
   Exhaust,
   CarData,  // Index: the line
   ManufacturerName,
+  VehicleRecordFile,
+  CyclopediaRecordFile,
 };
 
 struct ErrorField {

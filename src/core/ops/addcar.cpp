@@ -135,12 +135,17 @@ void CheckNewCar(const GameData& data, const NewCar& car) {
   const ManufacturerEntry& maker = data.Manufacturers.Entries[static_cast<std::size_t>(car.Manufacturer)];
   if (maker.Position < 1 || maker.Position > kMaxManufacturers)
     Refuse(ErrorKind::ManufacturerBeyondMask, {InputField::Manufacturer}, maker.Position);
-  if (car.TemplateVehicle < 0 || static_cast<std::size_t>(car.TemplateVehicle) >= data.Vehicles.size())
-    Refuse(ErrorKind::NoSuchVehicle, {InputField::TemplateVehicle}, car.TemplateVehicle + 1);
-  const VehicleRecord& vehicle = data.Vehicles[static_cast<std::size_t>(car.TemplateVehicle)];
-  if (vehicle.Size() < kMinTemplateVehicleSize)
-    Refuse(ErrorKind::VehicleTooShort, {InputField::TemplateVehicle}, 0,
-           static_cast<std::int64_t>(vehicle.Size()), kMinTemplateVehicleSize);
+  if (car.VehicleRecordFile.empty() != car.CyclopediaRecordFile.empty())
+    Refuse(ErrorKind::NoFile,
+           {car.VehicleRecordFile.empty() ? InputField::VehicleRecordFile : InputField::CyclopediaRecordFile});
+  if (car.VehicleRecordFile.empty()) {
+    if (car.TemplateVehicle < 0 || static_cast<std::size_t>(car.TemplateVehicle) >= data.Vehicles.size())
+      Refuse(ErrorKind::NoSuchVehicle, {InputField::TemplateVehicle}, car.TemplateVehicle + 1);
+    const VehicleRecord& vehicle = data.Vehicles[static_cast<std::size_t>(car.TemplateVehicle)];
+    if (vehicle.Size() < kMinTemplateVehicleSize)
+      Refuse(ErrorKind::VehicleTooShort, {InputField::TemplateVehicle}, 0,
+             static_cast<std::int64_t>(vehicle.Size()), kMinTemplateVehicleSize);
+  }
   if (car.Colours.empty() || car.Colours.size() > kMaxColours)
     Refuse(ErrorKind::ColourCount, {InputField::Colours}, 0, static_cast<std::int64_t>(car.Colours.size()),
            kMaxColours);
@@ -193,10 +198,74 @@ NewTexts AddCarTexts(const GameData& data, const NewCar& car) {
   return texts;
 }
 
-// The template vehicle's record, patched, at the end; the count one more.
-ByteEdits AddVehicleRecord(const GameData& data, const NewCar& car) {
+// The records a new car is built from: the template vehicle's and its car's, or the car's
+// own from its kit.
+struct Templates {
+  std::string Vehicle;
+  CyclopediaRecord Cyclopedia;
+};
+
+// A record file of a kit: a plain file of at most kMaxRecordFileSize bytes, never a link.
+std::string ReadRecordFile(const fs::path& file, InputField input) {
+  FileLayer files;
+  try {
+    (void)files.MeasureSource(file, kMaxRecordFileSize);
+    return files.ReadWholeFile(file, false);
+  } catch (const GameFileError& e) {
+    ErrorInfo info = e.Info();
+    info.Field = {input};
+    throw InvalidInputError(info);
+  }
+}
+
+Templates OwnTemplates(const GameData& data, const NewCar& car) {
+  Templates own{ReadRecordFile(car.VehicleRecordFile, InputField::VehicleRecordFile), {}};
+  const auto size = static_cast<std::int64_t>(own.Vehicle.size());
+  const std::int64_t body = own.Vehicle.size() >= 4 ? ReadInt32(own.Vehicle, 0) : -1;
+  if (size < static_cast<std::int64_t>(kMinTemplateVehicleSize) || body != size - 4)
+    throw InvalidInputError({.Kind = ErrorKind::VehicleRecordFileInvalid,
+                             .File = car.VehicleRecordFile,
+                             .Field = {InputField::VehicleRecordFile},
+                             .Number = body,
+                             .Count = size,
+                             .Limit = static_cast<std::int64_t>(kMinTemplateVehicleSize)});
+
+  const std::string cyclopedia = ReadRecordFile(car.CyclopediaRecordFile, InputField::CyclopediaRecordFile);
+  const auto ri = static_cast<std::size_t>(data.CarIndexRecordSize);
+  const std::size_t rc = ri + kCyclopediaExtensionSize;
+  // The car index part of another size differs only in its uninterpreted bytes: they
+  // grow with zeros, or shrink when what goes is zeros.
+  const auto refuse = [&] {
+    throw InvalidInputError({.Kind = ErrorKind::CyclopediaRecordFileSize,
+                             .File = car.CyclopediaRecordFile,
+                             .Field = {InputField::CyclopediaRecordFile},
+                             .Count = static_cast<std::int64_t>(cyclopedia.size()),
+                             .Limit = static_cast<std::int64_t>(rc)});
+  };
+  const std::size_t index = cyclopedia.size() - std::min(cyclopedia.size(), kCyclopediaExtensionSize);
+  if (index != kCarIndexProbeOffset && index != kCarIndexProbeOffset + 4) refuse();  // 164 or 168
+  own.Cyclopedia = CyclopediaRecord::Parse(cyclopedia, static_cast<int>(index));
+  std::string& rest = own.Cyclopedia.Index.Rest;
+  const std::size_t restSize = ri - kCarIndexRestOffset;
+  if (rest.size() > restSize && rest.find_first_not_of('\0', restSize) != std::string::npos) refuse();
+  rest.resize(restSize, '\0');
+  return own;
+}
+
+Templates TemplatesOf(const GameData& data, const NewCar& car) {
+  if (!car.VehicleRecordFile.empty()) return OwnTemplates(data, car);
   const VehicleRecord& vehicle = data.Vehicles[static_cast<std::size_t>(car.TemplateVehicle)];
-  std::string record = data.VehiclesBytes.substr(vehicle.Offset, vehicle.Size());
+  const std::string& cyclopedia = data.CarCyclopediaBytes;
+  const auto rc = static_cast<std::size_t>(data.CyclopediaRecordSize);
+  const std::size_t at =
+      FindCarRecordByName(cyclopedia, data.CyclopediaRecordSize,
+                          data.VehicleNames[static_cast<std::size_t>(car.TemplateVehicle)]);
+  return {data.VehiclesBytes.substr(vehicle.Offset, vehicle.Size()),
+          CyclopediaRecord::Parse(std::string_view(cyclopedia).substr(at, rc), data.CarIndexRecordSize)};
+}
+
+// The template vehicle's record, patched, at the end; the count one more.
+ByteEdits AddVehicleRecord(const GameData& data, const NewCar& car, std::string record) {
   record.replace(4, kNameFieldSize, PadName32(car.ModelName));
   const AxlePair drive = DriveBytes(car.DriveWheels);
   const AxlePair steering = SteeringBytes(car.SteeringWheels);
@@ -218,17 +287,13 @@ ByteEdits AddVehicleRecord(const GameData& data, const NewCar& car) {
 
 // The template car's encyclopedia record, patched. Fields copied from other cars come
 // from the records as loaded.
-CyclopediaRecord BuildCarRecord(const GameData& data, const NewCar& car, const NewTexts& texts) {
+CyclopediaRecord BuildCarRecord(const GameData& data, const NewCar& car, const NewTexts& texts,
+                                CyclopediaRecord record) {
   const std::string& cyclopedia = data.CarCyclopediaBytes;
   const auto rc = static_cast<std::size_t>(data.CyclopediaRecordSize);
   const auto field = [&](int number, std::size_t offset) {
     return cyclopedia.substr(static_cast<std::size_t>(number) * rc + offset, kNameFieldSize);
   };
-  const std::size_t templateAt =
-      FindCarRecordByName(cyclopedia, data.CyclopediaRecordSize,
-                          data.VehicleNames[static_cast<std::size_t>(car.TemplateVehicle)]);
-  CyclopediaRecord record =
-      CyclopediaRecord::Parse(std::string_view(cyclopedia).substr(templateAt, rc), data.CarIndexRecordSize);
   CarIndexRecord& index = record.Index;
   index.ModelName = car.ModelName;
   if (car.Explosion == ExplosionChoice::OwnFile)
@@ -476,8 +541,9 @@ void CheckModelName(std::string_view modelName) {
 ChangePlan PlanAddCar(const GameData& data, const fs::path& gameFolder, const NewCar& car) {
   RefuseDamagedTables(data, WriteOperation::AddCar);
   CheckNewCar(data, car);
+  Templates templates = TemplatesOf(data, car);
   NewTexts texts = AddCarTexts(data, car);
-  const std::string record = BuildCarRecord(data, car, texts).Serialize();
+  const std::string record = BuildCarRecord(data, car, texts, std::move(templates.Cyclopedia)).Serialize();
 
   // The new record goes over the old end block, and a new end block follows.
   const auto rc = static_cast<std::size_t>(data.CyclopediaRecordSize);
@@ -495,7 +561,7 @@ ChangePlan PlanAddCar(const GameData& data, const fs::path& gameFolder, const Ne
        data.CarIndexBytes,
        {{indexEnd, ri, record.substr(0, ri) + std::string(ri, '\0')}}},
       {data.Paths.TextDbPath, data.TextDbBytes, std::move(texts.Edits)},
-      {data.Paths.VehiclesPath, data.VehiclesBytes, AddVehicleRecord(data, car)},
+      {data.Paths.VehiclesPath, data.VehiclesBytes, AddVehicleRecord(data, car, std::move(templates.Vehicle))},
   };
   PlanCarFiles(data, gameFolder, car, plan);
   RecordAddedCar(data, ToUtf8(car.ModelName, CodePageForSuffix(data.TextDbSuffix)), plan);

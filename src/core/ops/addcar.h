@@ -33,6 +33,8 @@ inline constexpr std::size_t kCarDataLines = 6;
 // list, a car-data line one line of the encyclopedia page.
 inline constexpr std::size_t kMaxColourNameLength = 64;
 inline constexpr std::size_t kMaxCarDataLineLength = 100;
+// The most a record file of a kit may hold: far beyond any record, small enough to read whole.
+inline constexpr std::uintmax_t kMaxRecordFileSize = std::uintmax_t{64} << 10;
 // All texture files of a car together, its colours' and the common ones.
 inline constexpr std::size_t kMaxTextures = 256;
 inline constexpr std::size_t kMinTemplateVehicleSize = kMinVehicleSizeWithDrivingBytes;
@@ -75,6 +77,13 @@ struct NewCar {
   int PreviewCar = 1;                 // ExistingCar: 1-based car number
 
   int ShadowCar = 1;  // 1-based car number whose shadow model the car uses
+
+  // The car's own records, from a kit exported from a game, as the templates instead of
+  // TemplateVehicle's: one vehicle record and one encyclopedia record in the game's
+  // layout (an encyclopedia record of the other size is converted through its
+  // uninterpreted bytes). Both or neither.
+  std::filesystem::path VehicleRecordFile;
+  std::filesystem::path CyclopediaRecordFile;
 
   Drive DriveWheels = Drive::Rear;
   Steering SteeringWheels = Steering::Front;
