@@ -11,6 +11,8 @@
 #include "core/change/recovery.h"
 #include "core/files/fileio.h"
 #include "core/format/bytetext.h"
+#include "core/format/carfiles.h"
+#include "core/format/vehicles.h"
 #include "demo/gamegen.h"
 #include "runcli.h"
 #include "support/gamefixture.h"
@@ -232,6 +234,100 @@ TEST_F(WriteCommandsTest, TexturesOthersNeedOrThatChangedAreKept) {
   bool preview = false;
   for (const json& file : installs[0]["files"]) preview = preview || file["path"] == "maps/car04.bmp";
   EXPECT_TRUE(preview) << installs.dump();
+}
+
+// The records a kit brings are the new car's templates: what the add does not set
+// travels byte for byte; an encyclopedia record of the other size is converted through
+// its uninterpreted bytes, or refused when bytes would be lost; a record file that is no
+// record, too large or a link is refused with nothing written.
+TEST(OwnRecords, AreTheTemplatesConvertedOrRefused) {
+  struct Case {
+    int gameIndexSize;
+    int recordIndexSize;
+    bool tailUsed;  // a 168-byte record whose last 4 uninterpreted bytes are not zero
+    bool refused;
+  };
+  const Case cases[] = {{164, 164, false, false}, {168, 164, false, false},
+                        {164, 168, false, false}, {164, 168, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.gameIndexSize) + " <- " + std::to_string(c.recordIndexSize));
+    TempDir dir;
+    TempDir kit;
+    demo::DemoOptions options = SmallGame();
+    options.CarIndexRecordSize = c.gameIndexSize;
+    const demo::DemoGame game = demo::DescribeGame(options);
+    demo::WriteGameFolder(dir.Path(), demo::GenerateGameFiles(game));
+    json manifest = WriteKit(kit.Path(), game.ManufacturerNames[1]);
+    // Car 1's records as a game of the record's size keeps them, marked where nothing sets them.
+    const std::string vehicles = ReadFile(dir / "tables/vehicles.bin");
+    const VehicleRecord first = LoadVehicleNames(vehicles, "vehicles.bin").front();
+    std::string vehicle = vehicles.substr(first.Offset, first.Size());
+    vehicle[100] = '\x5A';
+    const auto ri = static_cast<std::size_t>(c.recordIndexSize);
+    std::string cyclopedia = ReadFile(dir / "tables/carcyclopedia.def")
+                                 .substr(static_cast<std::size_t>(c.gameIndexSize) + 36, c.gameIndexSize + 36);
+    cyclopedia.insert(c.gameIndexSize, std::string(ri > static_cast<std::size_t>(c.gameIndexSize) ? 4 : 0, '\0'));
+    if (ri < static_cast<std::size_t>(c.gameIndexSize)) cyclopedia.erase(ri, 4);
+    cyclopedia[140] = '\x33';
+    if (c.tailUsed) cyclopedia[ri - 1] = '\x01';
+    WriteFile(kit / "records/vehicle.bin", vehicle);
+    WriteFile(kit / "records/cyclopedia.bin", cyclopedia);
+    manifest.erase("properties_of");
+    manifest["properties"] = {{"vehicle_record", "records/vehicle.bin"}, {"cyclopedia_record", "records/cyclopedia.bin"}};
+    WriteFile(kit / "car.json", manifest.dump(2));
+    const Snapshot before = Take(dir.Path());
+    const CliResult r = Cli({"add-car", dir.Path().string(), "--manifest", (kit / "car.json").string()});
+    if (c.refused) {
+      EXPECT_EQ(r.code, cli::kExitRefused);
+      EXPECT_NE(r.err.find("cyclopedia.bin holds an encyclopedia record of 204 bytes; this game's have 200"),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(Differences(Take(dir.Path()), before), std::vector<std::string>{});
+      continue;
+    }
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string after = ReadFile(dir / "tables/vehicles.bin");
+    const std::string added = after.substr(after.size() - vehicle.size());
+    EXPECT_EQ(added[100], '\x5A');
+    EXPECT_EQ(added.substr(0, 4), vehicle.substr(0, 4));
+    EXPECT_EQ(TrimTrailingZeros(added.substr(4, 32)), "kitcar");
+    const std::size_t rc = static_cast<std::size_t>(c.gameIndexSize) + 36;
+    const std::string record = ReadFile(dir / "tables/carcyclopedia.def").substr(4 * rc, rc);
+    EXPECT_EQ(record[140], '\x33');
+    EXPECT_EQ(TrimTrailingZeros(record.substr(96, 32)), "Kit Car");
+  }
+
+  // Hostile record files.
+  TempDir dir;
+  TempDir kit;
+  const demo::DemoGame game = demo::DescribeGame(SmallGame());
+  demo::WriteGameFolder(dir.Path(), demo::GenerateGameFiles(game));
+  json manifest = WriteKit(kit.Path(), game.ManufacturerNames[1]);
+  manifest.erase("properties_of");
+  manifest["properties"] = {{"vehicle_record", "records/vehicle.bin"}, {"cyclopedia_record", "records/cyclopedia.bin"}};
+  WriteFile(kit / "car.json", manifest.dump(2));
+  WriteFile(kit / "records/cyclopedia.bin", std::string(200, '\0'));
+  const std::string lying = std::string("\x10\0\0\0", 4) + std::string(1800, '\0');
+  const std::vector<std::pair<std::string, std::string>> hostile = {
+      {lying, "not one vehicle record"},
+      {std::string(70 << 10, '\0'), "too large"},
+      {"", "not one vehicle record"},
+  };
+  const Snapshot before = Take(dir.Path());
+  for (const auto& [bytes, said] : hostile) {
+    WriteFile(kit / "records/vehicle.bin", bytes);
+    const CliResult r = Cli({"add-car", dir.Path().string(), "--manifest", (kit / "car.json").string()});
+    EXPECT_EQ(r.code, cli::kExitRefused) << said;
+    EXPECT_NE(r.err.find("properties.vehicle_record"), std::string::npos) << r.err;
+    EXPECT_EQ(Differences(Take(dir.Path()), before), std::vector<std::string>{});
+  }
+#ifndef _WIN32
+  fs::remove(kit / "records/vehicle.bin");
+  fs::create_symlink(dir / "tables/vehicles.bin", kit / "records/vehicle.bin");
+  const CliResult linked = Cli({"add-car", dir.Path().string(), "--manifest", (kit / "car.json").string()});
+  EXPECT_EQ(linked.code, cli::kExitRefused);
+  EXPECT_EQ(Differences(Take(dir.Path()), before), std::vector<std::string>{});
+#endif
 }
 
 // A record edited by hand is damage: adding and removing cars refuse before writing, and
