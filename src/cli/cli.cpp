@@ -443,6 +443,22 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   removeCar->add_flag("--with-textures", write.WithTextures,
                       "Also remove the textures only this car's add wrote (listed without it)");
 
+  ExportSettings exportSettings;
+  int exportNumber = 0;
+  std::string exportName;
+  auto* exportCar = app.add_subcommand(
+      "export-car",
+      "Write a car of the game as a kit (car.json, its own records, models, textures, preview) that add-car "
+      "and the window's Open car take as it is; the game folder is only read");
+  exportCar->add_option("GAME", exportSettings.Game, "The game folder")->required();
+  auto* exportWhich = exportCar->add_option_group("car", "The car to export");
+  auto* exportByNumber = exportWhich->add_option("--number", exportNumber, "The car's number, as `list cars` shows it");
+  auto* exportByName = exportWhich->add_option("--name", exportName, "The car's name; it must name exactly one car");
+  exportWhich->require_option(1);
+  exportCar->add_option("KITDIR", exportSettings.Kit, "The kit's folder: new or empty")->required();
+  exportCar->add_flag("--json", exportSettings.Json, "Print JSON");
+  exportCar->add_option("--codepage", exportSettings.CodePage, "Code page of the game's texts (1250, 1251, 1252)");
+
   std::string manufacturerName;
   auto* addManufacturer = app.add_subcommand("add-manufacturer", "Add a manufacturer after the last one");
   writeOptions(addManufacturer);
@@ -514,6 +530,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   write.Backups = !noBackup;
   if (*addCar) return AddCarCommand(write, Utf8Path(manifest), out, err);
+  if (*exportCar) {
+    if (exportByNumber->count() > 0) exportSettings.Number = exportNumber;
+    if (exportByName->count() > 0) exportSettings.Name = exportName;
+    return ExportCarCommand(exportSettings, out, err);
+  }
   if (*removeCar)
     return RemoveCarCommand(write, byNumber->count() > 0 ? std::optional<int>(removeNumber) : std::nullopt,
                             byName->count() > 0 ? std::optional<std::string>(removeName) : std::nullopt, out,

@@ -25,9 +25,11 @@
 #include "core/game/gamefolder.h"
 #include "core/ops/addcar.h"
 #include "core/ops/addmanufacturer.h"
+#include "core/ops/exportcar.h"
 #include "core/ops/removecar.h"
 #include "core/ops/restorebackup.h"
 #include "manifest/fieldname.h"
+#include "manifest/kit.h"
 #include "manifest/manifest.h"
 
 namespace vehiquo::cli {
@@ -265,23 +267,40 @@ int AddCarCommand(const WriteSettings& settings, const fs::path& manifest, std::
   }
 }
 
+// The car --number or --name (UTF-8) names; a name must name exactly one.
+int CarNumberOf(const Loaded& game, std::optional<int> number, const std::optional<std::string>& name) {
+  if (!name) return number.value_or(0);
+  const std::string notFound = "no car is named " + Quoted(*name);
+  if (!CanEncode(*name, game.Page)) throw Refusal(notFound);
+  const std::vector<int> matches = CarsNamed(game.Data, FromUtf8(*name, game.Page));
+  if (matches.empty()) throw Refusal(notFound);
+  if (matches.size() > 1)
+    throw Refusal(Quoted(*name) + " is ambiguous: cars " + JoinNumbers(matches) +
+                  " have that name; choose one with --number");
+  return matches.front();
+}
+
+std::string ExportNoteText(const ExportNote& note, const fs::path& gameFolder) {
+  switch (note.Kind) {
+    case ExportNoteKind::ColourModelsDiffer:
+      return "colour " + std::to_string(note.Number) + "'s second model " + Shown(note.File, gameFolder) +
+             " differs from its first; the kit carries the first, which the add installs as both";
+    case ExportNoteKind::DrivingNotAChoice:
+      return "the vehicle record's driving bytes are none of the choices; the kit's record carries them as "
+             "they are";
+    case ExportNoteKind::ShadowOfItsOwn:
+      return "the car's shadow model is no other car's; the kit borrows that of " + Quoted(note.Name);
+  }
+  return {};
+}
+
 int RemoveCarCommand(const WriteSettings& settings, std::optional<int> number,
                      const std::optional<std::string>& name, std::ostream& out, std::ostream& err) {
   Phase phase = Phase::Planning;
   try {
     const Loaded game = LoadGame(settings.Game, settings.CodePage);
     RefuseDamagedTables(game.Data, WriteOperation::RemoveCar);  // before names are looked up in it
-    int carNumber = number.value_or(0);
-    if (name) {
-      const std::string notFound = "no car is named " + Quoted(*name);
-      if (!CanEncode(*name, game.Page)) throw Refusal(notFound);
-      const std::vector<int> matches = CarsNamed(game.Data, FromUtf8(*name, game.Page));
-      if (matches.empty()) throw Refusal(notFound);
-      if (matches.size() > 1)
-        throw Refusal(Quoted(*name) + " is ambiguous: cars " + JoinNumbers(matches) +
-                      " have that name; choose one with --number");
-      carNumber = matches.front();
-    }
+    const int carNumber = CarNumberOf(game, number, name);
     const ChangePlan plan = PlanRemoveCar(game.Data, game.Folder.Folder, carNumber, settings.WithTextures);
     const std::string carName = ToUtf8(game.Data.Cars.at(static_cast<std::size_t>(carNumber - 1)), game.Page);
     if (!Run(plan, settings, phase, out)) return kExitOk;
@@ -588,6 +607,50 @@ int RestoreBackupCommand(const WriteSettings& settings, bool asJson, std::ostrea
     return kExitOk;
   } catch (...) {
     return ReportFailure(settings.Game, phase, err);
+  }
+}
+
+int ExportCarCommand(const ExportSettings& settings, std::ostream& out, std::ostream& err) {
+  using json = nlohmann::json;
+  try {
+    const Loaded game = LoadGame(settings.Game, settings.CodePage);
+    const int carNumber = CarNumberOf(game, settings.Number, settings.Name);
+    const CarExport car = PlanExportCar(game.Data, game.Folder.Folder, carNumber);
+    WriteKit(car, settings.Kit);
+    if (settings.Json) {
+      json files = json::array();
+      for (const KitFile& file : car.Files)
+        files.push_back({{"from", GenericPathText(file.From.lexically_relative(game.Folder.Folder))},
+                         {"to", GenericPathText(file.To)}});
+      json notes = json::array();
+      for (const ExportNote& note : car.Notes) notes.push_back(ExportNoteText(note, game.Folder.Folder));
+      out << json{{"car", carNumber},
+                  {"name", car.Name},
+                  {"kit", PathText(settings.Kit)},
+                  {"files", files},
+                  {"textures_from_game", car.TexturesFromGame},
+                  {"notes", notes}}
+                 .dump(2)
+          << '\n';
+      return kExitOk;
+    }
+    out << "Exported car " << carNumber << " " << Quoted(car.Name) << " to " << Printable(PathText(settings.Kit))
+        << ": car.json, its two records and " << car.Files.size() << " files.\n";
+    for (const KitFile& file : car.Files) out << "  " << Printable(GenericPathText(file.To)) << '\n';
+    if (!car.TexturesFromGame.empty()) {
+      out << "Its models also ask for textures the game keeps packed (a game without them shows them blank):\n";
+      for (const std::string& texture : car.TexturesFromGame) out << "  " << Printable(texture) << '\n';
+    }
+    for (const ExportNote& note : car.Notes)
+      out << "Note: " << Printable(ExportNoteText(note, game.Folder.Folder)) << ".\n";
+    return kExitOk;
+  } catch (...) {
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      err << "error: " << Printable(MessageWithField(e)) << '\n';
+    }
+    return kExitRefused;
   }
 }
 

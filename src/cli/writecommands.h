@@ -32,6 +32,17 @@ int RemoveCarCommand(const WriteSettings& settings, std::optional<int> number,
                      const std::optional<std::string>& name, std::ostream& out, std::ostream& err);
 int AddManufacturerCommand(const WriteSettings& settings, const std::string& name, std::ostream& out,
                            std::ostream& err);
+struct ExportSettings {
+  std::string Game;
+  std::string CodePage;
+  std::optional<int> Number;
+  std::optional<std::string> Name;  // UTF-8
+  std::filesystem::path Kit;
+  bool Json = false;
+};
+// Writes the car's kit into a new or empty folder; the game folder is only read.
+int ExportCarCommand(const ExportSettings& settings, std::ostream& out, std::ostream& err);
+
 // Puts the *.bak tables back as one transaction.
 int RestoreBackupCommand(const WriteSettings& settings, bool asJson, std::ostream& out, std::ostream& err);
 

@@ -321,7 +321,8 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
   RefuseUnknownFields(
       manifest, "",
       {"name", "model", "manufacturer", "properties_of", "properties", "shadow_of", "colours", "common_textures",
-       "explosion", "preview", "drive", "steering", "handbrake", "convertible", "exhaust", "car_data"});
+       "explosion", "preview", "drive", "steering", "handbrake", "convertible", "exhaust", "car_data",
+       "textures_from_game"});
   const Reader read(manifestFolder, data, page);
   NewCar car;
 
@@ -445,6 +446,13 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
       if (car.CarData[i].find('~') != std::string::npos)
         Refuse(field, "must not hold \"~\", which separates the lines", ManifestProblem::ForbiddenCharacter);
     }
+  }
+  // What an exported kit expects the game to keep packed: said for the reader, as the add's
+  // notes say it again for the game at hand.
+  if (const json* expected = Optional(manifest, "textures_from_game")) {
+    RequireType(*expected, "textures_from_game", json::value_t::array);
+    for (std::size_t i = 0; i < expected->size(); ++i)
+      RequireType((*expected)[i], Element("textures_from_game", i), json::value_t::string);
   }
   return car;
 }

@@ -330,6 +330,119 @@ TEST(OwnRecords, AreTheTemplatesConvertedOrRefused) {
 #endif
 }
 
+// Where two byte strings differ, for failures one can read.
+std::vector<std::size_t> Offsets(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+    if (i >= a.size() || i >= b.size() || a[i] != b[i]) at.push_back(i);
+  return at;
+}
+
+// Exporting car K, removing it and adding its kit gives the car back: the same records
+// apart from the text ids the add sets, the same model files and preview picture. Every car
+// of a demo game (1 to 5 colours, textures shared between cars), one without a preview and
+// one that borrows another car's explosion model.
+TEST(ExportCar, EveryCarRoundTrips) {
+  TempDir pristine;
+  demo::DemoOptions options;
+  options.Cars = 12;
+  options.Vehicles = 14;
+  demo::WriteGameFolder(pristine.Path(), demo::GenerateGameFiles(options));
+  fs::remove(pristine / "maps/car05.bmp");
+  {
+    // Car 13 uses car 2's explosion model.
+    TempDir kit;
+    json manifest = WriteKit(kit.Path(), "");
+    manifest["manufacturer"] = 1;
+    manifest["explosion"] = {{"car", 2}};
+    WriteFile(kit / "car.json", manifest.dump(2));
+    const CliResult r =
+        Cli({"add-car", pristine.Path().string(), "--manifest", (kit / "car.json").string(), "--no-backup"});
+    ASSERT_EQ(r.code, 0) << r.err;
+  }
+  const std::string cyclopedia = ReadFile(pristine / "tables/carcyclopedia.def");
+  const std::size_t rc = 200;
+  const int count = 13;
+  TempDir scratch;
+  for (int k = 1; k <= count; ++k) {
+    SCOPED_TRACE("car " + std::to_string(k));
+    const fs::path game = scratch / ("game" + std::to_string(k));
+    const fs::path kit = scratch / ("kit" + std::to_string(k));
+    fs::copy(pristine.Path(), game, fs::copy_options::recursive);
+    const CliResult exported = Cli({"export-car", game.string(), "--number", std::to_string(k), kit.string()});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    const std::string record = cyclopedia.substr(static_cast<std::size_t>(k) * rc, rc);
+    const std::string model = TrimTrailingZeros(record.substr(0, 32));
+    const std::string vehicles = ReadFile(game / "tables/vehicles.bin");
+    std::string vehicle;
+    for (const VehicleRecord& v : LoadVehicleNames(vehicles, "vehicles.bin"))
+      if (AsciiLower(v.ModelName) == AsciiLower(model)) vehicle = vehicles.substr(v.Offset, v.Size());
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(game / "models"))
+      if (entry.path().filename().string().starts_with(model + "0") || entry.path().filename() == model + ".4ds")
+        files["models/" + entry.path().filename().string()] = ReadFile(entry.path());
+    const bool picture = fs::exists(game / ("maps/car" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".bmp"));
+    if (picture) files["preview"] = ReadFile(game / ("maps/car" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".bmp"));
+
+    ASSERT_EQ(Cli({"remove-car", game.string(), "--number", std::to_string(k), "--no-backup"}).code, 0);
+    const CliResult added = Cli({"add-car", game.string(), "--manifest", kit.string(), "--no-backup"});
+    ASSERT_EQ(added.code, 0) << added.err;
+
+    std::string now = ReadFile(game / "tables/carcyclopedia.def").substr(static_cast<std::size_t>(count) * rc, rc);
+    std::string was = record;
+    for (std::string* r : {&now, &was}) r->replace(164 + 12, 24, 24, '\0');  // the text ids
+    // A shadow model no other car has cannot travel by a car's name; the export says so.
+    if (exported.out.find("shadow model is no other car's") != std::string::npos)
+      for (std::string* r : {&now, &was}) r->replace(64, 32, 32, '\0');
+    EXPECT_EQ(Offsets(now, was), std::vector<std::size_t>{});
+    const std::string after = ReadFile(game / "tables/vehicles.bin");
+    std::string appended = after.substr(after.size() - vehicle.size());
+    for (std::string* r : {&appended, &vehicle}) r->replace(4, 32, AsciiLower(r->substr(4, 32)));  // as the kit spells it
+    EXPECT_EQ(Offsets(appended, vehicle), std::vector<std::size_t>{});
+    for (const auto& [name, bytes] : files) {
+      const fs::path file = name == "preview" ? game / ("maps/car" + std::to_string(count) + ".bmp") : game / name;
+      EXPECT_TRUE(ReadFile(file) == bytes) << name;
+    }
+    EXPECT_EQ(fs::exists(game / ("maps/car" + std::to_string(count) + ".bmp")), picture);
+  }
+}
+
+// A kit from one game installs into another of other record sizes, with its handling, and
+// its dry run there names the textures it expects the game to have.
+TEST(ExportCar, AKitInstallsIntoAnotherGame) {
+  TempDir from;
+  demo::WriteGameFolder(from.Path(), demo::GenerateGameFiles(SmallGame()));
+  fs::remove(from / "maps/vq_tyre.bmp");  // now only in the game's archives
+  TempDir kits;
+  const CliResult exported = Cli({"export-car", from.Path().string(), "--number", "2", (kits / "kit").string(), "--json"});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  const json result = json::parse(exported.out);
+  EXPECT_EQ(result["textures_from_game"], json::array({"VQ_TYRE.BMP"}));
+  // Exporting again into the same folder writes nothing over it.
+  EXPECT_EQ(Cli({"export-car", from.Path().string(), "--number", "2", (kits / "kit").string()}).code,
+            cli::kExitRefused);
+
+  TempDir to;
+  demo::DemoOptions other = SmallGame();
+  other.CarIndexRecordSize = 168;
+  demo::WriteGameFolder(to.Path(), demo::GenerateGameFiles(other));
+  fs::remove(to / "maps/vq_tyre.bmp");
+  // The friend's game has a car of that model already: the kit gets a name of its own.
+  json manifest = json::parse(ReadFile(kits / "kit/car.json"));
+  manifest["model"] = "vq_copy";
+  manifest["name"] = "Copy";
+  WriteFile(kits / "kit/car.json", manifest.dump(2));
+  const CliResult dry = Cli({"add-car", to.Path().string(), "--manifest", (kits / "kit").string(), "--dry-run"});
+  ASSERT_EQ(dry.code, 0) << dry.err;
+  EXPECT_NE(dry.out.find("VQ_TYRE.BMP, which"), std::string::npos) << dry.out;
+  ASSERT_EQ(Cli({"add-car", to.Path().string(), "--manifest", (kits / "kit").string()}).code, 0);
+  const std::string vehicle = ReadFile(kits / "kit/records/vehicle.bin");
+  const std::string after = ReadFile(to / "tables/vehicles.bin");
+  std::string expected = vehicle;
+  expected.replace(4, 32, PadName32("vq_copy"));
+  EXPECT_EQ(after.substr(after.size() - vehicle.size()), expected);
+}
+
 // A record edited by hand is damage: adding and removing cars refuse before writing, and
 // check names it; a record far too large is not even read.
 TEST_F(WriteCommandsTest, ADamagedRecordRefusesChangesAndCheckNamesIt) {

@@ -528,6 +528,10 @@ Trio KindText(ErrorKind kind, int variant) {
               "%1 holds %2 bytes, not one vehicle record of at least %4 bytes (its length field says %3).",
               "%1 contient %2 octets et non un enregistrement de véhicule d'au moins %4 octets (son champ de "
               "longueur indique %3)."};
+    case ErrorKind::KitFolderNotEmpty:
+      return {"Der Ordner %1 ist nicht leer: Ein Bausatz wird nur in einen neuen oder leeren Ordner geschrieben.",
+              "The folder %1 is not empty: a kit is written only into a new or empty folder.",
+              "Le dossier %1 n'est pas vide : un kit ne s'écrit que dans un dossier nouveau ou vide."};
     case ErrorKind::CyclopediaRecordFileSize:
       return {"%1 enthält einen Enzyklopädie-Eintrag von %2 Bytes; die dieses Spiels haben %3, und die Bytes, die "
               "wegfielen, sind nicht leer.",

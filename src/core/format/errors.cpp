@@ -414,6 +414,8 @@ ReasonArguments ArgumentsOf(const ErrorInfo& info) {
       return {0, {file, count, number, limit}};
     case ErrorKind::CyclopediaRecordFileSize:
       return {0, {file, count, limit}};
+    case ErrorKind::KitFolderNotEmpty:
+      return {0, {file}};
     case ErrorKind::PreviewNotBmp:
     case ErrorKind::Interrupted:
     case ErrorKind::UndoCopyPresent:
@@ -527,6 +529,8 @@ std::string_view EnglishWording(ErrorKind kind, int variant) {
     case ErrorKind::VehicleRecordFileInvalid:
       return "%1 holds %2 bytes, not one vehicle record of at least %4 bytes (its length field says %3 "
              "follow)";
+    case ErrorKind::KitFolderNotEmpty:
+      return "%1 is not empty: a kit is written only into a new or empty folder";
     case ErrorKind::CyclopediaRecordFileSize:
       return "%1 holds an encyclopedia record of %2 bytes; this game's have %3, and the bytes that would "
              "go are not empty";

@@ -55,6 +55,7 @@ enum class ErrorKind {
   // follow) of at least Limit bytes
   VehicleRecordFileInvalid,
   CyclopediaRecordFileSize,  // File: an encyclopedia record of Count bytes; this game's have Limit
+  KitFolderNotEmpty,         // File: the folder a kit is to be written into holds something
 
   // The transaction refused to start because of leftovers or a changed table.
   Interrupted,        // File: the journal of an interrupted operation

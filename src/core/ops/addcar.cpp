@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "core/change/installs.h"
 #include "core/files/fileio.h"
@@ -536,6 +537,33 @@ void CheckModelName(std::string_view modelName) {
     problem->Field = field;
     throw InvalidInputError(*problem);
   }
+}
+
+std::optional<Driving> DrivingOf(std::string_view record) {
+  if (record.size() < kMinVehicleSizeWithDrivingBytes) return std::nullopt;
+  const auto pair = [&](std::size_t front, std::size_t rear) { return AxlePair{record[front], record[rear]}; };
+  const auto same = [](AxlePair a, AxlePair b) { return a.Front == b.Front && a.Rear == b.Rear; };
+  Driving driving;
+  bool known = false;
+  for (const Drive d : {Drive::Front, Drive::Rear, Drive::All})
+    if (same(DriveBytes(d), pair(kVehicleFrontDrivenOffset, kVehicleRearDrivenOffset)))
+      driving.DriveWheels = d, known = true;
+  if (!std::exchange(known, false)) return std::nullopt;
+  for (const Steering s : {Steering::Front, Steering::Rear, Steering::Both})
+    if (same(SteeringBytes(s), pair(kVehicleFrontSteeredOffset, kVehicleRearSteeredOffset)))
+      driving.SteeringWheels = s, known = true;
+  if (!std::exchange(known, false)) return std::nullopt;
+  for (const Handbrake h : {Handbrake::Front, Handbrake::Rear, Handbrake::Both, Handbrake::None})
+    if (same(HandbrakeBytes(h), pair(kVehicleFrontHandbrakeOffset, kVehicleRearHandbrakeOffset)))
+      driving.HandbrakeWheels = h, known = true;
+  if (!std::exchange(known, false)) return std::nullopt;
+  for (const Exhaust e : {Exhaust::White, Exhaust::Black, Exhaust::Flames, Exhaust::None})
+    if (ExhaustByte(e) == record[kVehicleExhaustOffset]) driving.ExhaustFumes = e, known = true;
+  if (!known) return std::nullopt;
+  const char convertible = record[kVehicleConvertibleOffset];
+  if (convertible != '\x00' && convertible != '\x01') return std::nullopt;
+  driving.Convertible = convertible == '\x00';
+  return driving;
 }
 
 ChangePlan PlanAddCar(const GameData& data, const fs::path& gameFolder, const NewCar& car) {

@@ -95,6 +95,17 @@ struct NewCar {
   bool operator==(const NewCar&) const = default;
 };
 
+// The driving choices a vehicle record's bytes make, as the wizard and a manifest name
+// them; nothing when a byte is one no choice writes (or the record is too short).
+struct Driving {
+  Drive DriveWheels = Drive::Rear;
+  Steering SteeringWheels = Steering::Front;
+  Handbrake HandbrakeWheels = Handbrake::Rear;
+  bool Convertible = false;
+  Exhaust ExhaustFumes = Exhaust::White;
+};
+[[nodiscard]] std::optional<Driving> DrivingOf(std::string_view vehicleRecord);
+
 // Refuses names that would leave the models folder or break a file name; throws
 // InvalidInputError.
 void CheckModelName(std::string_view modelName);

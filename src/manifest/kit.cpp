@@ -1,0 +1,77 @@
+#include "manifest/kit.h"
+
+#include <nlohmann/json.hpp>
+
+#include <system_error>
+
+#include "core/change/changeplan.h"
+#include "core/files/fileio.h"
+#include "core/format/pathtext.h"
+
+namespace vehiquo {
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+std::string Choice(Drive d) {
+  return d == Drive::Front ? "front" : d == Drive::Rear ? "rear" : "all";
+}
+std::string Choice(Steering s) {
+  return s == Steering::Front ? "front" : s == Steering::Rear ? "rear" : "both";
+}
+std::string Choice(Handbrake h) {
+  return h == Handbrake::Front ? "front" : h == Handbrake::Rear ? "rear" : h == Handbrake::Both ? "both" : "none";
+}
+std::string Choice(Exhaust e) {
+  return e == Exhaust::White ? "white" : e == Exhaust::Black ? "black" : e == Exhaust::Flames ? "flames" : "none";
+}
+
+}  // namespace
+
+json KitManifest(const CarExport& car) {
+  json manifest = {
+      {"name", car.Name},
+      {"model", car.Model},
+      {"manufacturer", car.Manufacturer},
+      {"properties",
+       {{"vehicle_record", "records/vehicle.bin"}, {"cyclopedia_record", "records/cyclopedia.bin"}}},
+      {"shadow_of", car.ShadowCar},
+  };
+  json colours = json::array();
+  for (std::size_t d = 0; d < car.ColourNames.size(); ++d)
+    colours.push_back({{"name", car.ColourNames[d]}, {"model", GenericPathText(car.ColourModels[d])}});
+  manifest["colours"] = std::move(colours);
+  if (!car.ExplosionFile.empty())
+    manifest["explosion"] = {{"file", GenericPathText(car.ExplosionFile)}};
+  else
+    manifest["explosion"] = {{"car", car.ExplosionCar}};
+  if (!car.PreviewFile.empty()) manifest["preview"] = {{"file", GenericPathText(car.PreviewFile)}};
+  if (car.DrivingChoices) {
+    const Driving& d = *car.DrivingChoices;
+    manifest["drive"] = Choice(d.DriveWheels);
+    manifest["steering"] = Choice(d.SteeringWheels);
+    manifest["handbrake"] = Choice(d.HandbrakeWheels);
+    manifest["convertible"] = d.Convertible;
+    manifest["exhaust"] = Choice(d.ExhaustFumes);
+  }
+  manifest["car_data"] = car.CarData;
+  if (!car.TexturesFromGame.empty()) manifest["textures_from_game"] = car.TexturesFromGame;
+  return manifest;
+}
+
+void WriteKit(const CarExport& car, const fs::path& kitFolder) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(kitFolder, ec);
+  if (fs::exists(status) && (!fs::is_directory(status) || !fs::is_empty(kitFolder, ec)))
+    throw GameFileError({.Kind = ErrorKind::KitFolderNotEmpty, .File = kitFolder});
+  FileLayer files;
+  fs::create_directories(kitFolder);
+  for (const char* folder : {"models", "maps", "records"}) files.CreateFolder(kitFolder / folder);
+  for (const KitFile& file : car.Files) files.CopyFile(file.From, kitFolder / file.To, kMaxAssetFileSize);
+  files.ReplaceFile(kitFolder / "records/vehicle.bin", car.VehicleRecord);
+  files.ReplaceFile(kitFolder / "records/cyclopedia.bin", car.CyclopediaRecord);
+  files.ReplaceFile(kitFolder / "car.json", KitManifest(car).dump(2) + '\n');
+}
+
+}  // namespace vehiquo
