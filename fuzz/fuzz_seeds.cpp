@@ -159,6 +159,13 @@ int main(int argc, char** argv) {
       seed("fuzz_menus", "menu_" + tag, files.at("tables/menu.def"));
       seed("fuzz_menus", "mnu_" + tag, files.at("tables/menu/selectcarmanufacturer.mnu"));
       if (manufacturers == 5) {
+        // Car 1's own records, as an export writes them, behind the two bytes of their split.
+        const std::string& vehicles = files.at("tables/vehicles.bin");
+        const std::uint32_t body = static_cast<unsigned char>(vehicles[8]) | static_cast<unsigned char>(vehicles[9]) << 8;
+        const std::string record = vehicles.substr(8, 4 + body);
+        const std::size_t rc = static_cast<std::size_t>(recordSize) + 36;
+        const std::string split{static_cast<char>(record.size() & 0xFF), static_cast<char>(record.size() >> 8)};
+        seed("fuzz_records", "records_" + tag, split + record + files.at("tables/carcyclopedia.def").substr(rc, rc));
         seed("fuzz_vehicles", "vehicles_" + tag, files.at("tables/vehicles.bin"));
         seed("fuzz_vehicles", "vehicles_compact_" + tag, CompactVehicles(files.at("tables/vehicles.bin")));
       }

@@ -8,7 +8,7 @@ target_link_libraries(fuzz_seeds PRIVATE vehiquo_demo vehiquo_warnings)
 add_test(NAME FuzzReplay.Seeds COMMAND fuzz_seeds ${vehiquo_fuzz_seeds})
 set_tests_properties(FuzzReplay.Seeds PROPERTIES FIXTURES_SETUP fuzz_seeds)
 
-set(vehiquo_replay_targets fuzz_textdb fuzz_carfiles fuzz_vehicles fuzz_menus fuzz_journal fuzz_model fuzz_installs)
+set(vehiquo_replay_targets fuzz_textdb fuzz_carfiles fuzz_vehicles fuzz_menus fuzz_journal fuzz_model fuzz_installs fuzz_records)
 if(TARGET vehiquo_cli_lib)
   list(APPEND vehiquo_replay_targets fuzz_manifest)
 endif()

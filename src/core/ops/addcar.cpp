@@ -220,37 +220,10 @@ std::string ReadRecordFile(const fs::path& file, InputField input) {
 }
 
 Templates OwnTemplates(const GameData& data, const NewCar& car) {
-  Templates own{ReadRecordFile(car.VehicleRecordFile, InputField::VehicleRecordFile), {}};
-  const auto size = static_cast<std::int64_t>(own.Vehicle.size());
-  const std::int64_t body = own.Vehicle.size() >= 4 ? ReadInt32(own.Vehicle, 0) : -1;
-  if (size < static_cast<std::int64_t>(kMinTemplateVehicleSize) || body != size - 4)
-    throw InvalidInputError({.Kind = ErrorKind::VehicleRecordFileInvalid,
-                             .File = car.VehicleRecordFile,
-                             .Field = {InputField::VehicleRecordFile},
-                             .Number = body,
-                             .Count = size,
-                             .Limit = static_cast<std::int64_t>(kMinTemplateVehicleSize)});
-
-  const std::string cyclopedia = ReadRecordFile(car.CyclopediaRecordFile, InputField::CyclopediaRecordFile);
-  const auto ri = static_cast<std::size_t>(data.CarIndexRecordSize);
-  const std::size_t rc = ri + kCyclopediaExtensionSize;
-  // The car index part of another size differs only in its uninterpreted bytes: they
-  // grow with zeros, or shrink when what goes is zeros.
-  const auto refuse = [&] {
-    throw InvalidInputError({.Kind = ErrorKind::CyclopediaRecordFileSize,
-                             .File = car.CyclopediaRecordFile,
-                             .Field = {InputField::CyclopediaRecordFile},
-                             .Count = static_cast<std::int64_t>(cyclopedia.size()),
-                             .Limit = static_cast<std::int64_t>(rc)});
-  };
-  const std::size_t index = cyclopedia.size() - std::min(cyclopedia.size(), kCyclopediaExtensionSize);
-  if (index != kCarIndexProbeOffset && index != kCarIndexProbeOffset + 4) refuse();  // 164 or 168
-  own.Cyclopedia = CyclopediaRecord::Parse(cyclopedia, static_cast<int>(index));
-  std::string& rest = own.Cyclopedia.Index.Rest;
-  const std::size_t restSize = ri - kCarIndexRestOffset;
-  if (rest.size() > restSize && rest.find_first_not_of('\0', restSize) != std::string::npos) refuse();
-  rest.resize(restSize, '\0');
-  return own;
+  OwnRecords own = ReadOwnRecords(ReadRecordFile(car.VehicleRecordFile, InputField::VehicleRecordFile),
+                                  ReadRecordFile(car.CyclopediaRecordFile, InputField::CyclopediaRecordFile),
+                                  data.CarIndexRecordSize, car.VehicleRecordFile, car.CyclopediaRecordFile);
+  return {std::move(own.Vehicle), std::move(own.Cyclopedia)};
 }
 
 Templates TemplatesOf(const GameData& data, const NewCar& car) {
@@ -537,6 +510,40 @@ void CheckModelName(std::string_view modelName) {
     problem->Field = field;
     throw InvalidInputError(*problem);
   }
+}
+
+OwnRecords ReadOwnRecords(std::string vehicle, std::string_view cyclopedia, int carIndexRecordSize,
+                          const fs::path& vehicleFile, const fs::path& cyclopediaFile) {
+  OwnRecords own{std::move(vehicle), {}};
+  const auto size = static_cast<std::int64_t>(own.Vehicle.size());
+  const std::int64_t body = own.Vehicle.size() >= 4 ? ReadInt32(own.Vehicle, 0) : -1;
+  if (size < static_cast<std::int64_t>(kMinTemplateVehicleSize) || body != size - 4)
+    throw InvalidInputError({.Kind = ErrorKind::VehicleRecordFileInvalid,
+                             .File = vehicleFile,
+                             .Field = {InputField::VehicleRecordFile},
+                             .Number = body,
+                             .Count = size,
+                             .Limit = static_cast<std::int64_t>(kMinTemplateVehicleSize)});
+
+  const auto ri = static_cast<std::size_t>(carIndexRecordSize);
+  const std::size_t rc = ri + kCyclopediaExtensionSize;
+  // The car index part of another size differs only in its uninterpreted bytes: they
+  // grow with zeros, or shrink when what goes is zeros.
+  const auto refuse = [&] {
+    throw InvalidInputError({.Kind = ErrorKind::CyclopediaRecordFileSize,
+                             .File = cyclopediaFile,
+                             .Field = {InputField::CyclopediaRecordFile},
+                             .Count = static_cast<std::int64_t>(cyclopedia.size()),
+                             .Limit = static_cast<std::int64_t>(rc)});
+  };
+  const std::size_t index = cyclopedia.size() - std::min(cyclopedia.size(), kCyclopediaExtensionSize);
+  if (index != kCarIndexProbeOffset && index != kCarIndexProbeOffset + 4) refuse();  // 164 or 168
+  own.Cyclopedia = CyclopediaRecord::Parse(cyclopedia, static_cast<int>(index));
+  std::string& rest = own.Cyclopedia.Index.Rest;
+  const std::size_t restSize = ri - kCarIndexRestOffset;
+  if (rest.size() > restSize && rest.find_first_not_of('\0', restSize) != std::string::npos) refuse();
+  rest.resize(restSize, '\0');
+  return own;
 }
 
 std::optional<Driving> DrivingOf(std::string_view record) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/change/changeplan.h"
+#include "core/format/carfiles.h"
 #include "core/format/codepage.h"
 #include "core/format/errors.h"
 #include "core/format/model.h"
@@ -94,6 +95,19 @@ struct NewCar {
 
   bool operator==(const NewCar&) const = default;
 };
+
+// A kit's own records as templates, from the files' bytes: a vehicle record whose length
+// field spans it and that holds the driving bytes, and an encyclopedia record of 200 or
+// 204 bytes, converted to `carIndexRecordSize` + 36 through its uninterpreted bytes.
+// Throws InvalidInputError (VehicleRecordFileInvalid, CyclopediaRecordFileSize) naming the
+// files.
+struct OwnRecords {
+  std::string Vehicle;
+  CyclopediaRecord Cyclopedia;
+};
+[[nodiscard]] OwnRecords ReadOwnRecords(std::string vehicle, std::string_view cyclopedia, int carIndexRecordSize,
+                                        const std::filesystem::path& vehicleFile,
+                                        const std::filesystem::path& cyclopediaFile);
 
 // The driving choices a vehicle record's bytes make, as the wizard and a manifest name
 // them; nothing when a byte is one no choice writes (or the record is too short).
