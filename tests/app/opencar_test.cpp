@@ -137,6 +137,37 @@ TEST_F(OpenCar, TheWizardAddsWhatTheCommandLineAddsByteForByte) {
   }
 }
 
+// A kit another game exported brings its own records; the wizard keeps them through the
+// review and adds what the command line adds.
+TEST_F(OpenCar, AnExportedKitKeepsItsOwnRecords) {
+  GameFixture source;
+  TempDir kits;
+  const fs::path kit = kits / "kit";
+  ASSERT_EQ(testing::Cli({"export-car", source.Folder().string(), "--number", "2", kit.string()}).code, 0);
+  json manifest = json::parse(testing::ReadFile(kit / "car.json"));
+  manifest["model"] = "vq_copy";
+  manifest["name"] = "Copy";
+  WriteFile(kit / "car.json", manifest.dump(2));
+  GameFixture twin;
+  ASSERT_EQ(testing::Cli({"add-car", twin.Folder().string(), "--manifest", kit.string()}).code, 0);
+
+  Load();
+  window_->dialogs.Files.push_back({QString::fromStdString((kit / "car.json").string())});
+  window_->form->MM14->trigger();
+  ASSERT_TRUE(window_->dialogs.Messages.empty());
+  window_->Find<QPushButton>("Button17")->click();
+  ASSERT_EQ(window_->dialogs.Messages.size(), 1U);
+  EXPECT_EQ(window_->dialogs.Messages[0].Icon, MessageIcon::Information)
+      << window_->dialogs.Messages[0].Text.toStdString();
+  EXPECT_EQ(testing::Differences(testing::SameRun(testing::Snapshot(twin.Folder())),
+                                 testing::SameRun(testing::Snapshot(game_->Folder()))),
+            "");
+  const std::string vehicle = testing::ReadFile(kit / "records/vehicle.bin");
+  const std::string vehicles = testing::ReadFile(game_->Folder() / "tables/vehicles.bin");
+  EXPECT_EQ(vehicles.substr(vehicles.size() - vehicle.size(), 4), vehicle.substr(0, 4));
+  EXPECT_EQ(vehicles.substr(vehicles.size() - vehicle.size() + 36), vehicle.substr(36));
+}
+
 TEST_F(OpenCar, AFolderDroppedOnTheWindowOpensItsManifest) {
   Load();
   (void)Manifest(BorrowingCar());

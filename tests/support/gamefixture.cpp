@@ -50,11 +50,25 @@ std::string SameRun(std::string path) {
 std::string SameRunAndTime(const std::string& set) {
   std::vector<std::string> lines;
   std::istringstream in(set);
-  for (std::string line; std::getline(in, line);)
+  for (std::string line; std::getline(in, line);) {
+    // The install record's bytes hold its cars' times, so their hashes differ too.
+    if (line.find("\ttables/vehiquo.vqi\t") != std::string::npos) line = line.substr(0, line.find("vqi\t") + 3);
     lines.push_back(line.starts_with("run\t") || line.starts_with("made\t") ? line.substr(0, 4) : line);
+  }
   std::sort(lines.begin(), lines.end());
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// An install record with each car's time set aside.
+std::string SameTimes(const std::string& record) {
+  std::istringstream in(record);
+  std::string text;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("car\t") && line.rfind('\t') > 3) line = line.substr(0, line.rfind('\t')) + "\tTIME";
+    text += line + "\n";
+  }
   return text;
 }
 
@@ -72,7 +86,9 @@ FolderSnapshot SameRun(const FolderSnapshot& files) {
   FolderSnapshot same;
   for (const auto& [path, bytes] : files) {
     const std::string name = SameRun(path);
-    same[name] = name == "tables/vehiquo.vqb" ? SameRunAndTime(bytes) : bytes;
+    same[name] = name == "tables/vehiquo.vqb"       ? SameRunAndTime(bytes)
+                 : name.ends_with("tables/vehiquo.vqi") ? SameTimes(bytes)
+                                                        : bytes;
   }
   return same;
 }

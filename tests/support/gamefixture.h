@@ -26,8 +26,9 @@ namespace vehiquo::testing {
 using FolderSnapshot = std::map<std::string, std::string>;
 [[nodiscard]] FolderSnapshot Snapshot(const std::filesystem::path& folder);
 // The same with the backup set's run id and time, which differ between two runs of one
-// plan, read as "RUN", "run" and "made", and its lines sorted: for comparing two runs,
-// not for ResetFolder.
+// plan, read as "RUN", "run" and "made", and its lines sorted, and the install record's
+// times (and so its hashes in the set) set aside: for comparing two runs, not for
+// ResetFolder.
 [[nodiscard]] FolderSnapshot SameRun(const FolderSnapshot& files);
 // The paths whose presence or bytes differ, one per line; empty when equal.
 [[nodiscard]] std::string Differences(const FolderSnapshot& expected, const FolderSnapshot& actual);

@@ -216,7 +216,16 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
     });
   for (const auto& [list, choice] : ChoiceLists())
     connect(list, &QComboBox::currentIndexChanged, this,
-            [this, choice](int index) { Change([&](CarDraft& draft) { draft.*choice = index; }); });
+            [this, choice](int index) {
+              Change([&](CarDraft& draft) {
+                // Another vehicle's properties chosen: an opened kit's own records give way.
+                if (choice == &CarDraft::TemplateVehicle && draft.TemplateVehicle != index) {
+                  draft.VehicleRecordFile.clear();
+                  draft.CyclopediaRecordFile.clear();
+                }
+                draft.*choice = index;
+              });
+            });
   // The texture fields only show the draft's files; emptied, they show none.
   for (int row = 0; row <= kCommonTexturesRow; ++row)
     connect(TextureField(row), &FileField::textChanged, this, [this, row](const QString& text) {

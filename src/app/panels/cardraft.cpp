@@ -83,6 +83,8 @@ CarDraft DraftFromCar(const NewCar& car, CodePage codePage) {
   draft.PreviewCar = car.PreviewCar - 1;
   draft.ShadowCar = car.ShadowCar - 1;
   draft.ExplosionTexturesFromKit = car.ExplosionTexturesFromKit;
+  draft.VehicleRecordFile = car.VehicleRecordFile;
+  draft.CyclopediaRecordFile = car.CyclopediaRecordFile;
   return draft;
 }
 
@@ -95,6 +97,8 @@ NewCar CarFromDraft(const CarDraft& draft, CodePage codePage) {
   car.ModelName = game(draft.ModelName, {InputField::ModelName});
   car.Manufacturer = draft.Manufacturer;
   car.TemplateVehicle = draft.TemplateVehicle;
+  car.VehicleRecordFile = draft.VehicleRecordFile;
+  car.CyclopediaRecordFile = draft.CyclopediaRecordFile;
   const int colours = std::clamp(draft.ColourCount(), 0, static_cast<int>(kMaxColours));
   for (int k = 0; k < colours; ++k) {
     const DraftColour& row = draft.Colours[static_cast<std::size_t>(k)];

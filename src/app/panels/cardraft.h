@@ -63,6 +63,9 @@ struct CarDraft {
   int PreviewCar = -1;
   int ShadowCar = -1;
   bool ExplosionTexturesFromKit = false;  // an opened car whose kit provides them
+  // An opened kit's own records, the templates until another vehicle is chosen.
+  std::filesystem::path VehicleRecordFile;
+  std::filesystem::path CyclopediaRecordFile;
   bool Backups = true;
 
   [[nodiscard]] int ColourCount() const { return ColourChoice + 1; }

@@ -197,6 +197,8 @@ TEST(CarDraft, ACarRoundTripsThroughTheDraft) {
   own.Convertible = true;
   own.ExhaustFumes = Exhaust::Flames;
   own.CarData = {"1961", "V8, 4.2 l", "", "210 km/h", "", "~"};
+  own.VehicleRecordFile = "kit/records/vehicle.bin";
+  own.CyclopediaRecordFile = "kit/records/cyclopedia.bin";
 
   NewCar borrowing;
   borrowing.CarName = "Kit Coupe";
