@@ -159,17 +159,27 @@ scenario() {
 # The Linux CLI from the build the test command made.
 linux_build="$(scripts/linux-build.sh vehiquo-cli)"
 
+# A backup set names its run and time, and the install record each car's time, which
+# differ between any two runs: those are compared apart from their values (and the
+# record's hashes in the set with them), the rest byte for byte.
+set_times_aside() {
+  local folder="$1" record
+  sed -i -E -e 's/^(run|made)\t.*/\1\t<this run>/' \
+    -e 's/^([a-z]+\ttables\/vehiquo\.vqi)\t.*/\1\t<its hashes>/' "$folder/tables/vehiquo.vqb" || return
+  while IFS= read -r -d '' record; do
+    sed -i -E 's/^(car\t[^\t]*)\t.*/\1\t<its time>/' "$record" || return
+  done < <(find "$folder" -name vehiquo.vqi -print0)
+}
+
 compare_scenario() {
   scenario "$scenario_folder/linux" "$kit/car.json" "$linux_build/src/cli/vehiquo-cli" \
     >"$scenario_folder/linux.txt" || return
   # Backslash paths, as a Windows user types them.
   scenario "$(winpath "$scenario_folder/windows")" "$(winpath "$kit/car.json")" \
     "$wine" "$build/src/cli/vehiquo-cli.exe" >"$scenario_folder/windows.txt" || return
-  # A backup set names its run and its time, which differ between any two runs: those two
-  # lines are compared apart from their values, the rest byte for byte.
   local side
   for side in linux windows; do
-    sed -i -E 's/^(run|made)\t.*/\1\t<this run>/' "$scenario_folder/$side/tables/vehiquo.vqb" || return
+    set_times_aside "$scenario_folder/$side" || return
   done
   diff -r "$scenario_folder/linux" "$scenario_folder/windows" || return
   # Console output differs only in its line ends.
@@ -261,13 +271,13 @@ window_smoke() {
   wait "$window_pid" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
 
-  # The same through the Linux command line; backup sets compared apart from their names
-  # and times, as in the scenario.
+  # The same through the Linux command line; backup sets and install records compared apart
+  # from their names and times, as in the scenario.
   local cli="$linux_build/src/cli/vehiquo-cli" side
   { "$cli" make-demo "$twin" && "$cli" add-car "$twin" --manifest "$kit/car.json" &&
     "$cli" remove-car "$twin" --name 'Kit Roadster'; } >/dev/null || failed=1
   for side in "$demo" "$twin"; do
-    sed -i -E 's/^(run|made)\t.*/\1\t<this run>/' "$side/tables/vehiquo.vqb" || failed=1
+    set_times_aside "$side" || failed=1
     mv "$side"/tables/vehiquo-backup/* "$side/tables/vehiquo-backup/this-run" || failed=1
   done
   if diff -r "$twin" "$demo"; then
