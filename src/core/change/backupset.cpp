@@ -35,7 +35,10 @@ bool Exists(const fs::path& path) {
 
 }  // namespace
 
-std::string UtcNow() {
+namespace {
+
+// The time now in UTC as `format` writes it.
+std::string UtcNowAs(const char* format) {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm utc{};
 #ifdef _WIN32
@@ -44,8 +47,14 @@ std::string UtcNow() {
   gmtime_r(&now, &utc);
 #endif
   char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  std::strftime(text, sizeof text, format, &utc);
   return text;
+}
+
+}  // namespace
+
+std::string UtcNow() {
+  return UtcNowAs("%Y-%m-%dT%H:%M:%SZ");
 }
 
 namespace {
@@ -100,15 +109,7 @@ fs::path KeptFilePath(const fs::path& gameFolder, const std::string& run, const 
 }
 
 std::string NewBackupRunId() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-#ifdef _WIN32
-  gmtime_s(&utc, &now);
-#else
-  gmtime_r(&now, &utc);
-#endif
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  const std::string stamp = UtcNowAs("%Y%m%dT%H%M%SZ");
   std::random_device random;
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
