@@ -43,8 +43,10 @@
 #include "core/game/registry.h"
 #include "core/ops/addcar.h"
 #include "core/ops/addmanufacturer.h"
+#include "core/ops/exportcar.h"
 #include "core/ops/removecar.h"
 #include "core/ops/restorebackup.h"
+#include "manifest/kit.h"
 #include "manifest/manifest.h"
 
 namespace vehiquo::app {
@@ -186,6 +188,8 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
   GroupBox4->setGeometry(16, modeTop + 125, 641, 185);
   connect(GroupBox1, &AddCarPanel::Submitted, this, [this] { Guarded([this] { Button17Click(); }); });
   connect(GroupBox5, &DeleteCarPanel::Submitted, this, [this] { Guarded([this] { Button25Click(); }); });
+  connect(GroupBox5, &DeleteCarPanel::ExportRequested, this,
+          [this] { Guarded([this] { Button27Click(); }); });
   connect(GroupBox2, &AddManufacturerPanel::Submitted, this, [this] { Guarded([this] { Button1Click(); }); });
 
   // The text table is held in a grid that is never shown.
@@ -729,6 +733,43 @@ void TForm1::Button25Click() {
       .Done = {t.MsgCarRemovedTitle, t.MsgCarRemovedPart1 + car + t.MsgCarRemovedPart2},
       .Failed = {t.MsgCarNotRemovedTitle, t.MsgCarNotRemovedPart1 + car + t.MsgCarNotRemovedPart2},
   });
+}
+
+void TForm1::Button27Click() {
+  const int number = GroupBox5->CurrentRow();
+  if (busy_ || !data_ || number < 1) return;
+  const QString car = GroupBox5->CarName(number);
+  const auto text = [this](OpenCarText t) { return TextFor(t, language_); };
+  // Beside the game, not inside it: a kit in the game folder would be the game's files.
+  const QString start = QString::fromStdU16String(folder_.Folder.parent_path().u16string());
+  const QString chosen = dialogs_.ChooseFolder(this, text(OpenCarText::ExportFolderPrompt), start);
+  if (chosen.isEmpty()) return;
+  const fs::path kit(chosen.toStdU16String());
+  try {
+    const CarExport exported = PlanExportCar(*data_, folder_.Folder, number);
+    WriteKit(exported, kit);
+    QString message = text(OpenCarText::CarExported)
+                          .arg(car, QDir::toNativeSeparators(chosen), QString::number(exported.Files.size()));
+    if (!exported.TexturesFromGame.empty()) {
+      QStringList names;
+      for (const std::string& name : exported.TexturesFromGame) names.append(QString::fromStdString(name));
+      message += QStringLiteral("\n\n") + text(OpenCarText::TexturesFromGame) + NameList(names, language_);
+    }
+    if (!exported.Notes.empty()) message += u'\n';
+    for (const ExportNote& note : exported.Notes)
+      message += u'\n' + ExportNoteText(note, folder_.Folder, language_);
+    dialogs_.ShowMessage(this, MessageIcon::Information, text(OpenCarText::ExportCarTitle), message);
+  } catch (const Error& e) {
+    // The game was only read, so "nothing changed" would say nothing; the reason is all.
+    dialogs_.ShowMessage(this, MessageIcon::Error, text(OpenCarText::ExportCarTitle),
+                         text(OpenCarText::CarNotExported).arg(car) + QStringLiteral("\n\n") +
+                             ReasonText(e.Info(), language_));
+  } catch (const std::exception& e) {
+    dialogs_.ShowMessage(
+        this, MessageIcon::Error, text(OpenCarText::ExportCarTitle),
+        text(OpenCarText::CarNotExported).arg(car) + QStringLiteral("\n\n") + FailureText(e, language_));
+  }
+  FocusShownMode();
 }
 
 void TForm1::Button1Click() {

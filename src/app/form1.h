@@ -88,6 +88,9 @@ class TForm1 final : public QMainWindow {
   void Button17Click();
   void Button25Click();
   void Button1Click();
+  // Writes the car chosen on the delete panel as a kit into a folder the player picks; the
+  // game folder is only read.
+  void Button27Click();
 
   // Puts a folder into the folder field, as the folder browser does.
   void ChooseGameFolder(const QString& folder);

@@ -26,10 +26,13 @@ DeleteCarPanel::DeleteCarPanel(QWidget* parent) : QGroupBox(parent) {
   setObjectName(QStringLiteral("GroupBox5"));
   Cars = new TextRowsModel(this);
   StringGrid1 = GridView(this, QStringLiteral("StringGrid1"), Cars);
-  // The table leaves room at its right for the current car's picture.
+  // The table leaves room at its right for the current car's picture, and under it the
+  // export of that car.
   StringGrid1->setGeometry(16, 20, 435, 154);
   CarImage = new PictureFrame(QStringLiteral("CarImage"), this);
-  CarImage->setGeometry(459, 20, 166, 154);
+  CarImage->setGeometry(459, 20, 166, 120);
+  Button27 = Named<QPushButton>(this, QStringLiteral("Button27"));
+  Button27->setGeometry(459, 146, 166, 28);
 
   Edit32 = Named<QLineEdit>(this, QStringLiteral("Edit32"));
   Edit32->setGeometry(16, 188, 180, 22);
@@ -72,16 +75,23 @@ DeleteCarPanel::DeleteCarPanel(QWidget* parent) : QGroupBox(parent) {
   ReasonLine->setGeometry(16, 259, 609, 28);
   ReasonLine->setWordWrap(true);
 
-  for (QWidget* w : std::initializer_list<QWidget*>{StringGrid1, Edit32, Button28, RadioButton5, RadioButton6,
-                                                    RadioButton7, RadioButton8, CheckBox2, Button25, Label38})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{StringGrid1, Edit32, Button28, RadioButton5, RadioButton6,
+                                       RadioButton7, RadioButton8, CheckBox2, Button25, Button27, Label38})
     w->setEnabled(false);
 
   connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &DeleteCarPanel::ShowCarPicture);
+  // Only a chosen car can be exported.
+  connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { Button27->setEnabled(loaded_ && !refusal_ && CurrentRow() > 0); });
+  // The export comes after the delete, whatever the order the controls were made in.
+  setTabOrder(Button25, Button27);
   ShowReason();
 
   connect(Button28, &QPushButton::clicked, this, &DeleteCarPanel::Button28Click);
   connect(Button25, &QPushButton::clicked, this, &DeleteCarPanel::Submitted);
+  connect(Button27, &QPushButton::clicked, this, &DeleteCarPanel::ExportRequested);
   connect(RadioButton5, &QRadioButton::toggled, this, [this](bool on) {
     if (on) RadioButton5Click();
   });
@@ -109,17 +119,18 @@ void DeleteCarPanel::SetGame(const GameData& game, CodePage codePage, std::optio
   Label38->setEnabled(true);
   StringGrid1->setEnabled(true);
   SetCurrentRow(1);
-  for (QWidget* c : std::initializer_list<QWidget*>{Button25, Button28, Edit32, RadioButton5, RadioButton6,
-                                                    RadioButton7, RadioButton8})
+  for (QWidget* c : std::initializer_list<QWidget*>{Button25, Button27, Button28, Edit32, RadioButton5,
+                                                    RadioButton6, RadioButton7, RadioButton8})
     c->setEnabled(true);
+  Button27->setEnabled(CurrentRow() > 0);
   UncheckRadio(RadioButton5);
   UncheckRadio(RadioButton7);
   RadioButton6->setChecked(true);
   RadioButton8->setChecked(true);
   CheckBox2->setEnabled(true);
   if (refusal_) {
-    for (QWidget* c :
-         std::initializer_list<QWidget*>{StringGrid1, Button25, Button28, CheckBox2, Edit32, Label38})
+    for (QWidget* c : std::initializer_list<QWidget*>{StringGrid1, Button25, Button27, Button28, CheckBox2,
+                                                      Edit32, Label38})
       c->setEnabled(false);
     for (QRadioButton* option : {RadioButton5, RadioButton6, RadioButton7, RadioButton8}) {
       UncheckRadio(option);
@@ -147,6 +158,7 @@ void DeleteCarPanel::Clear() {
   }
   StringGrid1->setEnabled(false);
   Button25->setEnabled(false);
+  Button27->setEnabled(false);
   Button28->setEnabled(false);
   Edit32->clear();
   Edit32->setEnabled(false);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The delete-car group: the car table, the search by number or name and the delete
-// button. Deleting itself is the main window's (Button25Click).
+// The delete-car group: the car table, the search by number or name, the delete button
+// and the export button. Deleting and exporting are the main window's (Button25Click,
+// Button27Click).
 
 #include <QCheckBox>
 #include <QFrame>
@@ -61,6 +62,8 @@ class DeleteCarPanel final : public QGroupBox {
  signals:
   // The delete button was clicked.
   void Submitted();
+  // The export button was clicked.
+  void ExportRequested();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,6 +82,7 @@ class DeleteCarPanel final : public QGroupBox {
   QFrame *Bevel2, *Bevel4;
   QCheckBox* CheckBox2;
   QPushButton* Button25;
+  QPushButton* Button27;  // exports the current car as a kit
   QPushButton* Button24;
   QLabel* Label38;
   QLabel* ReasonLine;

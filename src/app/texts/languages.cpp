@@ -50,6 +50,7 @@ constexpr CaptionRow kCaptions[] = {
     {"CheckBox2", {"Backups erstellen", "Create backups", "Créer une sauvegarde"}},
     {"Button24", {"Zurück", "Back", "Retour"}},
     {"Button25", {"Auto löschen", "Delete car", "Supprimer la voiture"}},
+    {"Button27", {"Auto exportieren…", "Export car…", "Exporter la voiture…"}},
     {"GroupBox2", {"Hersteller hinzufügen", "Add manufacturer", "Ajouter un constructeur"}},
     {"Label39", {"Neuer Hersteller:", "New manufacturer:", "Nouveau constructeur :"}},
     {"CheckBox3", {"Backups erstellen", "Create backups", "Créer une sauvegarde"}},
@@ -131,6 +132,7 @@ constexpr CaptionRow kMnemonics[] = {
     {"Button28", {"Su&chen", "F&ind", "C&hercher"}},
     {"Button24", {"&Zurück", "&Back", "&Retour"}},
     {"Button25", {"Auto lösch&en", "Delete &car", "&Supprimer la voiture"}},
+    {"Button27", {"Auto e&xportieren…", "&Export car…", "&Exporter la voiture…"}},
     {"Button4", {"&Zurück", "&Back", "&Retour"}},
     {"Button1", {"Hersteller hinzu&fügen", "Add ma&nufacturer", "Ajouter le co&nstructeur"}},
 };

@@ -84,6 +84,25 @@ constexpr Row kTexts[] = {
     {OpenCarText::ModelUnreadable,
      {"Das Modell „%1“ lässt sich nicht lesen: %2", "The model “%1” cannot be read: %2",
       "Le modèle « %1 » ne peut pas être lu : %2"}},
+    {OpenCarText::ExportCarTitle, {"Auto exportieren", "Export car", "Exporter la voiture"}},
+    {OpenCarText::ExportFolderPrompt,
+     {"Neuen oder leeren Ordner für den Bausatz wählen", "Choose a new or empty folder for the kit",
+      "Choisissez un dossier nouveau ou vide pour le kit"}},
+    {OpenCarText::CarExported,
+     {"Das Auto „%1“ wurde als Bausatz nach „%2“ exportiert: car.json, seine beiden Datensätze und %3 "
+      "Dateien.",
+      "The car “%1” was exported as a kit to “%2”: car.json, its two records and %3 files.",
+      "La voiture « %1 » a été exportée en kit dans « %2 » : car.json, ses deux enregistrements et %3 "
+      "fichiers."}},
+    {OpenCarText::TexturesFromGame,
+     {"Die Modelle verlangen außerdem Texturen, die das Spiel in seinen Archiven hat (ein Spiel ohne sie "
+      "zeigt sie leer):",
+      "Its models also ask for textures the game keeps packed (a game without them shows them blank):",
+      "Ses modèles demandent aussi des textures que le jeu garde dans ses archives (un jeu qui ne les a "
+      "pas les affiche vides) :"}},
+    {OpenCarText::CarNotExported,
+     {"Das Auto „%1“ wurde nicht exportiert.", "The car “%1” was not exported.",
+      "La voiture « %1 » n'a pas été exportée."}},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-// Opening a car's manifest into the wizard, and why it is refused.
+// Opening a car's manifest into the wizard, and why it is refused; exporting a car as a kit.
 // Each exists in German, English and French; %n marks a value filled in by the caller.
 
 #include <QString>
@@ -37,9 +37,14 @@ enum class OpenCarText {
   WhyNoExplosion,
   TexturesNotFound,  // %1 how many, %2 of how many, %3 their names
   ModelUnreadable,   // %1 the model file, %2 why
+  ExportCarTitle,
+  ExportFolderPrompt,
+  CarExported,       // %1 the car, %2 the kit folder, %3 how many files besides the manifest and records
+  TexturesFromGame,  // the list of names follows
+  CarNotExported,    // %1 the car
 };
 
-inline constexpr int kOpenCarTextCount = static_cast<int>(OpenCarText::ModelUnreadable) + 1;
+inline constexpr int kOpenCarTextCount = static_cast<int>(OpenCarText::CarNotExported) + 1;
 
 [[nodiscard]] QString TextFor(OpenCarText text, Language language);
 

@@ -814,6 +814,39 @@ QString NoteText(const PlanNote& note, Language language) {
   return FileName(note.File);
 }
 
+QString ExportNoteText(const ExportNote& note, const std::filesystem::path& gameFolder, Language language) {
+  switch (note.Kind) {
+    case ExportNoteKind::ColourModelsDiffer: {
+      const Trio text = {
+          "Das zweite Modell %2 der Farbe %1 weicht vom ersten ab; der Bausatz enthält das erste, das beim "
+          "Hinzufügen für beide installiert wird.",
+          "Colour %1's second model %2 differs from its first; the kit carries the first, which the add "
+          "installs as both.",
+          "Le second modèle %2 de la couleur %1 diffère du premier ; le kit contient le premier, que l'ajout "
+          "installe pour les deux."};
+      return Fill(Pick(text, language), {N(note.Number), GameFileText(note.File, gameFolder)});
+    }
+    case ExportNoteKind::DrivingNotAChoice: {
+      const Trio text = {
+          "Die Fahrwerte im Fahrzeug-Datensatz entsprechen keiner der Auswahlmöglichkeiten; der Datensatz "
+          "im Bausatz bringt sie unverändert mit.",
+          "The vehicle record's driving bytes are none of the choices; the kit's record carries them as they "
+          "are.",
+          "Les octets de conduite de l'enregistrement du véhicule ne correspondent à aucun des choix ; "
+          "l'enregistrement du kit les emporte tels quels."};
+      return Pick(text, language);
+    }
+    case ExportNoteKind::ShadowOfItsOwn: {
+      const Trio text = {
+          "Das Schattenmodell des Autos gehört keinem anderen Auto; der Bausatz leiht sich das von „%1“.",
+          "The car's shadow model is no other car's; the kit borrows that of “%1”.",
+          "Le modèle d'ombre de la voiture n'appartient à aucune autre ; le kit emprunte celui de « %1 »."};
+      return Fill(Pick(text, language), {Utf8(note.Name)});
+    }
+  }
+  return {};
+}
+
 QString ReasonText(const ErrorInfo& info, Language language) {
   const QString reason = KindReason(info, language);
   if (info.Field.Input == InputField::None) return reason;

@@ -6,11 +6,13 @@
 #include <QString>
 
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 #include "app/texts/languages.h"
 #include "core/change/changeplan.h"
 #include "core/format/errors.h"
+#include "core/ops/exportcar.h"
 
 namespace vehiquo::app {
 
@@ -31,5 +33,9 @@ namespace vehiquo::app {
 
 // A note of a plan that ran, e.g. "models/red.4ds was kept: car 3 “Ember” uses it."
 [[nodiscard]] QString NoteText(const PlanNote& note, Language language);
+
+// A note of a car's export; its files are shown as the game names them.
+[[nodiscard]] QString ExportNoteText(const ExportNote& note, const std::filesystem::path& gameFolder,
+                                     Language language);
 
 }  // namespace vehiquo::app
