@@ -159,3 +159,31 @@ TEST_F(ExportCar, TheButtonNeedsAChosenCar) {
 
 }  // namespace
 }  // namespace vehiquo
+
+namespace vehiquo {
+namespace {
+
+// The export button reads whole under the car's picture in every language, clear of the
+// controls around it.
+TEST(Layout, TheExportButtonFitsUnderThePicture) {
+  GameFixture game;
+  Window window;
+  window.Show();
+  window.form->ChooseGameFolder(QString::fromStdString(game.Folder().string()));
+  window.Find<QPushButton>("Button26")->click();
+  window.form->SpeedButton2->click();
+  auto* button = window.Find<QPushButton>("Button27");
+  for (int l = 0; l < 3; ++l) {
+    window.form->LanguageItems[static_cast<std::size_t>(l)]->click();
+    SCOPED_TRACE(l);
+    EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+    for (const QObject* child : button->parentWidget()->children()) {
+      const auto* sibling = qobject_cast<const QWidget*>(child);
+      if (sibling == nullptr || sibling == button) continue;
+      EXPECT_FALSE(sibling->geometry().intersects(button->geometry())) << sibling->objectName().toStdString();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vehiquo
