@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <system_error>
+#include <vector>
 
 #include "core/change/changeplan.h"
 #include "core/files/fileio.h"
@@ -65,13 +66,22 @@ void WriteKit(const CarExport& car, const fs::path& kitFolder) {
   const fs::file_status status = fs::symlink_status(kitFolder, ec);
   if (fs::exists(status) && (!fs::is_directory(status) || !fs::is_empty(kitFolder, ec)))
     throw GameFileError({.Kind = ErrorKind::KitFolderNotEmpty, .File = kitFolder});
+  const bool made = !fs::exists(status);
   FileLayer files;
-  fs::create_directories(kitFolder);
-  for (const char* folder : {"models", "maps", "records"}) files.CreateFolder(kitFolder / folder);
-  for (const KitFile& file : car.Files) files.CopyFile(file.From, kitFolder / file.To, kMaxAssetFileSize);
-  files.ReplaceFile(kitFolder / "records/vehicle.bin", car.VehicleRecord);
-  files.ReplaceFile(kitFolder / "records/cyclopedia.bin", car.CyclopediaRecord);
-  files.ReplaceFile(kitFolder / "car.json", KitManifest(car).dump(2) + '\n');
+  try {
+    fs::create_directories(kitFolder);
+    for (const char* folder : {"models", "maps", "records"}) files.CreateFolder(kitFolder / folder);
+    for (const KitFile& file : car.Files) files.CopyFile(file.From, kitFolder / file.To, kMaxAssetFileSize);
+    files.ReplaceFile(kitFolder / "records/vehicle.bin", car.VehicleRecord);
+    files.ReplaceFile(kitFolder / "records/cyclopedia.bin", car.CyclopediaRecord);
+    files.ReplaceFile(kitFolder / "car.json", KitManifest(car).dump(2) + '\n');
+  } catch (...) {
+    // No half kit is left to be mistaken for one: the folder was new or empty, so all in it is ours.
+    for (const fs::path& entry : std::vector<fs::path>(fs::directory_iterator(kitFolder, ec), {}))
+      fs::remove_all(entry, ec);
+    if (made) fs::remove(kitFolder, ec);
+    throw;
+  }
 }
 
 }  // namespace vehiquo

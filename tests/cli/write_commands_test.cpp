@@ -13,6 +13,10 @@
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
 #include "core/format/vehicles.h"
+#include "core/game/gamefolder.h"
+#include "core/game/loader.h"
+#include "core/ops/exportcar.h"
+#include "manifest/kit.h"
 #include "demo/gamegen.h"
 #include "runcli.h"
 #include "support/gamefixture.h"
@@ -404,6 +408,26 @@ TEST(ExportCar, EveryCarRoundTrips) {
       EXPECT_TRUE(ReadFile(file) == bytes) << name;
     }
     EXPECT_EQ(fs::exists(game / ("maps/car" + std::to_string(count) + ".bmp")), picture);
+  }
+}
+
+// A kit whose writing fails half way leaves nothing behind to pass for a kit.
+TEST(ExportCar, AFailedWriteLeavesNoHalfKit) {
+  TempDir game;
+  demo::WriteGameFolder(game.Path(), demo::GenerateGameFiles(SmallGame()));
+  FileLayer files;
+  GameFolder folder;
+  CheckGameFolder(folder, game.Path().string());
+  const GameData data = LoadGameData(folder, files);
+  const CarExport car = PlanExportCar(data, folder.Folder, 2);
+  fs::remove(game / "maps/car02.bmp");  // gone between the plan and the copy
+  TempDir kits;
+  for (const bool existing : {false, true}) {
+    const fs::path kit = kits / "kit";
+    if (existing) fs::create_directories(kit);
+    EXPECT_THROW(WriteKit(car, kit), GameFileError);
+    EXPECT_EQ(fs::exists(kit), existing);
+    if (existing) EXPECT_TRUE(fs::is_empty(kit));
   }
 }
 
