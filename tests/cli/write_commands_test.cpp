@@ -427,7 +427,9 @@ TEST(ExportCar, AFailedWriteLeavesNoHalfKit) {
     if (existing) fs::create_directories(kit);
     EXPECT_THROW(WriteKit(car, kit), GameFileError);
     EXPECT_EQ(fs::exists(kit), existing);
-    if (existing) EXPECT_TRUE(fs::is_empty(kit));
+    if (existing) {
+      EXPECT_TRUE(fs::is_empty(kit));
+    }
   }
 }
 
