@@ -23,26 +23,12 @@ if(NOT WIN32 AND TARGET vehiquo)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   install(FILES ${PROJECT_SOURCE_DIR}/src/app/icons/vehiquo.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+  # What software centres show of it.
+  install(FILES ${packaging_dir}/invalid.vehiquo.vehiquo.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
 
 if(NOT WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-endif()
-
-# The man page of vehiquo-cli, written from its help by running it (not in the sanitizer
-# builds, which are for testing and never installed).
-if(TARGET vehiquo-cli AND NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT VEHIQUO_SANITIZE)
-  set(man_page ${PROJECT_BINARY_DIR}/man/vehiquo-cli.1)
-  add_custom_command(
-    OUTPUT ${man_page}.gz
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-    COMMAND bash ${packaging_dir}/manpage.sh $<TARGET_FILE:vehiquo-cli> ${man_page}
-    # Debian's man pages are compressed, without a time stamp in the gzip header.
-    COMMAND gzip -9nf ${man_page}
-    DEPENDS vehiquo-cli ${packaging_dir}/manpage.sh
-    VERBATIM)
-  add_custom_target(vehiquo-cli-man ALL DEPENDS ${man_page}.gz)
-  install(FILES ${man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 # Package names carry the version label: Debian sorts "0.62~beta" before "0.62".
@@ -53,6 +39,70 @@ if(version_label)
 else()
   set(VEHIQUO_DEBIAN_VERSION ${PROJECT_VERSION})
   set(VEHIQUO_FILE_VERSION ${PROJECT_VERSION})
+endif()
+
+# The package's changelog and the software centres' release list speak of this version;
+# a new version without an entry in both is a mistake caught here, not in a package.
+file(STRINGS ${packaging_dir}/debian/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^vehiquo \\(${VEHIQUO_DEBIAN_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/debian/changelog does not begin with version ${VEHIQUO_DEBIAN_VERSION}")
+endif()
+set(metainfo ${packaging_dir}/invalid.vehiquo.vehiquo.metainfo.xml)
+file(READ ${metainfo} metainfo_text)
+if(NOT metainfo_text MATCHES "<release version=\"${VEHIQUO_DEBIAN_VERSION}\"")
+  message(FATAL_ERROR "${metainfo} names no release ${VEHIQUO_DEBIAN_VERSION}")
+endif()
+
+if(WIN32)
+  # Notepad shows a file with Windows line ends as it is meant.
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt DESTINATION .)
+else()
+  # Debian's: the licence in its machine-readable form, and the changelog compressed
+  # without a time stamp, so a build from the same sources makes the same package.
+  install(FILES ${packaging_dir}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(changelog_gz ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+  add_custom_command(
+    OUTPUT ${changelog_gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
+    COMMAND gzip -9n -c ${packaging_dir}/debian/changelog > ${changelog_gz}
+    DEPENDS ${packaging_dir}/debian/changelog
+    VERBATIM)
+  add_custom_target(vehiquo-changelog ALL DEPENDS ${changelog_gz})
+  install(FILES ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+# The man pages: vehiquo-cli's written from its help by running it, the window's and the
+# manifest's with this version. Not in the sanitizer builds, which are for testing and
+# never installed. Debian's man pages are compressed, without a time stamp in the header.
+if(TARGET vehiquo-cli AND NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT VEHIQUO_SANITIZE)
+  set(man_dir ${PROJECT_BINARY_DIR}/man)
+  set(man_page ${man_dir}/vehiquo-cli.1)
+  add_custom_command(
+    OUTPUT ${man_page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
+    COMMAND bash ${packaging_dir}/manpage.sh $<TARGET_FILE:vehiquo-cli> ${man_page}
+    COMMAND gzip -9nf ${man_page}
+    DEPENDS vehiquo-cli ${packaging_dir}/manpage.sh
+    VERBATIM)
+  set(man_pages ${man_page}.gz)
+  set(written_pages vehiquo-manifest.5)
+  if(TARGET vehiquo)
+    list(APPEND written_pages vehiquo.1)
+  endif()
+  foreach(page IN LISTS written_pages)
+    configure_file(${packaging_dir}/${page}.in ${man_dir}/${page} @ONLY)
+    add_custom_command(
+      OUTPUT ${man_dir}/${page}.gz
+      COMMAND gzip -9nkf ${man_dir}/${page}
+      DEPENDS ${man_dir}/${page}
+      VERBATIM)
+    list(APPEND man_pages ${man_dir}/${page}.gz)
+    string(REGEX REPLACE ".*\\." "" section ${page})
+    install(FILES ${man_dir}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  endforeach()
+  add_custom_target(vehiquo-man ALL DEPENDS ${man_pages})
+  install(FILES ${man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 set(CPACK_PACKAGE_NAME vehiquo)
@@ -76,7 +126,8 @@ else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_PACKAGE_VERSION ${VEHIQUO_DEBIAN_VERSION})
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+  # Not "games": that section is for games, which Debian keeps in /usr/games.
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # The summary above comes first; this is the long text under it.
   string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION

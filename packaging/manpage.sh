@@ -112,14 +112,84 @@ ROFF
     to_roff 1 <<<"$help"
   done
   cat <<'ROFF'
+.SH EXAMPLES
+Try it on a generated game folder first:
+.PP
+.nf
+.RS
+vehiquo\-cli make\-demo demo
+vehiquo\-cli info demo
+vehiquo\-cli list cars demo
+.RE
+.fi
+.PP
+Add a car from its kit, looking at the plan first:
+.PP
+.nf
+.RS
+vehiquo\-cli add\-car ~/Games/Vantrel \-\-manifest kitroad/car.json \-\-dry\-run
+vehiquo\-cli add\-car ~/Games/Vantrel \-\-manifest kitroad
+.RE
+.fi
+.PP
+Remove car 7 with the textures only its add brought, and say what was done as JSON:
+.PP
+.nf
+.RS
+vehiquo\-cli remove\-car ~/Games/Vantrel \-\-number 7 \-\-with\-textures \-\-json
+.RE
+.fi
+.PP
+Pass a car on as a kit, and add a manufacturer:
+.PP
+.nf
+.RS
+vehiquo\-cli export\-car ~/Games/Vantrel \-\-name "Kit Roadster" kitroad\-copy
+vehiquo\-cli add\-manufacturer ~/Games/Vantrel "Ulmella"
+.RE
+.fi
+.PP
+After a crash or power failure during a change, then to undo the last change:
+.PP
+.nf
+.RS
+vehiquo\-cli check ~/Games/Vantrel
+vehiquo\-cli recover ~/Games/Vantrel
+vehiquo\-cli restore\-backup ~/Games/Vantrel \-\-dry\-run
+.RE
+.fi
 .SH EXIT STATUS
-0 done, 1 the game data refused the command (the message on standard error names the
-file and the reason), 2 usage.
+.TP
+.B 0
+Done: the change was made (or, with
+.BR \-\-dry\-run ,
+planned), or what was asked for was shown.
+.TP
+.B 1
+Refused: the game data, the manifest or the folder's state did not allow it. The message
+on standard error (with
+.BR \-\-json ,
+the object on standard output) names the file and the reason, and the game folder is as it
+was. Also:
+.B find
+found nothing,
+.B check
+found damage,
+.B model\-textures
+could not read a model, and
+.B recover
+waits for a choice about undo copies.
+.TP
+.B 2
+Usage: a command, option or value the program does not take.
 .SH SEE ALSO
-The README in
-.IR /usr/share/doc/vehiquo/ ,
-which describes every command and the car manifest of
+.BR vehiquo (1),
+the window;
+.BR vehiquo\-manifest (5),
+the car manifest of
 .BR add\-car ;
+the README in
+.IR /usr/share/doc/vehiquo/ ;
 the window's help in
 .IR /usr/share/vehiquo/help/ .
 ROFF

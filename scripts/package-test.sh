@@ -75,8 +75,24 @@ for file in /usr/share/icons/hicolor/scalable/apps/vehiquo.svg /usr/share/icons/
   /usr/share/man/man1/vehiquo-cli.1.gz /usr/share/vehiquo/help/vqh_{de,en,fr}_help.html; do
   [[ -s "$file" ]] || fail "$file is missing"
 done
-zcat /usr/share/man/man1/vehiquo-cli.1.gz | grep -q "^\.TH VEHIQUO.*\"${shown#vehiquo-cli }\"" ||
-  fail "the man page is not that of this version"
+for page in /usr/share/man/man1/vehiquo-cli.1.gz /usr/share/man/man1/vehiquo.1.gz /usr/share/man/man5/vehiquo-manifest.5.gz; do
+  zcat "$page" | grep -q "^\.TH VEHIQUO.*\"${shown#vehiquo-cli }\"" || fail "$page is not that of this version"
+done
+# What a player reads of them: no warning from the formatter, and the sections asked of them.
+man_text="$(MANWIDTH=80 man --warnings -l /usr/share/man/man1/vehiquo-cli.1.gz 2>"$work/man.log")"
+[[ ! -s "$work/man.log" ]] || fail "man vehiquo-cli warns: $(cat "$work/man.log")"
+for section in EXAMPLES "EXIT STATUS" "SEE ALSO"; do
+  grep -q "^$section" <<<"$man_text" || fail "man vehiquo-cli has no $section"
+done
+[[ -s /usr/share/doc/vehiquo/copyright ]] || fail "the package has no copyright file"
+grep -q "^License: Expat" /usr/share/doc/vehiquo/copyright || fail "the copyright file names no MIT (Expat) licence"
+
+echo "== lintian and the software centres' metadata"
+# Errors and warnings fail; lintian's pedantic and informational tags are matters of taste.
+lintian --fail-on error,warning "$deb" ||
+  fail "lintian finds fault with the package"
+appstreamcli validate --no-net /usr/share/metainfo/invalid.vehiquo.vehiquo.metainfo.xml ||
+  fail "the software centres' metadata does not validate"
 
 demo="$work/demo"
 /usr/bin/vehiquo-cli make-demo "$demo" >/dev/null
@@ -124,7 +140,7 @@ mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$zip")
 exe="$(echo "$work"/zip/*/vehiquo-cli.exe)"
 [[ -f "$exe" ]] || fail "no vehiquo-cli.exe in the zip"
-for file in vehiquo.exe README.txt help/vqh_de_help.html help/vqh_en_help.html help/vqh_fr_help.html; do
+for file in vehiquo.exe README.txt LICENSE.txt help/vqh_de_help.html help/vqh_en_help.html help/vqh_fr_help.html; do
   [[ -s "$(dirname "$exe")/$file" ]] || fail "$file is missing in the zip"
 done
 exe_shown="$("$wine" "$exe" --version | tr -d '\r')"

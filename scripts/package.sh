@@ -18,7 +18,7 @@ mkdir -p "$out"
 
 echo "== Debian package"
 cmake --preset release >/dev/null
-cmake --build build/release -j"$jobs" --target vehiquo vehiquo-cli vehiquo-cli-man
+cmake --build build/release -j"$jobs" --target vehiquo vehiquo-cli vehiquo-man vehiquo-changelog
 (cd build/release && cpack -G DEB -D CPACK_OUTPUT_FILE_PREFIX="$out" >/dev/null)
 
 echo "== Windows zip"

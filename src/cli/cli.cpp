@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/checkcommand.h"
+#include "cli/helpformat.h"
 #include "cli/loadgame.h"
 #include "cli/modelcommand.h"
 #include "cli/writecommands.h"
@@ -320,6 +322,8 @@ void RequireNewOrEmptyFolder(const std::string& folderText) {
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
            const FileLayerHook& beforeRun) {
   CLI::App app{"Vehiquo: add and remove cars and manufacturers in a Vantrel game folder", "vehiquo-cli"};
+  // Before the commands are added: each takes its formatter from here.
+  app.formatter(std::make_shared<PlainHelp>());
   app.require_subcommand(1);
   app.set_help_all_flag("--help-all", "Show the help of every command");
   // `--version --json` for scripts and installers; --json alone belongs to the commands.
@@ -400,7 +404,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   makeDemo->add_option("--manufacturers", demoOptions.Manufacturers, "Number of manufacturers")
       ->capture_default_str()
       ->check(CLI::Range(1, 32));
-  makeDemo->add_option("--record-size", demoOptions.CarIndexRecordSize, "Car index record size")
+  makeDemo->add_option("--record-size", demoOptions.CarIndexRecordSize, "Car index record size: 164 or 168")
       ->capture_default_str()
       ->check(CLI::IsMember({164, 168}));
   makeDemo->add_option("--suffix", demoOptions.Suffix, "Language suffix of the text database")
