@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/errorjson.h"
 #include "cli/loadgame.h"
 #include "core/files/fileio.h"
 #include "core/format/codepage.h"
@@ -213,6 +214,9 @@ int CheckCommand(const std::string& game, bool asJson, const std::string& codePa
     page = ParseCodePage(codePage);
     if (!page) {
       err << "error: --codepage: unknown code page " << Quoted(codePage) << '\n';
+      if (asJson)
+        PrintErrorJson(out, UsageError("--codepage", "unknown code page " + Quoted(codePage)),
+                       FailureState::Unchanged, {});
       return kExitUsage;
     }
   }
@@ -222,10 +226,13 @@ int CheckCommand(const std::string& game, bool asJson, const std::string& codePa
     report = CheckGame(Utf8Path(game), files, page);
   } catch (const std::exception& e) {
     err << "error: " << Printable(MessageWithField(e)) << '\n';
+    if (asJson) PrintErrorJson(out, e, FailureState::Unchanged, Utf8Path(game));
     return kExitRefused;
   }
   if (!report.IsGameFolder) {
-    err << "error: " << Printable(game) << " is not a game folder: " << kVersionFile << " is missing\n";
+    const std::string message = game + " is not a game folder: " + std::string(kVersionFile) + " is missing";
+    err << "error: " << Printable(message) << '\n';
+    if (asJson) PrintErrorJson(out, Refusal(message), FailureState::Unchanged, Utf8Path(game));
     return kExitRefused;
   }
   if (asJson) {

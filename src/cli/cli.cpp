@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/checkcommand.h"
+#include "cli/errorjson.h"
 #include "cli/helpformat.h"
 #include "cli/loadgame.h"
 #include "cli/modelcommand.h"
@@ -434,6 +435,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   addCar->add_flag(
       "--replace-files", write.ReplaceFiles,
       "Replace files already in the game folder that hold other content (they may be other cars')");
+  addCar->add_flag("--json", write.Json, "Print JSON");
 
   int removeNumber = 0;
   std::string removeName;
@@ -446,6 +448,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   whichCar->require_option(1);
   removeCar->add_flag("--with-textures", write.WithTextures,
                       "Also remove the textures only this car's add wrote (listed without it)");
+  removeCar->add_flag("--json", write.Json, "Print JSON");
 
   ExportSettings exportSettings;
   int exportNumber = 0;
@@ -467,6 +470,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   auto* addManufacturer = app.add_subcommand("add-manufacturer", "Add a manufacturer after the last one");
   writeOptions(addManufacturer);
   addManufacturer->add_option("NAME", manufacturerName, "The manufacturer's name")->required();
+  addManufacturer->add_flag("--json", write.Json, "Print JSON");
 
   auto* check = app.add_subcommand(
       "check",
@@ -548,6 +552,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   if (*recover) {
     if (despiteDamage && !discard && !forget) {
       err << "error: --despite-damage goes with --discard or --forget-journal\n";
+      if (recoverSettings.Json)
+        PrintErrorJson(out, UsageError("--despite-damage", "goes with --discard or --forget-journal"),
+                       FailureState::Unchanged, {});
       return kExitUsage;
     }
     recoverSettings.Choice = useUndoCopies ? UndoCopyChoice::Restore
@@ -577,24 +584,13 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       out << "Wrote a game folder with " << options.Cars << " cars to " << Printable(demoFolder) << '\n';
     }
     return kExitOk;
-  } catch (const CLI::ValidationError& e) {
-    err << "error: " << Printable(MessageWithField(e)) << '\n';
-    return kExitUsage;
-  } catch (const UsageError& e) {
-    err << "error: " << Printable(MessageWithField(e)) << '\n';
-    return kExitUsage;
-  } catch (const Refusal& e) {
-    err << "error: " << Printable(MessageWithField(e)) << '\n';
-    return kExitRefused;
-  } catch (const GameFileError& e) {
-    err << "error: " << Printable(MessageWithField(e)) << '\n';
-    return kExitRefused;
-  } catch (const std::invalid_argument& e) {
-    err << "error: " << Printable(MessageWithField(e)) << '\n';
-    return kExitUsage;
   } catch (const std::exception& e) {
     err << "error: " << Printable(MessageWithField(e)) << '\n';
-    return kExitRefused;
+    if (asJson) PrintErrorJson(out, e, FailureState::Unchanged, Utf8Path(game));
+    const bool usage = dynamic_cast<const CLI::ValidationError*>(&e) != nullptr ||
+                       dynamic_cast<const UsageError*>(&e) != nullptr ||
+                       dynamic_cast<const std::invalid_argument*>(&e) != nullptr;
+    return usage ? kExitUsage : kExitRefused;
   }
 }
 

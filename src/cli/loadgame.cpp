@@ -38,11 +38,14 @@ std::string MissingFiles(const GameFolder& folder) {
 
 // Throws Refusal when the folder is missing or is no game folder (no version file).
 void RefuseUnlessGameFolder(const std::string& game, const GameFolder& folder) {
-  if (folder.FolderMissing) throw Refusal(game + ": " + EnglishReason({.Kind = ErrorKind::FolderMissing}));
+  if (folder.FolderMissing)
+    throw Refusal(game + ": " + EnglishReason({.Kind = ErrorKind::FolderMissing}),
+                  {.Kind = ErrorKind::FolderMissing, .File = Utf8Path(game)});
   if (!folder.Paths.VersionFilePath.empty()) return;
   for (const ErrorInfo& notFile : folder.NotFiles)
     throw Refusal(game + " is not a game folder: " + GameFileName(notFile.File, folder.Folder) + ": " +
-                  EnglishReason(notFile));
+                      EnglishReason(notFile),
+                  notFile);
   throw Refusal(game + " is not a game folder: " + std::string(kVersionFile) + " is missing");
 }
 
@@ -53,7 +56,7 @@ GameFolder FindGameFolder(const std::string& game) {
   try {
     CheckGameFolder(folder, Utf8Path(game));
   } catch (const GameFileError& e) {
-    throw Refusal(e.what());
+    throw Refusal(e.what(), e.Info());
   }
   RefuseUnlessGameFolder(game, folder);
   return folder;
@@ -78,14 +81,15 @@ Loaded LoadGame(const std::string& game, const std::string& codePageOverride) {
   try {
     reading = LockGameForReading(Utf8Path(game));
   } catch (const GameFileError& e) {
-    throw Refusal(e.what());
+    throw Refusal(e.what(), e.Info());
   }
   loaded.Folder = CheckGame(game);
   FileLayer files;
   try {
     loaded.Data = LoadGameData(loaded.Folder, files);
   } catch (const LoadError& e) {
-    throw Refusal("cannot load " + e.StepFileName() + " (" + e.File().string() + "): " + e.Reason());
+    throw Refusal("cannot load " + e.StepFileName() + " (" + e.File().string() + "): " + e.Reason(),
+                  e.Info());
   }
   loaded.Page = GamePage(loaded.Data.TextDbSuffix, codePageOverride);
   return loaded;

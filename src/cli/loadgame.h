@@ -4,19 +4,28 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "core/format/codepage.h"
+#include "core/format/errors.h"
 #include "core/game/gamefolder.h"
 #include "core/game/loader.h"
 
 namespace vehiquo::cli {
 
 // The command refused by the game data: the message names the file and the reason.
+// The core's error behind it, when there is one, is kept for --json.
 class Refusal final : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  Refusal(const std::string& message, ErrorInfo cause)
+      : std::runtime_error(message), cause_(std::move(cause)) {}
+  [[nodiscard]] const std::optional<ErrorInfo>& Cause() const noexcept { return cause_; }
+
+ private:
+  std::optional<ErrorInfo> cause_;
 };
 
 // An option's value the command cannot use ("--codepage: unknown code page"): a usage

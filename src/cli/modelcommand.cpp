@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/errorjson.h"
 #include "cli/loadgame.h"
 #include "core/change/changeplan.h"
 #include "core/files/fileio.h"
@@ -147,9 +148,11 @@ int ModelTexturesCommand(const std::vector<std::string>& models, const std::stri
     maps = GameMapsOf(game, codePage);
   } catch (const UsageError& e) {
     err << "error: " << Printable(e.what()) << '\n';
+    if (asJson) PrintErrorJson(out, e, FailureState::Unchanged, Utf8Path(game));
     return kExitUsage;
   } catch (const Refusal& e) {
     err << "error: " << Printable(e.what()) << '\n';
+    if (asJson) PrintErrorJson(out, e, FailureState::Unchanged, Utf8Path(game));
     return kExitRefused;
   }
   const bool withGame = maps.Maps.has_value();
@@ -164,7 +167,8 @@ int ModelTexturesCommand(const std::vector<std::string>& models, const std::stri
     } catch (const GameFileError& e) {
       // Said where every failure is said; the other models are still listed.
       err << "error: " << Printable(MessageWithField(e)) << '\n';
-      if (asJson) all.push_back({{"file", model}, {"error", e.Reason()}});
+      if (asJson)
+        all.push_back({{"file", model}, {"error", e.Reason()}, {"kind", ErrorKindName(e.Info().Kind)}});
       failed = true;
       continue;
     }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/errorjson.h"
 #include "cli/loadgame.h"
 #include "core/change/changeplan.h"
 #include "core/change/installs.h"
@@ -136,25 +138,33 @@ enum class Phase { Planning, Running };
 
 // Called from a catch block: tells why the command failed and in what state it left
 // the game folder. Before the transaction nothing has been written; once it runs, only
-// its own errors say whether everything was undone.
-int ReportFailure(const std::string& game, Phase phase, std::ostream& err) {
+// its own errors say whether everything was undone. With `json` the same goes there as
+// data too; the text stays on `err` for whoever reads it.
+int ReportFailure(const std::string& game, Phase phase, std::ostream& err, std::ostream* json = nullptr) {
   constexpr std::string_view kNothingChanged = "Nothing was changed.\n";
+  const auto asJson = [&](const std::exception& e, FailureState state) {
+    if (json != nullptr) PrintErrorJson(*json, e, state, FolderOf(game));
+  };
   try {
     throw;
   } catch (const UsageError& e) {
     err << "error: " << Printable(MessageWithField(e)) << '\n' << kNothingChanged;
+    asJson(e, FailureState::Unchanged);
     return kExitUsage;
   } catch (const RollbackFailedError& e) {
     err << "error: " << Printable(MessageWithField(e))
         << "\nUndoing the change failed as well, so the game folder is half-changed; " << RecoverHint(game)
         << " to put its tables back.\n";
+    asJson(e, FailureState::RollbackFailed);
     return kExitRefused;
   } catch (const PreflightError& e) {
     err << "error: " << Printable(MessageWithField(e)) << '\n'
         << kNothingChanged << LeftoversHint(e.Kind(), game);
+    asJson(e, FailureState::Unchanged);
     return kExitRefused;
   } catch (const RolledBackError& e) {
     err << "error: " << Printable(MessageWithField(e)) << '\n' << kNothingChanged;
+    asJson(e, FailureState::RolledBack);
     return kExitRefused;
   } catch (const std::exception& e) {
     err << "error: " << Printable(MessageWithField(e)) << '\n';
@@ -162,6 +172,7 @@ int ReportFailure(const std::string& game, Phase phase, std::ostream& err) {
       err << kNothingChanged;
     else
       err << "The game folder may be half-changed; " << RecoverHint(game) << " to put its tables back.\n";
+    asJson(e, phase == Phase::Planning ? FailureState::Unchanged : FailureState::MayBeHalfChanged);
     return kExitRefused;
   }
 }
@@ -170,8 +181,10 @@ int ReportFailure(const std::string& game, Phase phase, std::ostream& err) {
 bool Run(const ChangePlan& plan, const WriteSettings& settings, Phase& phase, std::ostream& out) {
   FileLayer files;
   if (settings.DryRun) {
-    out << "Dry run, nothing was written. Planned changes:\n";
-    for (const std::string& line : DescribePlan(plan)) out << "  " << Printable(line) << '\n';
+    if (!settings.Json) {
+      out << "Dry run, nothing was written. Planned changes:\n";
+      for (const std::string& line : DescribePlan(plan)) out << "  " << Printable(line) << '\n';
+    }
     // A dry run answers as the run would: `--dry-run && run` must not pass what the run refuses.
     CheckTransaction(plan, files, {.Backups = settings.Backups});
     return false;
@@ -194,6 +207,88 @@ std::string Shown(const fs::path& file, const fs::path& folder) {
 
 void BackupNote(const WriteSettings& settings, std::ostream& out) {
   if (settings.Backups) out << "The tables as they were before are kept beside them as *.bak.\n";
+}
+
+std::string_view NoteKindName(PlanNoteKind kind) {
+  switch (kind) {
+    case PlanNoteKind::NoPreviewPicture:
+      return "no_preview_picture";
+    case PlanNoteKind::FileKept:
+      return "file_kept";
+    case PlanNoteKind::TextureNotProvided:
+      return "texture_not_provided";
+    case PlanNoteKind::TextureNotNamed:
+      return "texture_not_named";
+    case PlanNoteKind::TextureOffered:
+      return "texture_offered";
+    case PlanNoteKind::TextureRemoved:
+      return "texture_removed";
+    case PlanNoteKind::TextureKeptShared:
+      return "texture_kept_shared";
+    case PlanNoteKind::TextureKeptAsked:
+      return "texture_kept_asked";
+    case PlanNoteKind::TextureKeptChanged:
+      return "texture_kept_changed";
+  }
+  return {};
+}
+
+// The plan the text output prints, as data: what each table and file undergoes, the
+// notes, and for a run whether backups were kept.
+nlohmann::json PlanJson(const ChangePlan& plan, const WriteSettings& settings,
+                        const std::vector<fs::path>& replaced = {}) {
+  using json = nlohmann::json;
+  const fs::path& game = plan.GameFolder;
+  json tables = json::array();
+  for (const TableChange& table : plan.Tables)
+    tables.push_back({{"table", GameFileName(table.Table, game)},
+                      {"changes", table.Changes()},
+                      {"size_before", table.Loaded.size()},
+                      {"size_after", table.NextSize()}});
+  json files = json::array();
+  for (const fs::path& folder : plan.FoldersToCreate)
+    files.push_back({{"action", "create_folder"}, {"file", GameFileName(folder, game)}});
+  for (const AssetStep& step : plan.Assets) {
+    json item = {{"file", GameFileName(step.Target, game)}};
+    switch (step.Kind) {
+      case FileStepKind::Install:
+        if (step.Bytes) {
+          item["action"] = step.Before ? "replace" : "write";
+        } else {
+          const bool replaces = std::find(replaced.begin(), replaced.end(), step.Target) != replaced.end();
+          item["action"] = replaces ? "replace" : "install";
+          item["source"] = PathText(step.Source);
+        }
+        break;
+      case FileStepKind::Remove:
+        item["action"] = "delete";
+        break;
+      case FileStepKind::Rename:
+        item["action"] = "rename";
+        item["from"] = GameFileName(step.Source, game);
+        break;
+    }
+    files.push_back(std::move(item));
+  }
+  json notes = json::array();
+  for (const PlanNote& note : plan.Notes) {
+    json item = {{"kind", NoteKindName(note.Kind)},
+                 {"message", DescribeNote(note, game)},
+                 {"file", GameFileName(note.File, game)}};
+    if (note.Number != 0) item["number"] = note.Number;
+    if (!note.Name.empty()) item["name"] = note.Name;
+    notes.push_back(std::move(item));
+  }
+  json j = {{"dry_run", settings.DryRun}, {"tables", tables}, {"files", files}, {"notes", notes}};
+  if (settings.DryRun)
+    j["planned"] = DescribePlan(plan);
+  else
+    j["previous_tables_kept_as_backups"] = settings.Backups;
+  return j;
+}
+
+void PrintJson(const nlohmann::json& j, std::ostream& out) {
+  out << j.dump(2) << '\n';
 }
 
 std::string RecoveryStepText(const RecoveryStep& step) {
@@ -241,7 +336,7 @@ int AddCarCommand(const WriteSettings& settings, const fs::path& manifest, std::
     const NewCar car = ReadCarManifest(manifest, game.Data, game.Page);
     ChangePlan plan = PlanAddCar(game.Data, game.Folder.Folder, car);
     const std::vector<fs::path> replaced = ReviewInstalls(plan);
-    if (!replaced.empty()) {
+    if (!replaced.empty() && (!settings.ReplaceFiles || !settings.Json)) {
       const bool refused = !settings.ReplaceFiles;
       (refused ? err : out) << (refused ? "error: " : "") << replaced.size()
                             << (replaced.size() == 1 ? " file is" : " files are")
@@ -251,19 +346,40 @@ int AddCarCommand(const WriteSettings& settings, const fs::path& manifest, std::
         (refused ? err : out) << "  " << Shown(file, plan.GameFolder) << '\n';
       if (refused) {
         err << "They may belong to other cars. Nothing was changed; add --replace-files to replace them.\n";
+        if (settings.Json) {
+          nlohmann::json j = ErrorJson(GameFileError({.Kind = ErrorKind::FilesWouldBeReplaced,
+                                                      .File = replaced.front(),
+                                                      .Count = static_cast<std::int64_t>(replaced.size())}),
+                                       FailureState::Unchanged, plan.GameFolder);
+          for (const fs::path& file : replaced)
+            j["error"]["files"].push_back(GameFileName(file, plan.GameFolder));
+          PrintJson(j, out);
+        }
         return kExitRefused;
       }
     }
-    if (!Run(plan, settings, phase, out)) return kExitOk;
+    const bool ran = Run(plan, settings, phase, out);
     const std::string& manufacturer =
         game.Data.Manufacturers.Entries.at(static_cast<std::size_t>(car.Manufacturer)).Name;
+    if (settings.Json) {
+      nlohmann::json j = {{"car", game.Data.Cars.size() + 1},
+                          {"name", ToUtf8(car.CarName, game.Page)},
+                          {"manufacturer", ToUtf8(manufacturer, game.Page)},
+                          {"replaced_files", nlohmann::json::array()}};
+      for (const fs::path& file : replaced)
+        j["replaced_files"].push_back(GameFileName(file, plan.GameFolder));
+      j.update(PlanJson(plan, settings, replaced));
+      PrintJson(j, out);
+      return kExitOk;
+    }
+    if (!ran) return kExitOk;
     out << "Added car " << Quoted(ToUtf8(car.CarName, game.Page)) << " (number " << game.Data.Cars.size() + 1
         << ") for manufacturer " << Quoted(ToUtf8(manufacturer, game.Page)) << ".\n";
     PrintNotes(plan, out);
     BackupNote(settings, out);
     return kExitOk;
   } catch (...) {
-    return ReportFailure(settings.Game, phase, err);
+    return ReportFailure(settings.Game, phase, err, settings.Json ? &out : nullptr);
   }
 }
 
@@ -303,7 +419,25 @@ int RemoveCarCommand(const WriteSettings& settings, std::optional<int> number,
     const int carNumber = CarNumberOf(game, number, name);
     const ChangePlan plan = PlanRemoveCar(game.Data, game.Folder.Folder, carNumber, settings.WithTextures);
     const std::string carName = ToUtf8(game.Data.Cars.at(static_cast<std::size_t>(carNumber - 1)), game.Page);
-    if (!Run(plan, settings, phase, out)) return kExitOk;
+    const bool ran = Run(plan, settings, phase, out);
+    if (settings.Json) {
+      nlohmann::json j = {{"car", carNumber}, {"name", carName}};
+      j.update(PlanJson(plan, settings));
+      nlohmann::json kept = nlohmann::json::array();
+      nlohmann::json offered = nlohmann::json::array();
+      for (const PlanNote& note : plan.Notes) {
+        const std::string file = GameFileName(note.File, plan.GameFolder);
+        if (note.Kind == PlanNoteKind::TextureOffered) offered.push_back(file);
+        if (note.Kind == PlanNoteKind::FileKept || note.Kind == PlanNoteKind::TextureKeptShared ||
+            note.Kind == PlanNoteKind::TextureKeptAsked || note.Kind == PlanNoteKind::TextureKeptChanged)
+          kept.push_back({{"file", file}, {"reason", NoteKindName(note.Kind)}});
+      }
+      j["kept"] = std::move(kept);
+      j["textures_offered"] = std::move(offered);
+      PrintJson(j, out);
+      return kExitOk;
+    }
+    if (!ran) return kExitOk;
     out << "Removed car " << carNumber << " " << Quoted(carName) << ".\n";
     const std::size_t count = game.Data.Cars.size();
     if (static_cast<std::size_t>(carNumber) + 1 == count)
@@ -315,7 +449,7 @@ int RemoveCarCommand(const WriteSettings& settings, std::optional<int> number,
     BackupNote(settings, out);
     return kExitOk;
   } catch (...) {
-    return ReportFailure(settings.Game, phase, err);
+    return ReportFailure(settings.Game, phase, err, settings.Json ? &out : nullptr);
   }
 }
 
@@ -332,13 +466,22 @@ int AddManufacturerCommand(const WriteSettings& settings, const std::string& nam
                     std::string(CodePageName(game.Page)) + ")");
     }
     const ChangePlan plan = PlanAddManufacturer(game.Data, game.Folder.Folder, bytes);
-    if (!Run(plan, settings, phase, out)) return kExitOk;
+    const bool ran = Run(plan, settings, phase, out);
+    if (settings.Json) {
+      nlohmann::json j = {{"manufacturer", game.Data.Manufacturers.Entries.size() + 1},
+                          {"position", game.Data.Manufacturers.ItemCount + 1},
+                          {"name", name}};
+      j.update(PlanJson(plan, settings));
+      PrintJson(j, out);
+      return kExitOk;
+    }
+    if (!ran) return kExitOk;
     out << "Added manufacturer " << Quoted(name) << " (position " << game.Data.Manufacturers.ItemCount + 1
         << ").\n";
     BackupNote(settings, out);
     return kExitOk;
   } catch (...) {
-    return ReportFailure(settings.Game, phase, err);
+    return ReportFailure(settings.Game, phase, err, settings.Json ? &out : nullptr);
   }
 }
 
@@ -421,6 +564,9 @@ void UndoCopyList(const RecoveryReport& report, const std::string& game, std::os
 
 int RecoverCommand(const RecoverSettings& settings, std::ostream& out, std::ostream& err) {
   const std::string& game = settings.Game;
+  const auto asJson = [&](const std::exception& e, FailureState state) {
+    if (settings.Json) PrintErrorJson(out, e, state, FolderOf(game));
+  };
   try {
     const std::vector<fs::path> tables = TablesToRecover(game);
     FileLayer files;
@@ -462,9 +608,11 @@ int RecoverCommand(const RecoverSettings& settings, std::ostream& out, std::ostr
     return code;
   } catch (const Refusal& e) {
     err << "error: " << Printable(MessageWithField(e)) << '\n';
+    asJson(e, FailureState::Unchanged);
     return kExitRefused;
   } catch (const PreflightError& e) {
     err << "error: " << Printable(MessageWithField(e)) << "\nNothing was changed.\n";
+    asJson(e, FailureState::Unchanged);
     try {
       switch (e.Kind()) {
         case ErrorKind::JournalBlocksDiscard:
@@ -493,6 +641,7 @@ int RecoverCommand(const RecoverSettings& settings, std::ostream& out, std::ostr
   } catch (const RolledBackError& e) {
     err << "error: " << Printable(MessageWithField(e))
         << "\nThe tables were put back as they were; the undo copies stay.\n";
+    asJson(e, FailureState::RolledBack);
     return kExitRefused;
   } catch (const std::exception& e) {
     std::string flag = settings.Choice == UndoCopyChoice::Restore   ? "--use-undo-copies"
@@ -503,6 +652,7 @@ int RecoverCommand(const RecoverSettings& settings, std::ostream& out, std::ostr
     err << "error: " << Printable(MessageWithField(e))
         << "\nRecovery stopped; what is left stays for another try: run " << RecoverCommandLine(game, flag)
         << " again.\n";
+    asJson(e, FailureState::RecoveryStopped);
     return kExitRefused;
   }
 }
@@ -574,12 +724,14 @@ int RestoreBackupCommand(const WriteSettings& settings, bool asJson, std::ostrea
                           {"tables", tables},
                           {"files", files},
                           {"older_backups_left_alone", older}};
-      if (settings.DryRun) {
+      // Run also for a dry run: its checks answer as the run would.
+      WriteSettings quiet = settings;
+      quiet.Json = true;
+      (void)Run(restore.Plan, quiet, phase, out);
+      if (settings.DryRun)
         j["planned"] = DescribePlan(restore.Plan);
-      } else {
-        (void)Run(restore.Plan, settings, phase, out);
+      else
         j["previous_tables_kept_as_backups"] = settings.Backups;
-      }
       out << j.dump(2) << '\n';
       return kExitOk;
     }
@@ -606,7 +758,7 @@ int RestoreBackupCommand(const WriteSettings& settings, bool asJson, std::ostrea
              "this restore.\n";
     return kExitOk;
   } catch (...) {
-    return ReportFailure(settings.Game, phase, err);
+    return ReportFailure(settings.Game, phase, err, asJson ? &out : nullptr);
   }
 }
 
@@ -634,11 +786,13 @@ int ExportCarCommand(const ExportSettings& settings, std::ostream& out, std::ost
           << '\n';
       return kExitOk;
     }
-    out << "Exported car " << carNumber << " " << Quoted(car.Name) << " to " << Printable(PathText(settings.Kit))
-        << ": car.json, its two records and " << car.Files.size() << " files.\n";
+    out << "Exported car " << carNumber << " " << Quoted(car.Name) << " to "
+        << Printable(PathText(settings.Kit)) << ": car.json, its two records and " << car.Files.size()
+        << " files.\n";
     for (const KitFile& file : car.Files) out << "  " << Printable(GenericPathText(file.To)) << '\n';
     if (!car.TexturesFromGame.empty()) {
-      out << "Its models also ask for textures the game keeps packed (a game without them shows them blank):\n";
+      out << "Its models also ask for textures the game keeps packed (a game without them shows them "
+             "blank):\n";
       for (const std::string& texture : car.TexturesFromGame) out << "  " << Printable(texture) << '\n';
     }
     for (const ExportNote& note : car.Notes)
@@ -649,6 +803,7 @@ int ExportCarCommand(const ExportSettings& settings, std::ostream& out, std::ost
       throw;
     } catch (const std::exception& e) {
       err << "error: " << Printable(MessageWithField(e)) << '\n';
+      if (settings.Json) PrintErrorJson(out, e, FailureState::Unchanged, FolderOf(settings.Game));
     }
     return kExitRefused;
   }

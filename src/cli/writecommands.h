@@ -21,6 +21,7 @@ struct WriteSettings {
   bool Backups = true;
   bool ReplaceFiles = false;  // add-car: files there with other content may be replaced
   bool WithTextures = false;  // remove-car: the textures only the car's add wrote go too
+  bool Json = false;          // one object on `out`, also for a failure
   FileLayerHook BeforeRun;
 };
 
