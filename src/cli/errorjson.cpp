@@ -32,8 +32,11 @@ std::string_view StateName(FailureState state) {
   return {};
 }
 
+// The game folder itself is named whole: "." would tell a script nothing.
 json FileJson(const std::filesystem::path& file, const std::filesystem::path& gameFolder) {
-  return file.empty() ? json(nullptr) : json(GameFileName(file, gameFolder));
+  if (file.empty()) return nullptr;
+  const std::string name = GameFileName(file, gameFolder);
+  return name == "." ? PathText(file) : name;
 }
 
 // Only what the kind fills in is meaningful; the numbers are all given so a script need
