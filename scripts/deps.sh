@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n
   clang libclang-rt-dev
   g++-mingw-w64-x86-64 wine64 googletest fonts-wine
-  dpkg-dev desktop-file-utils lintian appstream xvfb xdotool imagemagick  # the packages and the windows: made, then checked
+  dpkg-dev desktop-file-utils lintian appstream man-db xvfb xdotool imagemagick  # the packages and the windows: made, then checked
 )
 
 missing=()

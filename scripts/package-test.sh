@@ -79,8 +79,11 @@ for page in /usr/share/man/man1/vehiquo-cli.1.gz /usr/share/man/man1/vehiquo.1.g
   zcat "$page" | grep -q "^\.TH VEHIQUO.*\"${shown#vehiquo-cli }\"" || fail "$page is not that of this version"
 done
 # What a player reads of them: no warning from the formatter, and the sections asked of them.
-man_text="$(MANWIDTH=80 man --warnings -l /usr/share/man/man1/vehiquo-cli.1.gz 2>"$work/man.log")"
-[[ ! -s "$work/man.log" ]] || fail "man vehiquo-cli warns: $(cat "$work/man.log")"
+for page in vehiquo-cli vehiquo vehiquo-manifest; do
+  MANWIDTH=80 man --warnings "$page" >"$work/$page.txt" 2>"$work/man.log" || fail "man $page fails"
+  [[ ! -s "$work/man.log" ]] || fail "man $page warns: $(cat "$work/man.log")"
+done
+man_text="$(cat "$work/vehiquo-cli.txt")"
 for section in EXAMPLES "EXIT STATUS" "SEE ALSO"; do
   grep -q "^$section" <<<"$man_text" || fail "man vehiquo-cli has no $section"
 done
