@@ -68,6 +68,10 @@ version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/release/CMa
 shown="$(/usr/bin/vehiquo-cli --version)"
 [[ "$shown" =~ ^vehiquo-cli\ ${version//./\\.}( |$) ]] || fail "installed vehiquo-cli --version: $shown"
 echo "$shown"
+# The window prints its own without a display.
+window_shown="$(env -u DISPLAY QT_QPA_PLATFORM= /usr/bin/vehiquo --version)"
+[[ "$window_shown" == "Vehiquo ${shown#vehiquo-cli }" ]] || fail "installed vehiquo --version: $window_shown"
+echo "$window_shown"
 desktop-file-validate /usr/share/applications/vehiquo.desktop || fail "the menu entry does not validate"
 grep -qx 'Exec=vehiquo' /usr/share/applications/vehiquo.desktop || fail "the menu entry runs something else"
 grep -qx 'Icon=vehiquo' /usr/share/applications/vehiquo.desktop || fail "the menu entry shows another icon"
