@@ -177,9 +177,12 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
 
   // Mode groups, all at the same place; the manufacturer group has a line for its reason.
   const int modeTop = kTopRowHeight + 42;
-  GroupBox1 = new AddCarPanel(dialogs_, client);
+  // One model per list of the game, whichever views show it.
+  CarNames = new NameListModel(this);
+  VehicleNames = new NameListModel(this);
+  GroupBox1 = new AddCarPanel(dialogs_, *CarNames, *VehicleNames, client);
   GroupBox1->setGeometry(16, modeTop, 641, 289);
-  GroupBox5 = new DeleteCarPanel(client);
+  GroupBox5 = new DeleteCarPanel(*CarNames, client);
   GroupBox5->setGeometry(16, modeTop, 641, 289);
   GroupBox5->hide();
   GroupBox2 = new AddManufacturerPanel(client);
@@ -397,8 +400,8 @@ void TForm1::AdvDirectoryEdit1Change() {
   }
   // Another folder's tables must not stay in reach of the operations.
   if (data_) {
-    data_.reset();
     ResetTables();
+    data_.reset();
     EnterNotLoadedState();
   }
   try {
@@ -413,7 +416,10 @@ void TForm1::AdvDirectoryEdit1Change() {
 }
 
 void TForm1::ResetTables() {
+  // Before the data they show goes.
   TextRows->Clear();
+  CarNames->Clear();
+  VehicleNames->Clear();
 }
 
 void TForm1::Button26Click() {
@@ -490,6 +496,9 @@ void TForm1::FillFromData(const GameData& loaded) {
                        GameText(std::string(entry.Text))};
   });
   SetupGrid(StringGrid2, 55);
+  const CodePage page = CodePageForSuffix(loaded.TextDbSuffix);
+  CarNames->SetNames(loaded.Cars, page);
+  VehicleNames->SetNames(loaded.VehicleNames, page);
 }
 
 void TForm1::EnterNotLoadedState() {
@@ -513,7 +522,7 @@ void TForm1::EnterLoadedState() {
   GroupBox1->SetGameFolder(gameFolder);
   GroupBox5->SetGameFolder(gameFolder);
   GroupBox1->SetGame(*data_, page, RefusalOf(WriteOperation::AddCar));
-  GroupBox5->SetGame(*data_, page, RefusalOf(WriteOperation::RemoveCar));
+  GroupBox5->SetGame(RefusalOf(WriteOperation::RemoveCar));
   GroupBox2->SetGame(*data_, page, RefusalOf(WriteOperation::AddManufacturer));
   GroupBox4->SetGame(*data_, page);
   for (QToolButton* b : {SpeedButton3, SpeedButton2, SpeedButton1}) b->setEnabled(true);

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/namelist.h"
 #include "app/texts/languages.h"
 #include "app/widgets.h"
 #include "core/change/changeplan.h"
@@ -118,6 +119,7 @@ class TForm1 final : public QMainWindow {
   AddManufacturerPanel* GroupBox2;
   DeleteManufacturerPanel* GroupBox4;
   TextRowsModel* TextRows;
+  NameListModel *CarNames, *VehicleNames;  // the loaded game's lists, shared by their views
   QTableView* StringGrid2;
   QStatusBar* StatusBar1;
   QLabel* StatusText;

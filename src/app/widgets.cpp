@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "app/namelist.h"
 #include "app/texts/languages.h"
 
 namespace vehiquo::app {
@@ -185,8 +186,11 @@ void PressButtonsWithEnter(QWidget* root) {
 void FitPopupToItems(QComboBox* list) {
   const QFontMetrics metrics = list->view()->fontMetrics();
   int longest = 0;
-  for (int i = 0; i < list->count(); ++i)
-    longest = std::max(longest, metrics.horizontalAdvance(list->itemText(i)));
+  if (const auto* names = qobject_cast<const NameListModel*>(list->model()))
+    longest = WidestName(*names, metrics);
+  else
+    for (int i = 0; i < list->count(); ++i)
+      longest = std::max(longest, metrics.horizontalAdvance(list->itemText(i)));
   // The item's margins and the scroll bar beside a long list.
   const int extra = 4 * metrics.averageCharWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   list->view()->setMinimumWidth(std::max(list->view()->minimumWidth(), longest + extra));

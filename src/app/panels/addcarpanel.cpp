@@ -47,7 +47,8 @@ QComboBox* List(QWidget* parent, const QString& name, int x, int y, int w, int v
 
 }  // namespace
 
-AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent), dialogs_(dialogs) {
+AddCarPanel::AddCarPanel(Dialogs& dialogs, NameListModel& cars, NameListModel& vehicles, QWidget* parent)
+    : QGroupBox(parent), dialogs_(dialogs) {
   setObjectName(QStringLiteral("GroupBox1"));
   setTitle(QStringLiteral("Auto hinzufügen"));
   Panel1 = Named<QWidget>(this, QStringLiteral("Panel1"));
@@ -192,6 +193,15 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
   // Page 1 has no page before it.
   Button23->setEnabled(false);
 
+  // The game's lists are the window's, shared with its other views; what they show while
+  // the game changes is no choice of the player's.
+  ShowNames(ComboBox3, &vehicles);
+  for (QComboBox* list : {ComboBox4, ComboBox5, ComboBox8}) ShowNames(list, &cars);
+  for (NameListModel* names : {&cars, &vehicles}) {
+    connect(names, &QAbstractItemModel::modelAboutToBeReset, this, [this] { namesResetting_ = true; });
+    connect(names, &QAbstractItemModel::modelReset, this, [this] { namesResetting_ = false; });
+  }
+
   // Enter in a typed field presses the page's forward button, when it may be pressed.
   const auto pressWhenReady = [](QPushButton* forward) {
     return [forward] {
@@ -215,17 +225,16 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, QWidget* parent) : QGroupBox(parent),
       Change([&](CarDraft& draft) { entry(draft) = ToPath(text); });
     });
   for (const auto& [list, choice] : ChoiceLists())
-    connect(list, &QComboBox::currentIndexChanged, this,
-            [this, choice](int index) {
-              Change([&](CarDraft& draft) {
-                // Another vehicle's properties chosen: an opened kit's own records give way.
-                if (choice == &CarDraft::TemplateVehicle && draft.TemplateVehicle != index) {
-                  draft.VehicleRecordFile.clear();
-                  draft.CyclopediaRecordFile.clear();
-                }
-                draft.*choice = index;
-              });
-            });
+    connect(list, &QComboBox::currentIndexChanged, this, [this, choice](int index) {
+      Change([&](CarDraft& draft) {
+        // Another vehicle's properties chosen: an opened kit's own records give way.
+        if (choice == &CarDraft::TemplateVehicle && draft.TemplateVehicle != index) {
+          draft.VehicleRecordFile.clear();
+          draft.CyclopediaRecordFile.clear();
+        }
+        draft.*choice = index;
+      });
+    });
   // The texture fields only show the draft's files; emptied, they show none.
   for (int row = 0; row <= kCommonTexturesRow; ++row)
     connect(TextureField(row), &FileField::textChanged, this, [this, row](const QString& text) {
@@ -308,7 +317,7 @@ FileField* AddCarPanel::TextureField(int row) const {
 }
 
 void AddCarPanel::Change(const std::function<void(CarDraft&)>& change) {
-  if (quiet_) return;
+  if (quiet_ || namesResetting_) return;
   change(draft_);
   if (!showing_) Show();
 }
@@ -408,24 +417,11 @@ void AddCarPanel::SetGame(const GameData& game, CodePage codePage, std::optional
   loaded_ = true;
   refusal_ = std::move(refusal);
   lists_ = ListsOf(game);
-  auto shown = [codePage](const std::string& bytes) {
-    return QString::fromStdString(ToUtf8(bytes, codePage));
-  };
-  QStringList carNames;
-  carNames.reserve(static_cast<qsizetype>(game.Cars.size()));
-  for (const std::string& name : game.Cars) carNames.append(shown(name));
-  QStringList vehicles;
-  vehicles.reserve(static_cast<qsizetype>(game.VehicleNames.size()));
-  for (const std::string& name : game.VehicleNames) vehicles.append(shown(name));
+  // The car and vehicle lists show the window's names of this game already.
   quiet_ = true;
-  for (QComboBox* list : {ComboBox4, ComboBox5, ComboBox8}) {
-    list->clear();
-    list->addItems(carNames);
-  }
-  ComboBox3->clear();
-  ComboBox3->addItems(vehicles);
   ComboBox1->clear();
-  for (const ManufacturerEntry& maker : game.Manufacturers.Entries) ComboBox1->addItem(shown(maker.Name));
+  for (const ManufacturerEntry& maker : game.Manufacturers.Entries)
+    ComboBox1->addItem(QString::fromStdString(ToUtf8(maker.Name, codePage)));
   for (QComboBox* list : {ComboBox1, ComboBox3, ComboBox4, ComboBox5, ComboBox8}) FitPopupToItems(list);
   quiet_ = false;
   const bool backups = draft_.Backups;
@@ -445,9 +441,9 @@ void AddCarPanel::Clear() {
   refusal_.reset();
   lists_ = {};
   gameFolder_.clear();
-  // The previous game's names leave the lists.
+  // The previous game's manufacturers leave their list; the window empties the others.
   quiet_ = true;
-  for (QComboBox* list : {ComboBox1, ComboBox3, ComboBox4, ComboBox5, ComboBox8}) list->clear();
+  ComboBox1->clear();
   quiet_ = false;
   const bool backups = draft_.Backups;
   draft_ = CarDraft{};

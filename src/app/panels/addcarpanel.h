@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/namelist.h"
 #include "app/panels/cardraft.h"
 #include "app/texts/languages.h"
 #include "app/widgets.h"
@@ -38,11 +39,13 @@ struct LanguageTexts;
 class AddCarPanel final : public QGroupBox {
   Q_OBJECT
  public:
-  AddCarPanel(Dialogs& dialogs, QWidget* parent);
+  // The car lists show `cars`, the vehicle list `vehicles`: the window's, which it fills
+  // before SetGame and empties before Clear.
+  AddCarPanel(Dialogs& dialogs, NameListModel& cars, NameListModel& vehicles, QWidget* parent);
 
-  // A loaded game: its manufacturers, vehicles and cars in the lists, a fresh draft,
-  // page 1 open for input. The backup choice is the player's and stays. With `refusal`,
-  // why the game takes no car now: the wizard says so and leads to no "Add car".
+  // A loaded game: its manufacturers in their list, a fresh draft, page 1 open for input. The backup choice
+  // is the player's and stays. With `refusal`, why the game takes no car now: the wizard says so and leads to
+  // no "Add car".
   void SetGame(const GameData& game, CodePage codePage, std::optional<ErrorInfo> refusal);
   // Where the existing cars' preview pictures are looked for; empty for nowhere.
   void SetGameFolder(const std::filesystem::path& folder);
@@ -163,7 +166,8 @@ class AddCarPanel final : public QGroupBox {
   Dialogs& dialogs_;
   CarDraft draft_;
   bool showing_ = false;
-  bool quiet_ = false;  // lists being refilled: what they show meanwhile is no choice
+  bool quiet_ = false;           // lists being refilled: what they show meanwhile is no choice
+  bool namesResetting_ = false;  // the same for the shared car and vehicle lists
   int shownPage_ = 0;
   // The preview choice the frame shows: the picture is read once per choice.
   struct PreviewShown {

@@ -11,20 +11,8 @@
 #include "core/ops/removecar.h"
 
 namespace vehiquo::app {
-namespace {
-
-std::vector<std::string> Names(const TextRowsModel& cars) {
-  std::vector<std::string> names;
-  names.reserve(static_cast<std::size_t>(cars.Rows().size()));
-  for (const QStringList& row : cars.Rows()) names.push_back(row.value(2).toStdString());
-  return names;
-}
-
-}  // namespace
-
-DeleteCarPanel::DeleteCarPanel(QWidget* parent) : QGroupBox(parent) {
+DeleteCarPanel::DeleteCarPanel(NameListModel& cars, QWidget* parent) : QGroupBox(parent), Cars(&cars) {
   setObjectName(QStringLiteral("GroupBox5"));
-  Cars = new TextRowsModel(this);
   StringGrid1 = GridView(this, QStringLiteral("StringGrid1"), Cars);
   // The table leaves room at its right for the current car's picture, and under it the
   // export of that car.
@@ -106,14 +94,9 @@ DeleteCarPanel::DeleteCarPanel(QWidget* parent) : QGroupBox(parent) {
   });
 }
 
-void DeleteCarPanel::SetGame(const GameData& game, CodePage codePage, std::optional<ErrorInfo> refusal) {
+void DeleteCarPanel::SetGame(std::optional<ErrorInfo> refusal) {
   loaded_ = true;
   refusal_ = std::move(refusal);
-  QVector<QStringList> cars;
-  cars.reserve(static_cast<qsizetype>(game.Cars.size()));
-  for (std::size_t k = 0; k < game.Cars.size(); ++k)
-    cars.append({QString::number(k + 1), QString(), QString::fromStdString(ToUtf8(game.Cars[k], codePage))});
-  Cars->SetRows(std::move(cars));
   SetupGrid(StringGrid1, 0);
 
   Label38->setEnabled(true);
@@ -149,7 +132,6 @@ void DeleteCarPanel::Clear() {
   loaded_ = false;
   refusal_.reset();
   gameFolder_.clear();
-  Cars->Clear();
   CarImage->Clear();
   Label38->setEnabled(false);
   for (QRadioButton* option : {RadioButton5, RadioButton6, RadioButton7, RadioButton8}) {
@@ -184,7 +166,7 @@ void DeleteCarPanel::ShowCarPicture() {
 }
 
 QString DeleteCarPanel::CarName(int row) const {
-  return Cars->Rows().value(row - 1).value(2);
+  return Cars->Name(row - 1);
 }
 
 int DeleteCarPanel::CurrentRow() const {
@@ -194,7 +176,7 @@ int DeleteCarPanel::CurrentRow() const {
 
 void DeleteCarPanel::SetCurrentRow(int row) {
   if (row < 1 || row > Cars->rowCount()) return;
-  StringGrid1->setCurrentIndex(Cars->index(row - 1, 2));
+  StringGrid1->setCurrentIndex(Cars->index(row - 1, NameListModel::kNameColumn));
 }
 
 void DeleteCarPanel::FocusSearchField() {
@@ -203,10 +185,14 @@ void DeleteCarPanel::FocusSearchField() {
 }
 
 void DeleteCarPanel::Button28Click() {
-  const std::vector<std::string> names = Names(*Cars);
-  const std::string text = Edit32->text().toStdString();
+  // The search runs over the loaded names, so the text goes into the game's code page; a
+  // character it cannot hold is in no name.
+  const std::vector<std::string>& names = Cars->Names();
+  const std::string typed = Edit32->text().toStdString();
   if (RadioButton6->isChecked()) {
-    if (text.empty()) return FocusSearchField();
+    if (typed.empty()) return FocusSearchField();
+    if (!CanEncode(typed, Cars->Page())) return;
+    const std::string text = FromUtf8(typed, Cars->Page());
     std::optional<int> found;
     if (RadioButton8->isChecked()) found = FindCarByName(names, text, CurrentRow(), SearchDirection::Down);
     if (!found && RadioButton7->isChecked())
@@ -218,8 +204,8 @@ void DeleteCarPanel::Button28Click() {
     return;
   }
   if (RadioButton5->isChecked()) {
-    if (text.empty()) return FocusSearchField();
-    if (const auto found = FindCarByNumber(names, text)) {
+    if (typed.empty()) return FocusSearchField();
+    if (const auto found = FindCarByNumber(names, typed)) {
       SetCurrentRow(*found);
       FocusSearchField();
     }

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/namelist.h"
 #include "app/texts/languages.h"
 #include "app/widgets.h"
 #include "core/format/codepage.h"
@@ -31,12 +32,14 @@ class DeleteCarPanel final : public QGroupBox {
  public:
   // The search field takes the focus, its cursor at the end.
   void FocusSearchField();
-  explicit DeleteCarPanel(QWidget* parent);
+  // The car table shows `cars`: the window's, which it fills before SetGame and empties
+  // before Clear.
+  DeleteCarPanel(NameListModel& cars, QWidget* parent);
 
   // A loaded game: its cars listed, the first one current; input opens unless the core
   // refuses to remove any car.
   // With `refusal`, why no car can be deleted now: the panel says so and stays closed.
-  void SetGame(const GameData& game, CodePage codePage, std::optional<ErrorInfo> refusal);
+  void SetGame(std::optional<ErrorInfo> refusal);
   // Where the cars' pictures are looked for; empty for nowhere.
   void SetGameFolder(const std::filesystem::path& folder);
   // No game: no cars, input closed.
@@ -73,7 +76,7 @@ class DeleteCarPanel final : public QGroupBox {
   void ShowReason();
   void ShowCarPicture();
 
-  TextRowsModel* Cars;  // the car table's rows
+  NameListModel* Cars;  // the car table's rows
   QTableView* StringGrid1;
   QLineEdit* Edit32;
   QPushButton* Button28;
