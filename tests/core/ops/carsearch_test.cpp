@@ -41,6 +41,9 @@ TEST(FindCarByNumber, ComparesTheNumberAsText) {
   EXPECT_EQ(FindCarByNumber(kCars, " 7"), std::nullopt);
   EXPECT_EQ(FindCarByNumber(kCars, "11"), std::nullopt);
   EXPECT_EQ(FindCarByNumber(kCars, ""), std::nullopt);
+  for (const char* text : {"+7", "-1", "0", "7 ", "7x", "1e1", "99999999999999999999"})
+    EXPECT_EQ(FindCarByNumber(kCars, text), std::nullopt) << text;
+  EXPECT_EQ(FindCarByNumber(kCars, "10"), 10);
 }
 
 }  // namespace
