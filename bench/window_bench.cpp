@@ -326,13 +326,14 @@ void DeleteQuestion(const std::string& name) {
                         s.Click("SpeedButton2");
                         s.ChooseCar(TargetCar(s));
                       },
+                  .Prepare = [](Session& s) { s.Dialogs().Questions.clear(); },
                   .Act = [](Session& s) { s.Click("Button25"); },
                   .Files = [](Session& s) { DeletePlanFiles(s); },
                   .Check =
                       [](Session& s) {
                         const auto& dialogs = s.Dialogs();
-                        s.Expect(!dialogs.Questions.empty() && dialogs.Messages.empty(),
-                                 "the question is asked");
+                        s.Expect(dialogs.Questions.size() == 1 && dialogs.Messages.empty(),
+                                 "the question is asked once");
                         s.Expect(s.Find<QTableView>("StringGrid1").model()->rowCount() ==
                                      static_cast<int>(s.Game().Cars.size()),
                                  "no car is deleted");
