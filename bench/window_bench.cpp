@@ -167,7 +167,8 @@ struct Action {
   std::function<void(Session&)> Act;
   // Work outside the window the action cannot avoid, timed after it; none by default.
   std::function<void(Session&)> Files;
-  // Why the action ran as meant, checked after each run.
+  // That the action did what it is meant to, after each run: a timing of an action that
+  // did nothing would look fast.
   std::function<void(Session&)> Check;
   bool IsLoad = false;  // reports window load / core load as `ratio`
 };
