@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -35,11 +36,12 @@
 #include "core/change/changeplan.h"
 #include "core/change/transaction.h"
 #include "core/files/fileio.h"
+#include "core/files/nativefile.h"
 #include "core/format/model.h"
 #include "core/game/gamefolder.h"
 #include "core/game/loader.h"
-#include "core/ops/addmanufacturer.h"
 #include "core/ops/addcar.h"
+#include "core/ops/addmanufacturer.h"
 #include "core/ops/checkgame.h"
 #include "core/ops/removecar.h"
 #include "demo/gamegen.h"
@@ -47,6 +49,8 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
@@ -93,12 +97,14 @@ std::string ReadAll(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The least a load can do: each table read once into a buffer of its size.
+// The least a load can do: each table read once into a buffer of its size (asking for
+// its memory in large pages, as the load does).
 std::size_t RawRead(const std::vector<fs::path>& tables) {
   std::size_t total = 0;
   for (const fs::path& table : tables) {
     const auto size = static_cast<std::size_t>(fs::file_size(table));
     std::unique_ptr<char[]> buffer(new char[size]);
+    native::AdviseLargeFill(buffer.get(), size);
     std::FILE* in = std::fopen(table.string().c_str(), "rb");
     total += std::fread(buffer.get(), 1, size, in);
     std::fclose(in);
@@ -119,13 +125,43 @@ std::size_t CatRead(const std::vector<fs::path>& tables) {
   return total;
 }
 
+#ifndef _WIN32
+// The floor of any load: each table mapped read-only and every byte touched once, with
+// no copy at all. Summed so the compiler keeps the reads.
+std::uint64_t MappedFloor(const std::vector<fs::path>& tables) {
+  std::uint64_t sum = 0;
+  for (const fs::path& table : tables) {
+    const int fd = ::open(table.c_str(), O_RDONLY);
+    if (fd < 0) throw std::runtime_error("open " + table.string());
+    struct stat info {};
+    ::fstat(fd, &info);
+    const auto size = static_cast<std::size_t>(info.st_size);
+    if (size > 0) {
+      void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+      if (at == MAP_FAILED) throw std::runtime_error("mmap " + table.string());
+      const auto* bytes = static_cast<const unsigned char*>(at);
+      for (std::size_t i = 0; i < size; ++i) sum += bytes[i];
+      ::munmap(at, size);
+    }
+    ::close(fd);
+  }
+  return sum;
+}
+#endif
+
 void BM_Load(benchmark::State& state) {
   const fs::path& folder = TheFolders().Get(static_cast<int>(state.range(0)));
   const std::vector<fs::path> tables = LoadedTables(Check(folder));
   double load = 0;
   double raw = 0;
   double cat = 0;
+  [[maybe_unused]] double mapped = 0;
   for (auto _ : state) {
+#ifndef _WIN32
+    const double tm = CpuSeconds();
+    benchmark::DoNotOptimize(MappedFloor(tables));
+    mapped += CpuSeconds() - tm;
+#endif
     const double tc = CpuSeconds();
     benchmark::DoNotOptimize(CatRead(tables));
     const double t0 = CpuSeconds();
@@ -143,6 +179,10 @@ void BM_Load(benchmark::State& state) {
   state.counters["raw_read_ms"] = 1e3 * raw / n;
   state.counters["cat_ms"] = 1e3 * cat / n;
   state.counters["ratio"] = raw > 0 ? load / raw : 0;
+#ifndef _WIN32
+  state.counters["mapped_floor_ms"] = 1e3 * mapped / n;
+  state.counters["mapped_ratio"] = mapped > 0 ? load / mapped : 0;  // target 3
+#endif
 }
 BENCHMARK(BM_Load)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 

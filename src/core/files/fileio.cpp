@@ -324,8 +324,12 @@ std::string FileLayer::ReadWholeFile(const fs::path& file, bool requireWriteAcce
   Step(FileStep::Read, file);
   // Straight into a buffer of the size the file has; one that shrinks meanwhile is cut
   // to what was read, one that grows is read on to its end.
-  std::string bytes(
-      static_cast<std::size_t>(std::min<std::uintmax_t>(opened.Facts.Size, std::size_t{1} << 30)), '\0');
+  const auto expected =
+      static_cast<std::size_t>(std::min<std::uintmax_t>(opened.Facts.Size, std::size_t{1} << 30));
+  std::string bytes;
+  bytes.reserve(expected);
+  native::AdviseLargeFill(bytes.data(), expected);
+  bytes.resize(expected);
   std::size_t filled = 0;
   std::error_code ec;
   auto read = [&](char* into, std::size_t size) {

@@ -131,4 +131,9 @@ void SetPermissions(const Folder& in, const std::filesystem::path& name, unsigne
 // Makes a rename in the folder survive a power cut; best effort.
 void FlushFolder(const Folder& folder) noexcept;
 
+// A hint that the fresh, untouched memory [at, at + size) is about to be filled whole: on
+// Linux its pages are asked for in large units, so filling a table's buffer does not
+// fault page by page (which costs more than reading the file). A no-op elsewhere.
+void AdviseLargeFill(void* at, std::size_t size) noexcept;
+
 }  // namespace vehiquo::native
