@@ -52,6 +52,22 @@ TEST(FileLayer, ReplaceFileWritesAllBytesAndLeavesNoTemporaryFile) {
   EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"table.def"});
 }
 
+// Sizes on both sides of where the buffer is asked for in large pages, and ones that
+// end mid-page: every byte comes back in its place.
+TEST(FileLayer, ReadWholeFileGivesEveryByteOfSmallAndLargeTables) {
+  TempDir dir;
+  FileLayer files;
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{1}, std::size_t{4097}, (std::size_t{2} << 20) - 1, std::size_t{2} << 20,
+        (std::size_t{5} << 20) + 12345}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 4096) & 0xff);
+    const auto file = dir / ("table" + std::to_string(size) + ".def");
+    WriteFile(file, bytes);
+    EXPECT_EQ(files.ReadWholeFile(file), bytes) << size << " bytes";
+  }
+}
+
 TEST(FileLayer, ReplaceFileFromPiecesWritesThemInOrder) {
   TempDir dir;
   const auto file = dir / "table.def";
