@@ -400,12 +400,27 @@ BENCHMARK(BM_AddManufacturer)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// One of the game's own car models (a colour's file must read as a model), the same
+// in every run.
+fs::path SomeCarModel(const fs::path& folder) {
+  fs::path first;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder / "models")) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("vq_") && entry.path().extension() == ".4ds" &&
+        (first.empty() || entry.path() < first))
+      first = entry.path();
+  }
+  if (first.empty()) throw std::runtime_error("the folder has no car model");
+  return first;
+}
+
 void BM_AddCar(benchmark::State& state) {
-  RunOperation(state, [](const GameData& data, const fs::path& folder) {
+  const fs::path model = SomeCarModel(TheFolders().Get(static_cast<int>(state.range(0))));
+  RunOperation(state, [&model](const GameData& data, const fs::path& folder) {
     NewCar car;
     car.CarName = "Benchmark";
     car.ModelName = "vq_bench";
-    car.Colours = {{"Red", folder / "tables" / "version.txt", {}}};
+    car.Colours = {{"Red", model, {}}};
     car.Explosion = ExplosionChoice::Template;
     return PlanAddCar(data, folder, car);
   });
