@@ -3,6 +3,7 @@
 #include "core/format/installrecord.h"
 
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "core/files/fileio.h"
@@ -91,6 +92,38 @@ fs::path ResolveGameEntry(const fs::path& folder, const fs::path& name) {
 #else
   return folder / FindEntry(folder, name.string());
 #endif
+}
+
+std::vector<fs::path> ResolveGameEntries(const fs::path& folder, const std::vector<std::string>& names) {
+  std::vector<fs::path> paths;
+  paths.reserve(names.size());
+#ifdef _WIN32
+  for (const std::string& name : names) paths.push_back(folder / name);
+#else
+  // Names not there as given, by their lower case: each takes the least entry of that
+  // name in another case, as FindEntry does.
+  std::unordered_map<std::string, std::vector<std::size_t> > missing;
+  std::vector<std::string> found(names.size());
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    std::error_code ec;
+    if (fs::exists(folder / names[k], ec))
+      found[k] = names[k];
+    else
+      missing[AsciiLower(names[k])].push_back(k);
+  }
+  std::error_code ec;
+  if (!missing.empty())
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string candidate = it->path().filename().string();
+      const auto wanted = missing.find(AsciiLower(candidate));
+      if (wanted == missing.end()) continue;
+      for (const std::size_t k : wanted->second)
+        if (found[k].empty() || candidate < found[k]) found[k] = candidate;
+    }
+  for (std::size_t k = 0; k < names.size(); ++k)
+    paths.push_back(folder / (found[k].empty() ? names[k] : found[k]));
+#endif
+  return paths;
 }
 
 bool GameFileExists(const fs::path& folder, std::string_view relative) {

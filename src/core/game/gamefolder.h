@@ -86,6 +86,11 @@ struct GameFolder {
 [[nodiscard]] std::filesystem::path ResolveGameEntry(const std::filesystem::path& folder,
                                                      const std::filesystem::path& name);
 
+// ResolveGameEntry for several names of one folder, in their order, listing the folder at
+// most once: a folder of thousands of models is not read again for every name.
+[[nodiscard]] std::vector<std::filesystem::path> ResolveGameEntries(const std::filesystem::path& folder,
+                                                                    const std::vector<std::string>& names);
+
 // Whether a file (not a folder) exists at the resolved path.
 [[nodiscard]] bool GameFileExists(const std::filesystem::path& folder, std::string_view relative);
 

@@ -1,6 +1,7 @@
 #include "core/ops/removecar.h"
 
 #include <algorithm>
+#include <array>
 #include <system_error>
 #include <unordered_map>
 
@@ -171,14 +172,20 @@ ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int c
   if (!FileNameProblem(stem)) {
     const std::string utf8 = ToUtf8(stem, page);
     const fs::path models = ResolveGamePath(gameFolder, "models");
-    // A file another car still uses by name stays, and the result says which car.
-    auto removeModel = [&](const std::string& suffix, bool shared) {
-      const std::string name = utf8 + suffix + ".4ds";
+    static constexpr std::array<const char*, 11> kSuffixes = {"",   "00", "01", "02", "03", "04",
+                                                              "10", "11", "12", "13", "14"};
+    std::vector<std::string> names;
+    for (const char* suffix : kSuffixes) names.push_back(utf8 + suffix + ".4ds");
 #ifdef _WIN32
-      const fs::path file = models / Utf8Path(name);
+    std::vector<fs::path> files;
+    for (const std::string& name : names) files.push_back(models / Utf8Path(name));
 #else
-      const fs::path file = ResolveGamePath(models, name);
+    const std::vector<fs::path> files = ResolveGameEntries(models, names);
 #endif
+    // A file another car still uses by name stays, and the result says which car.
+    auto removeModel = [&](std::size_t which, bool shared) {
+      const std::string suffix = kSuffixes[which];
+      const fs::path& file = files[which];
       const auto user = usedBy.find(AsciiLower(stem + suffix));
       if (user != usedBy.end()) {
         const std::size_t original = user->second < k ? user->second : user->second + 1;
@@ -188,9 +195,8 @@ ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int c
         remove(file);
       }
     };
-    removeModel("", sharedExplosion);
-    for (const char* suffix : {"00", "01", "02", "03", "04", "10", "11", "12", "13", "14"})
-      removeModel(suffix, false);
+    removeModel(0, sharedExplosion);
+    for (std::size_t which = 1; which < kSuffixes.size(); ++which) removeModel(which, false);
   }
 
   // Preview pictures: the car's go, and each later car's picture moves down a number.

@@ -157,6 +157,23 @@ TEST(ResolveGamePath, FindsComponentsInAnyLetterCase) {
   EXPECT_TRUE(GameFileExists(dir.Path(), "Tables/MENU/selectcarmanufacturer.MNU"));
 }
 
+TEST(ResolveGameEntries, FindsEachAsResolveGameEntryDoesWithOneListing) {
+  TempDir dir;
+  for (const char* name : {"car00.4ds", "CAR00.4DS", "Car01.4ds", "CAR01.4DS", "car10.4DS", "other.4ds"})
+    WriteFile(dir / name, name);
+  const std::vector<std::string> names = {"car00.4ds", "car01.4ds", "CAR10.4ds", "car11.4ds", "car01.4ds"};
+  const std::vector<fs::path> found = ResolveGameEntries(dir.Path(), names);
+  ASSERT_EQ(found.size(), names.size());
+  for (std::size_t k = 0; k < names.size(); ++k)
+    EXPECT_EQ(found[k], ResolveGameEntry(dir.Path(), names[k])) << k;
+  // An exact match wins; otherwise the least name in another case; a missing one stays.
+  EXPECT_EQ(found[0], dir / "car00.4ds");
+  EXPECT_EQ(found[1], dir / "CAR01.4DS");
+  EXPECT_EQ(found[2], dir / "car10.4DS");
+  EXPECT_EQ(found[3], dir / "car11.4ds");
+  EXPECT_EQ(found[4], found[1]);
+}
+
 TEST(CheckGameFolder, UpperCaseFolderTreeLoads) {
   TempDir dir;
   for (const auto& [relative, bytes] : demo::GenerateGameFiles(Small())) {
