@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,15 +58,17 @@ QString Path(const fs::path& path) {
   return QString::fromStdString(path.string());
 }
 
-// The core's load of the folder alone, in wall seconds; letting the data go is not
-// counted, as the window's load does not wait for it either.
-double CoreLoadSeconds(const fs::path& folder) {
+// The core's load of the folder alone, in wall seconds, as the window loads: the game
+// `held` from the last load is let go first, and the new one loaded into the memory it
+// leaves (at 100× about half the time of a load into fresh memory).
+double CoreLoadSeconds(const fs::path& folder, std::optional<GameData>& held) {
   const double t0 = WallSeconds();
+  held.reset();
   GameFolder game;
   CheckGameFolder(game, folder.string());
   FileLayer files;
-  const GameData data = LoadGameData(game, files);
-  benchmark::DoNotOptimize(data);
+  held = LoadGameData(game, files);
+  benchmark::DoNotOptimize(*held);
   return WallSeconds() - t0;
 }
 
@@ -179,8 +182,10 @@ void Run(benchmark::State& state, const Action& action) try {
   double acted = 0;
   double core = 0;
   double files = 0;
+  std::optional<GameData> held;
+  (void)CoreLoadSeconds(session.Folder(), held);
   for (auto _ : state) {
-    core += CoreLoadSeconds(session.Folder());
+    core += CoreLoadSeconds(session.Folder(), held);
     if (action.Prepare) action.Prepare(session);
     const double t0 = WallSeconds();
     action.Act(session);
