@@ -29,50 +29,33 @@ using nlohmann::json;
 // cars stays one line per kind.
 constexpr std::size_t kCarsShown = 30;
 
+// The error objects' names, but for the undo copy, which check named first; kinds check
+// never finds stay "error", as they always were.
 std::string KindCode(ErrorKind kind) {
   switch (kind) {
-    case ErrorKind::Format:
-      return "format";
-    case ErrorKind::FileAccess:
-      return "file_access";
-    case ErrorKind::SymbolicLink:
-      return "symbolic_link";
-    case ErrorKind::RecordSizesDisagree:
-      return "record_sizes_disagree";
-    case ErrorKind::Interrupted:
-      return "interrupted";
     case ErrorKind::UndoCopyPresent:
       return "undo_copy";
+    case ErrorKind::Format:
+    case ErrorKind::FileAccess:
+    case ErrorKind::SymbolicLink:
+    case ErrorKind::RecordSizesDisagree:
+    case ErrorKind::Interrupted:
     case ErrorKind::PartialRecord:
-      return "partial_record";
     case ErrorKind::CarCountsDisagree:
-      return "car_counts_disagree";
     case ErrorKind::VehicleCountWrong:
-      return "vehicle_count_wrong";
     case ErrorKind::TrailingBytes:
-      return "trailing_bytes";
     case ErrorKind::TextOffsetWrong:
-      return "text_offset_wrong";
     case ErrorKind::TextUnterminated:
-      return "text_unterminated";
     case ErrorKind::TableMissing:
-      return "table_missing";
     case ErrorKind::ManufacturerBeyondMenu:
-      return "manufacturer_beyond_menu";
     case ErrorKind::BackupMissing:
-      return "backup_missing";
     case ErrorKind::BackupNotOfSet:
-      return "backup_not_of_set";
     case ErrorKind::BackupDoesNotParse:
-      return "backup_does_not_parse";
     case ErrorKind::FileTooLarge:
-      return "file_too_large";
     case ErrorKind::LeftoverUnclaimed:
-      return "leftover_unclaimed";
     case ErrorKind::NotARegularFile:
-      return "not_a_regular_file";
     case ErrorKind::DirectoryInTheWay:
-      return "directory_in_the_way";
+      return std::string(ErrorKindName(kind));
     default:
       return "error";
   }
