@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define VEHIQUO_SHA_INSTRUCTIONS 1
+#endif
+
 namespace vehiquo {
 
 namespace {
@@ -21,13 +26,7 @@ constexpr std::uint32_t Rotr(std::uint32_t x, int n) noexcept {
   return (x >> n) | (x << (32 - n));
 }
 
-}  // namespace
-
-Sha256::Sha256() noexcept
-    : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {
-}
-
-void Sha256::Block(const unsigned char* block) noexcept {
+void PortableBlock(std::array<std::uint32_t, 8>& state, const unsigned char* block) noexcept {
   std::array<std::uint32_t, 64> w{};
   for (int i = 0; i < 16; ++i)
     w[i] = (std::uint32_t{block[4 * i]} << 24) | (std::uint32_t{block[4 * i + 1]} << 16) |
@@ -37,7 +36,7 @@ void Sha256::Block(const unsigned char* block) noexcept {
     const std::uint32_t s1 = Rotr(w[i - 2], 17) ^ Rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
     w[i] = w[i - 16] + s0 + w[i - 7] + s1;
   }
-  auto [a, b, c, d, e, f, g, h] = state_;
+  auto [a, b, c, d, e, f, g, h] = state;
   for (int i = 0; i < 64; ++i) {
     const std::uint32_t t1 =
         h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
@@ -52,7 +51,77 @@ void Sha256::Block(const unsigned char* block) noexcept {
     a = t1 + t2;
   }
   const std::array<std::uint32_t, 8> add = {a, b, c, d, e, f, g, h};
-  for (int i = 0; i < 8; ++i) state_[i] += add[i];
+  for (int i = 0; i < 8; ++i) state[i] += add[i];
+}
+
+#ifdef VEHIQUO_SHA_INSTRUCTIONS
+bool HasShaInstructions() noexcept {
+  return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+}
+
+// The x86 SHA extensions: about five times the portable rounds, which matters when a
+// transaction hashes a text table of tens of megabytes before and after.
+__attribute__((target("sha,sse4.1"))) void InstructionBlocks(std::array<std::uint32_t, 8>& state,
+                                                              const unsigned char* data,
+                                                              std::size_t count) noexcept {
+  const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  // The instructions keep the state as ABEF and CDGH.
+  __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[0]));
+  __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[4]));
+  const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+  const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+  __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+  __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+  for (; count > 0; --count, data += 64) {
+    const __m128i abefBefore = abef;
+    const __m128i cdghBefore = cdgh;
+    __m128i w[16];
+#pragma GCC unroll 16
+    for (int g = 0; g < 16; ++g) {
+      if (g < 4)
+        w[g] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * g)), byteSwap);
+      else
+        w[g] = _mm_sha256msg2_epu32(
+            _mm_add_epi32(_mm_sha256msg1_epu32(w[g - 4], w[g - 3]), _mm_alignr_epi8(w[g - 1], w[g - 2], 4)),
+            w[g - 1]);
+      __m128i k = _mm_add_epi32(w[g], _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRound[4 * g])));
+      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, k);
+      k = _mm_shuffle_epi32(k, 0x0E);
+      abef = _mm_sha256rnds2_epu32(abef, cdgh, k);
+    }
+    abef = _mm_add_epi32(abef, abefBefore);
+    cdgh = _mm_add_epi32(cdgh, cdghBefore);
+  }
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  dcba = _mm_blend_epi16(feba, dchg, 0xF0);
+  hgfe = _mm_alignr_epi8(dchg, feba, 8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[0]), dcba);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[4]), hgfe);
+}
+#endif
+
+}  // namespace
+
+Sha256::Sha256(bool portable) noexcept
+    : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19},
+#ifdef VEHIQUO_SHA_INSTRUCTIONS
+      accelerated_(!portable && HasShaInstructions()) {
+}
+#else
+      accelerated_(false) {
+  (void)portable;
+}
+#endif
+
+void Sha256::Blocks(const unsigned char* data, std::size_t count) noexcept {
+#ifdef VEHIQUO_SHA_INSTRUCTIONS
+  if (accelerated_) {
+    InstructionBlocks(state_, data, count);
+    return;
+  }
+#endif
+  for (; count > 0; --count, data += 64) PortableBlock(state_, data);
 }
 
 void Sha256::Add(std::string_view bytes) noexcept {
@@ -66,10 +135,13 @@ void Sha256::Add(std::string_view bytes) noexcept {
     data += take;
     left -= take;
     if (pendingSize_ < pending_.size()) return;
-    Block(pending_.data());
+    Blocks(pending_.data(), 1);
     pendingSize_ = 0;
   }
-  for (; left >= 64; data += 64, left -= 64) Block(data);
+  const std::size_t whole = left / 64;
+  Blocks(data, whole);
+  data += 64 * whole;
+  left -= 64 * whole;
   std::memcpy(pending_.data(), data, left);
   pendingSize_ = left;
 }

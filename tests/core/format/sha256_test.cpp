@@ -23,7 +23,35 @@ TEST(Sha256, KnownDigests) {
       {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
       {std::string("\0\0", 2), "96a296d224f285c67bee93c30f8a309157f0daa35dc5b87e410b78630a09cfc7"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Sha256Hex(c.Input), c.Digest) << c.Input.size() << " bytes";
+  for (const Case& c : cases) {
+    EXPECT_EQ(Sha256Hex(c.Input), c.Digest) << c.Input.size() << " bytes";
+    Sha256 portable(true);
+    portable.Add(c.Input);
+    EXPECT_EQ(portable.HexDigest(), c.Digest) << c.Input.size() << " bytes, portable";
+  }
+}
+
+// The processor's SHA instructions, where there are any, give the portable rounds' digest
+// for any bytes, however they arrive.
+TEST(Sha256, TheProcessorsInstructionsAgreeWithThePortableRounds) {
+  std::string bytes(100000, '\0');
+  std::uint32_t x = 2463534242U;
+  for (char& c : bytes) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  for (const std::size_t size : {std::size_t{0}, std::size_t{63}, std::size_t{64}, std::size_t{65},
+                                  std::size_t{4096 + 7}, bytes.size()}) {
+    const std::string_view input = std::string_view(bytes).substr(0, size);
+    Sha256 portable(true);
+    portable.Add(input);
+    Sha256 fast;
+    fast.Add(input.substr(0, size / 3));
+    fast.Add(input.substr(size / 3));
+    EXPECT_EQ(fast.HexDigest(), portable.HexDigest()) << size << " bytes";
+  }
 }
 
 TEST(Sha256, PiecesHashAsTheWhole) {
