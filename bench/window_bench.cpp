@@ -184,14 +184,18 @@ void Run(benchmark::State& state, const Action& action) try {
   double files = 0;
   std::optional<GameData> held;
   (void)CoreLoadSeconds(session.Folder(), held);
+  bool coreFirst = true;
   for (auto _ : state) {
-    core += CoreLoadSeconds(session.Folder(), held);
+    // Which load goes first alternates: the one after finds the memory the other let go.
+    if (coreFirst) core += CoreLoadSeconds(session.Folder(), held);
     if (action.Prepare) action.Prepare(session);
     const double t0 = WallSeconds();
     action.Act(session);
     const double t1 = WallSeconds();
     if (action.Files) action.Files(session);
     const double t2 = WallSeconds();
+    if (!coreFirst) core += CoreLoadSeconds(session.Folder(), held);
+    coreFirst = !coreFirst;
     if (action.Check) action.Check(session);
     acted += t1 - t0;
     files += t2 - t1;
@@ -211,7 +215,7 @@ void Run(benchmark::State& state, const Action& action) try {
 
 void Register(const std::string& name, Action action) {
   // Fixed counts: each iteration also loads the folder through the core, half a second at 100.
-  for (const auto& [factor, iterations] : {std::pair{1, 30}, std::pair{100, 5}}) {
+  for (const auto& [factor, iterations] : {std::pair{1, 30}, std::pair{100, 6}}) {
     benchmark::RegisterBenchmark(name.c_str(), [action](benchmark::State& state) { Run(state, action); })
         ->Arg(factor)
         ->Iterations(iterations)
@@ -221,7 +225,9 @@ void Register(const std::string& name, Action action) {
 }
 
 void Load(const std::string& name) {
-  Register(name, {.Act = [](Session& s) { s.Load(); }, .IsLoad = true});
+  // A game loaded before, as the core's load lets one go first: both read into the memory
+  // the last load leaves.
+  Register(name, {.Setup = [](Session& s) { s.Load(); }, .Act = [](Session& s) { s.Load(); }, .IsLoad = true});
 }
 
 void PageSwitch(const std::string& name, int from, int to) {

@@ -73,19 +73,32 @@ void ShowNames(QComboBox* list, NameListModel* model) {
   if (auto* view = qobject_cast<QListView*>(list->view())) view->setUniformItemSizes(true);
 }
 
+namespace {
+
+// Every byte once, each a single character in the single-byte code pages names use.
+std::string AllBytes() {
+  std::string bytes(256, '\0');
+  for (int byte = 0; byte < 256; ++byte) bytes[static_cast<std::size_t>(byte)] = static_cast<char>(byte);
+  return bytes;
+}
+
+}  // namespace
+
 int WidestName(const NameListModel& model, const QFontMetrics& metrics) {
   const int count = model.rowCount();
   // A short list is measured whole; the estimate only saves time on a long one.
-  constexpr int kMeasuredWhole = 256;
+  constexpr int kMeasuredWhole = 32;
   constexpr std::size_t kMeasuredEstimates = 8;
   std::vector<int> rows;
   if (count <= kMeasuredWhole) {
     for (int row = 0; row < count; ++row) rows.push_back(row);
   } else {
+    // A character's own advance needs no shaping, a string's does: the estimate ranks,
+    // the few it puts first are measured as shown.
     std::array<int, 256> advance{};
-    for (int byte = 0; byte < 256; ++byte)
-      advance[static_cast<std::size_t>(byte)] = metrics.horizontalAdvance(
-          QString::fromStdString(ToUtf8(std::string(1, static_cast<char>(byte)), model.Page())));
+    const QString decoded = QString::fromStdString(ToUtf8(AllBytes(), model.Page()));
+    for (int byte = 0; byte < 256 && byte < decoded.size(); ++byte)
+      advance[static_cast<std::size_t>(byte)] = metrics.horizontalAdvance(decoded[byte]);
     std::vector<std::pair<int, int>> estimates;  // width, row
     estimates.reserve(static_cast<std::size_t>(count));
     for (int row = 0; row < count; ++row) {

@@ -1,6 +1,7 @@
 #include "app/widgets.h"
 
 #include <algorithm>
+#include <map>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -183,18 +184,24 @@ void PressButtonsWithEnter(QWidget* root) {
       button->installEventFilter(filter);
 }
 
-void FitPopupToItems(QComboBox* list) {
-  const QFontMetrics metrics = list->view()->fontMetrics();
-  int longest = 0;
-  if (const auto* names = qobject_cast<const NameListModel*>(list->model()))
-    longest = WidestName(*names, metrics);
-  else
-    for (int i = 0; i < list->count(); ++i)
-      longest = std::max(longest, metrics.horizontalAdvance(list->itemText(i)));
-  // The item's margins and the scroll bar beside a long list.
-  const int extra = 4 * metrics.averageCharWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  list->view()->setMinimumWidth(std::max(list->view()->minimumWidth(), longest + extra));
-  list->view()->setTextElideMode(Qt::ElideRight);
+void FitPopupsToItems(const QList<QComboBox*>& lists) {
+  std::map<std::pair<const QAbstractItemModel*, QString>, int> measured;  // by model and font
+  for (QComboBox* list : lists) {
+    const QFontMetrics metrics = list->view()->fontMetrics();
+    int longest = 0;
+    if (const auto* names = qobject_cast<const NameListModel*>(list->model())) {
+      const auto key = std::pair{list->model(), list->view()->font().key()};
+      const auto known = measured.find(key);
+      longest = known != measured.end() ? known->second : measured[key] = WidestName(*names, metrics);
+    } else {
+      for (int i = 0; i < list->count(); ++i)
+        longest = std::max(longest, metrics.horizontalAdvance(list->itemText(i)));
+    }
+    // The item's margins and the scroll bar beside a long list.
+    const int extra = 4 * metrics.averageCharWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    list->view()->setMinimumWidth(std::max(list->view()->minimumWidth(), longest + extra));
+    list->view()->setTextElideMode(Qt::ElideRight);
+  }
 }
 
 }  // namespace vehiquo::app

@@ -102,7 +102,8 @@ void UncheckRadio(QRadioButton* button);
 void PressButtonsWithEnter(QWidget* root);
 
 // Opens a list's popup as wide as its longest item, so that no name is cut (the closed
-// field may elide it). A list of the game's names is measured without a walk over all.
-void FitPopupToItems(QComboBox* list);
+// field may elide it). A list of the game's names is measured without a walk over all,
+// and lists that show one model in one font measure it once.
+void FitPopupsToItems(const QList<QComboBox*>& lists);
 
 }  // namespace vehiquo::app

@@ -422,7 +422,7 @@ void AddCarPanel::SetGame(const GameData& game, CodePage codePage, std::optional
   ComboBox1->clear();
   for (const ManufacturerEntry& maker : game.Manufacturers.Entries)
     ComboBox1->addItem(QString::fromStdString(ToUtf8(maker.Name, codePage)));
-  for (QComboBox* list : {ComboBox1, ComboBox3, ComboBox4, ComboBox5, ComboBox8}) FitPopupToItems(list);
+  FitPopupsToItems({ComboBox1, ComboBox3, ComboBox4, ComboBox5, ComboBox8});
   quiet_ = false;
   const bool backups = draft_.Backups;
   draft_ = FreshDraft(lists_);
@@ -471,7 +471,7 @@ void AddCarPanel::ApplyLanguage(const LanguageTexts& texts) {
   previewFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog5"));
   FitWheelLists();
   // After the wheel lists' own fit: a popup may draw in another font than its field.
-  for (QComboBox* list : findChildren<QComboBox*>()) FitPopupToItems(list);
+  FitPopupsToItems(findChildren<QComboBox*>());
   // The right edge stays at 397, before its field; a wider font takes room to the left.
   const int right = texts.Label6Left + texts.Label6Width;
   const int width = std::max(texts.Label6Width, Label6->fontMetrics().horizontalAdvance(Label6->text()) + 4);
