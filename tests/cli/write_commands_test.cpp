@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -868,9 +869,24 @@ TEST_F(WriteCommandsTest, RestoreBackupRefusesAnIncompleteOrBrokenSetAndChangesN
 #endif
 
 struct ProcessResult {
-  int code = -1;
+  int code = -1;  // -1: no code of the program's own
   std::string err;
+  std::string how;  // how it ended, for a failure's message
 };
+
+// Under Wine a started process has, rarely and only under load, ended at once with no code
+// of its own and no word printed. That is the runner's fault, not the program's: the
+// crash tests start that step again, after `reset` puts the folder back.
+template <typename Run, typename Reset>
+ProcessResult RunStep(const Run& run, const Reset& reset) {
+  ProcessResult result = run();
+  for (int again = 0; again < 2 && result.code == -1 && result.err.empty(); ++again) {
+    std::cerr << "a step's process ended with no code of its own (" << result.how << "); started again\n";
+    reset();
+    result = run();
+  }
+  return result;
+}
 
 #ifdef _WIN32
 // One argument as the child's command line parser reads it back: quoted, with the
@@ -921,12 +937,19 @@ ProcessResult RunBinary(const std::vector<std::string>& args, const std::string&
   if (started) {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
-    if (GetExitCodeProcess(process.hProcess, &code)) r.code = static_cast<int>(code);
+    if (GetExitCodeProcess(process.hProcess, &code)) {
+      r.code = static_cast<int>(code);
+      r.how = "exit code " + std::to_string(code);
+    } else {
+      r.how = "no exit code, error " + std::to_string(GetLastError());
+    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+  } else {
+    r.how = "not started, error " + std::to_string(GetLastError());
   }
-  CloseHandle(out);
-  CloseHandle(err);
+  if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+  if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
   r.err = fs::exists(errFile) ? ReadFile(errFile) : "";
   return r;
 }
@@ -945,7 +968,11 @@ ProcessResult RunBinary(const std::vector<std::string>& args, const std::string&
   command += " >" + ShellQuoted((scratch / "stdout.txt").string()) + " 2>" + ShellQuoted(errFile.string());
   const int status = std::system(command.c_str());
   ProcessResult r;
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (status != -1 && WIFEXITED(status))
+    r.code = WEXITSTATUS(status);
+  else if (status != -1)
+    r.code = 128 + WTERMSIG(status);  // as a shell reports a signal: never the runner's
+  r.how = "status " + std::to_string(status);
   r.err = fs::exists(errFile) ? ReadFile(errFile) : "";
   return r;
 }
@@ -985,14 +1012,16 @@ void ProveEveryCrashRecovers(const fs::path& pristine, const std::vector<std::st
   auto listed = [](const std::vector<std::string>& names) { return ::testing::PrintToString(names); };
   for (std::size_t step = 1; step < kEnoughSteps; ++step) {
     // Put back what the last crash and recovery changed; a whole copy costs far more.
-    testing::ResetFolder(game, Take(game), pristineFiles);
-    const ProcessResult run = RunBinary(argsFor(game), "VEHIQUO_TEST_EXIT_AT_STEP", step, scratch.Path());
+    const auto reset = [&] { testing::ResetFolder(game, Take(game), pristineFiles); };
+    reset();
+    const ProcessResult run = RunStep(
+        [&] { return RunBinary(argsFor(game), "VEHIQUO_TEST_EXIT_AT_STEP", step, scratch.Path()); }, reset);
     if (run.code == 0) {
       EXPECT_EQ(Differences(Take(game, false), after), std::vector<std::string>{})
           << "finished at step " << step;
       break;
     }
-    ASSERT_EQ(run.code, FileLayer::kSimulatedCrashExitCode) << "step " << step << ": " << run.err;
+    ASSERT_EQ(run.code, FileLayer::kSimulatedCrashExitCode) << "step " << step << " (" << run.how << "): " << run.err;
     ++crashes;
 
     const CliResult recovered = Cli({"recover", game.string()});
@@ -1083,14 +1112,19 @@ TEST_F(CrashTest, UsingUndoCopiesKilledAtAnyStepIsFinishedOrHadNotBegun) {
   std::size_t finished = 0;
   std::size_t notBegun = 0;
   for (std::size_t step = 1; step < 1000; ++step) {
-    testing::ResetFolder(game, Take(game), before);
-    const ProcessResult run = RunBinary({"recover", game.string(), "--use-undo-copies"},
-                                        "VEHIQUO_TEST_EXIT_AT_STEP", step, scratch.Path());
+    const auto reset = [&] { testing::ResetFolder(game, Take(game), before); };
+    reset();
+    const ProcessResult run = RunStep(
+        [&] {
+          return RunBinary({"recover", game.string(), "--use-undo-copies"}, "VEHIQUO_TEST_EXIT_AT_STEP", step,
+                           scratch.Path());
+        },
+        reset);
     if (run.code == 0) {
       EXPECT_EQ(Differences(Take(game), original), std::vector<std::string>{}) << "finished at step " << step;
       break;
     }
-    ASSERT_EQ(run.code, FileLayer::kSimulatedCrashExitCode) << "step " << step << ": " << run.err;
+    ASSERT_EQ(run.code, FileLayer::kSimulatedCrashExitCode) << "step " << step << " (" << run.how << "): " << run.err;
     const CliResult recovered = Cli({"recover", game.string()});
     if (recovered.code == 0) {
       ++finished;
@@ -1125,7 +1159,9 @@ TEST_F(CrashTest, AFailedStepIsRolledBackAndReportedAsNoChange) {
   // tables are being replaced.
   std::size_t failed = 0;
   for (const std::size_t step : {1U, 12U, 20U}) {
-    const ProcessResult r = RunBinary(addCar, "VEHIQUO_TEST_FAIL_AT_STEP", step, scratch.Path());
+    const ProcessResult r =
+        RunStep([&] { return RunBinary(addCar, "VEHIQUO_TEST_FAIL_AT_STEP", step, scratch.Path()); },
+                [&] { testing::ResetFolder(pristine_.Path(), Take(pristine_.Path()), before); });
     if (r.code == 0) break;  // the run has fewer steps
     ++failed;
     EXPECT_EQ(r.code, 1) << r.err;
@@ -1154,9 +1190,14 @@ TEST_F(WriteCommandsTest, AJournalFromElsewhereIsRecoveredHereOrForgotten) {
   CopyFolder(dir_.Path(), original);
   std::size_t killedAt = 1;
   const auto killed = [&](std::size_t step) {
-    CopyFolder(dir_.Path(), original);
-    const ProcessResult run = RunBinary({"add-manufacturer", original.string(), "Kit Werke"},
-                                        "VEHIQUO_TEST_EXIT_AT_STEP", step, scratch.Path());
+    const auto reset = [&] { CopyFolder(dir_.Path(), original); };
+    reset();
+    const ProcessResult run = RunStep(
+        [&] {
+          return RunBinary({"add-manufacturer", original.string(), "Kit Werke"}, "VEHIQUO_TEST_EXIT_AT_STEP", step,
+                           scratch.Path());
+        },
+        reset);
     return run.code == FileLayer::kSimulatedCrashExitCode;
   };
   // Killed once the menu has been replaced: undoing it needs the journal.
