@@ -11,10 +11,12 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QTableView>
 #include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -62,6 +64,31 @@ constexpr int kClientHeight = 452 + kTopRowHeight - 78;
 QString FromPath(const fs::path& path) {
   return QString::fromStdU16String(path.u16string());
 }
+
+// A grid that watches its model only while shown: a view keeps a header section per row
+// even when hidden, half a million for the text table at scale, rebuilt at every load.
+class ModelWhileShown final : public QObject {
+ public:
+  ModelWhileShown(QTableView* grid, QAbstractItemModel* model, std::function<void()> setUp)
+      : QObject(grid), grid_(grid), model_(model), setUp_(std::move(setUp)) {
+    grid->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show && grid_->model() != model_) {
+      grid_->setModel(model_);
+      setUp_();
+    } else if (event->type() == QEvent::Hide) {
+      grid_->setModel(nullptr);
+    }
+    return false;
+  }
+
+ private:
+  QTableView* grid_;
+  QAbstractItemModel* model_;
+  std::function<void()> setUp_;
+};
 
 }  // namespace
 
@@ -197,9 +224,10 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
 
   // The text table is held in a grid that is never shown.
   TextRows = new TextRowsModel(this);
-  StringGrid2 = GridView(client, QStringLiteral("StringGrid2"), TextRows);
+  StringGrid2 = GridView(client, QStringLiteral("StringGrid2"), nullptr);
   StringGrid2->setGeometry(16, modeTop, 609, 100);
   StringGrid2->hide();
+  new ModelWhileShown(StringGrid2, TextRows, [this] { SetupGrid(StringGrid2, 55); });
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -495,7 +523,6 @@ void TForm1::FillFromData(const GameData& loaded) {
     return QStringList{QString::number(row + 1), QString::number(entry.Id),
                        GameText(std::string(entry.Text))};
   });
-  SetupGrid(StringGrid2, 55);
   const CodePage page = CodePageForSuffix(loaded.TextDbSuffix);
   CarNames->SetNames(loaded.Cars, page);
   VehicleNames->SetNames(loaded.VehicleNames, page);

@@ -1,7 +1,6 @@
 #include "app/widgets.h"
 
 #include <algorithm>
-#include <map>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -184,24 +183,41 @@ void PressButtonsWithEnter(QWidget* root) {
       button->installEventFilter(filter);
 }
 
-void FitPopupsToItems(const QList<QComboBox*>& lists) {
-  std::map<std::pair<const QAbstractItemModel*, QString>, int> measured;  // by model and font
-  for (QComboBox* list : lists) {
-    const QFontMetrics metrics = list->view()->fontMetrics();
-    int longest = 0;
-    if (const auto* names = qobject_cast<const NameListModel*>(list->model())) {
-      const auto key = std::pair{list->model(), list->view()->font().key()};
-      const auto known = measured.find(key);
-      longest = known != measured.end() ? known->second : measured[key] = WidestName(*names, metrics);
-    } else {
-      for (int i = 0; i < list->count(); ++i)
-        longest = std::max(longest, metrics.horizontalAdvance(list->itemText(i)));
-    }
-    // The item's margins and the scroll bar beside a long list.
-    const int extra = 4 * metrics.averageCharWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    list->view()->setMinimumWidth(std::max(list->view()->minimumWidth(), longest + extra));
-    list->view()->setTextElideMode(Qt::ElideRight);
+FittingComboBox::FittingComboBox(QWidget* parent) : QComboBox(parent) {
+}
+
+void FittingComboBox::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitted_ = false;
+  QComboBox::changeEvent(event);
+}
+
+void FittingComboBox::showPopup() {
+  if (measured_ != model()) {
+    measured_ = model();
+    fitted_ = false;
+    const auto changed = [this] { fitted_ = false; };
+    QAbstractItemModel* items = model();
+    // A model left behind may still signal; it only costs a measurement.
+    connect(items, &QAbstractItemModel::modelReset, this, changed);
+    connect(items, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(items, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(items, &QAbstractItemModel::dataChanged, this, changed);
+    connect(items, &QAbstractItemModel::layoutChanged, this, changed);
   }
+  if (!fitted_) {
+    const QFontMetrics metrics = view()->fontMetrics();
+    int longest = 0;
+    if (const auto* names = qobject_cast<const NameListModel*>(model()))
+      longest = WidestName(*names, metrics);
+    else
+      for (int i = 0; i < count(); ++i) longest = std::max(longest, metrics.horizontalAdvance(itemText(i)));
+    // The item's margins and the scroll bar beside a long list.
+    const int extra = 4 * metrics.averageCharWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    view()->setMinimumWidth(std::max(view()->minimumWidth(), longest + extra));
+    view()->setTextElideMode(Qt::ElideRight);
+    fitted_ = true;
+  }
+  QComboBox::showPopup();
 }
 
 }  // namespace vehiquo::app

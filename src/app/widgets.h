@@ -4,7 +4,9 @@
 // a folder field, and a table model of text rows for the grids.
 
 #include <QAbstractTableModel>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -12,7 +14,6 @@
 
 #include <functional>
 
-class QComboBox;
 class QLabel;
 class QRadioButton;
 class QTableView;
@@ -101,9 +102,23 @@ void UncheckRadio(QRadioButton* button);
 // players expect it of every button, not only of a dialog's default one.
 void PressButtonsWithEnter(QWidget* root);
 
-// Opens a list's popup as wide as its longest item, so that no name is cut (the closed
-// field may elide it). A list of the game's names is measured without a walk over all,
-// and lists that show one model in one font measure it once.
-void FitPopupsToItems(const QList<QComboBox*>& lists);
+// A drop-down whose popup opens as wide as its longest item, so that no name is cut (the
+// closed field may elide it). It measures when it opens, and again only after its items
+// or fonts changed: a load fills lists of every car that may never be opened. A list of
+// the game's names is measured without a walk over all.
+class FittingComboBox final : public QComboBox {
+ public:
+  explicit FittingComboBox(QWidget* parent);
+  void showPopup() override;
+  // To be measured again when it next opens; its fonts or texts changed.
+  void Refit() { fitted_ = false; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  QPointer<QAbstractItemModel> measured_;
+  bool fitted_ = false;
+};
 
 }  // namespace vehiquo::app

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -17,6 +18,7 @@
 
 #include "app/namelist.h"
 #include "app/panels/deletecarpanel.h"
+#include "app/widgets.h"
 #include "core/format/codepage.h"
 #include "support/gamefixture.h"
 #include "windowfixture.h"
@@ -155,6 +157,33 @@ TEST(NameList, TheWidestNameOfALongListIsFoundWithoutMeasuringEach) {
   model.Clear();
   EXPECT_EQ(model.rowCount(), 0);
   EXPECT_EQ(app::WidestName(model, metrics), 0);
+}
+
+// A list measures its names when it opens, and again after they changed: a reload with a
+// longer name must not open as narrow as before.
+TEST(NameList, AListOpensAsWideAsItsNamesAfterTheyChanged) {
+  app::NameListModel model;
+  app::FittingComboBox list(nullptr);
+  app::ShowNames(&list, &model);
+  const std::vector<std::string> shortNames(40, "Car");
+  const std::vector<std::string> longNames = [&] {
+    std::vector<std::string> names = shortNames;
+    names[33] = std::string(60, 'W');
+    return names;
+  }();
+  const auto widest = [&] {
+    int width = 0;
+    for (int row = 0; row < model.rowCount(); ++row)
+      width = std::max(width, list.view()->fontMetrics().horizontalAdvance(model.Name(row)));
+    return width;
+  };
+  for (const std::vector<std::string>* names : {&shortNames, &longNames}) {
+    model.SetNames(*names, CodePage::Windows1252);
+    list.showPopup();
+    EXPECT_GE(list.view()->minimumWidth(), widest()) << names->size();
+    list.hidePopup();
+  }
+  EXPECT_GT(widest(), list.view()->fontMetrics().horizontalAdvance(QStringLiteral("Car")) * 10);
 }
 
 }  // namespace

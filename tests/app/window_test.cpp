@@ -131,6 +131,15 @@ TEST_F(LoadedWindow, LoadFillsEveryListAndEntersTheLoadedState) {
   Find<QPushButton>("Button26")->click();
   EXPECT_EQ(Find<QComboBox>("ComboBox4")->count(), static_cast<int>(game.Cars.size()));
   EXPECT_EQ(Cars().rowCount(), static_cast<int>(game.Cars.size()));
+  // The text grid, never shown, shows every text once it is.
+  auto* texts = Find<QTableView>("StringGrid2");
+  EXPECT_EQ(texts->model(), nullptr);
+  texts->show();
+  ASSERT_NE(texts->model(), nullptr);
+  EXPECT_EQ(texts->model()->rowCount(), static_cast<int>(game.Texts.Entries.size()));
+  EXPECT_FALSE(texts->isColumnHidden(1));  // set up as shown: the id column has its width
+  texts->hide();
+  EXPECT_EQ(texts->model(), nullptr);
 }
 
 TEST_F(LoadedWindow, FailedLoadNamesTheFileInTheCurrentLanguage) {
@@ -400,8 +409,8 @@ TEST(Layout, WheelListsShowTheirItemsWhole) {
         longest = std::max(longest, text);
         EXPECT_LE(text, field.width()) << list->itemText(i).toStdString();
       }
-      EXPECT_GE(list->view()->minimumWidth(), longest);
       list->showPopup();
+      EXPECT_GE(list->view()->minimumWidth(), longest);
       EXPECT_GE(list->view()->viewport()->width(), longest);
       list->hidePopup();
       EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
@@ -421,8 +430,10 @@ TEST_F(LoadedWindow, EveryListOpensWideEnoughForItsLongestItem) {
       int longest = 0;
       for (int i = 0; i < list->count(); ++i)
         longest = std::max(longest, list->view()->fontMetrics().horizontalAdvance(list->itemText(i)));
+      list->showPopup();
       EXPECT_GE(list->view()->minimumWidth(), longest);
       EXPECT_NE(list->view()->textElideMode(), Qt::ElideMiddle);
+      list->hidePopup();
     }
   }
 }

@@ -52,11 +52,13 @@ struct Window {
   // Shows the window, which runs start-up; from here on a model of the window's grids
   // that breaks its contract ends the test run.
   app::TForm1& Show() {
-    for (QTableView* grid : form->findChildren<QTableView*>()) {
-      QAbstractItemModel* model = grid->model();
+    // The text grid, never shown, holds no model; its rows are tested all the same.
+    QList<QAbstractItemModel*> models = {form->TextRows};
+    for (QTableView* grid : form->findChildren<QTableView*>())
+      if (grid->model() != nullptr) models.append(grid->model());
+    for (QAbstractItemModel* model : models)
       if (!model->findChild<QAbstractItemModelTester*>())
         new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::Fatal, model);
-    }
     form->show();
     return *form;
   }

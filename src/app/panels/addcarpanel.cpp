@@ -36,7 +36,7 @@ QString FromPath(const std::filesystem::path& path) {
 }
 
 QComboBox* List(QWidget* parent, const QString& name, int x, int y, int w, int visibleItems) {
-  auto* list = Named<QComboBox>(parent, name);
+  auto* list = Named<FittingComboBox>(parent, name);
   list->setEditable(false);
   list->setMaxVisibleItems(visibleItems);
   // Some styles open the list over the whole screen unless told to keep to these lines.
@@ -422,7 +422,6 @@ void AddCarPanel::SetGame(const GameData& game, CodePage codePage, std::optional
   ComboBox1->clear();
   for (const ManufacturerEntry& maker : game.Manufacturers.Entries)
     ComboBox1->addItem(QString::fromStdString(ToUtf8(maker.Name, codePage)));
-  FitPopupsToItems({ComboBox1, ComboBox3, ComboBox4, ComboBox5, ComboBox8});
   quiet_ = false;
   const bool backups = draft_.Backups;
   draft_ = FreshDraft(lists_);
@@ -470,8 +469,8 @@ void AddCarPanel::ApplyLanguage(const LanguageTexts& texts) {
   textureFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog4"));
   previewFilter_ = texts.DialogFilters.value(QStringLiteral("OpenDialog5"));
   FitWheelLists();
-  // After the wheel lists' own fit: a popup may draw in another font than its field.
-  FitPopupsToItems(findChildren<QComboBox*>());
+  // A popup may draw in another font than its field, and the texts are new.
+  for (FittingComboBox* list : findChildren<FittingComboBox*>()) list->Refit();
   // The right edge stays at 397, before its field; a wider font takes room to the left.
   const int right = texts.Label6Left + texts.Label6Width;
   const int width = std::max(texts.Label6Width, Label6->fontMetrics().horizontalAdvance(Label6->text()) + 4);
