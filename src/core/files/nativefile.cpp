@@ -720,7 +720,15 @@ void AdviseLargeFill([[maybe_unused]] void* at, [[maybe_unused]] std::size_t siz
   const auto start = reinterpret_cast<std::uintptr_t>(at);
   const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
   const std::uintptr_t end = (start + size) & ~(kPage - 1);
-  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  if (end <= first) return;
+  ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  // The pages are all about to be written: made in one call rather than one fault each,
+  // which matters where the range is not aligned to large pages and in a virtual machine,
+  // where a fault costs several microseconds. Older kernels refuse it, and then the
+  // faults come as before.
+  ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#endif
 #endif
 }
 
