@@ -368,7 +368,7 @@ std::string Model4ds(const std::vector<DemoMaterial>& materials, SplitMix64& rng
                                 (m.Environment.empty() ? 0U : kModelEnvironment) |
                                 (m.Alpha.empty() ? 0U : kModelAlpha) | (m.Animated ? kModelAnimated : 0U);
     model += UInt32ToBytes(flags);
-    for (int c = 0; c < 10; ++c) model += FloatToBytes(static_cast<float>(rng.Below(256)) / 255.0F);
+    for (int c = 0; c < 9; ++c) model += FloatToBytes(static_cast<float>(rng.Below(256)) / 255.0F);
     model += FloatToBytes(1.0F);  // opacity
     if (!m.Environment.empty()) model += FloatToBytes(0.5F) + name(m.Environment);
     model += name(m.Diffuse);

@@ -7,8 +7,6 @@
 #include <random>
 #include <stdexcept>
 
-#include "core/format/model.h"
-
 namespace vehiquo::testing {
 
 namespace {
@@ -63,10 +61,13 @@ std::string ModelFile(std::string_view meshes, const std::vector<std::string>& t
   auto u16 = [](std::size_t v) {
     return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
   };
-  std::string bytes(kModelSignature);
-  bytes += u16(kModelVersion) + std::string(8, '\0') + u16(textures.size());
+  // Written from the documented layout, not the reader's constants: signature, version 29,
+  // time stamp, material count; per material the flags and ten floats (44 bytes), then the
+  // diffuse name.
+  std::string bytes("4DS\0", 4);
+  bytes += u16(29) + std::string(8, '\0') + u16(textures.size());
   for (const std::string& name : textures)
-    bytes += std::string(kModelMaterialFixedSize, '\0') + static_cast<char>(name.size()) + name;
+    bytes += std::string(4 + 10 * 4, '\0') + static_cast<char>(name.size()) + name;
   return bytes + std::string(meshes);
 }
 

@@ -7,7 +7,7 @@
 //   4    u16 format version (kModelVersion)
 //   6    u64 time stamp
 //   14   u16 material count M, then M materials:
-//          u32 flags, 10 x f32 colours and opacity
+//          u32 flags, 3 x 3 f32 colours (ambient, diffuse, emission), f32 opacity
 //          [flags & kModelEnvironment]  f32 strength, u8 length + environment texture name
 //          u8 length + diffuse texture name (length 0: none)
 //          [flags & kModelAlpha]        u8 length + alpha texture name
@@ -28,7 +28,9 @@ inline constexpr std::uint16_t kModelVersion = 29;
 inline constexpr std::size_t kModelVersionOffset = 4;
 inline constexpr std::size_t kModelMaterialCountOffset = 14;
 inline constexpr std::size_t kModelFirstMaterialOffset = 16;
-inline constexpr std::size_t kModelMaterialFixedSize = 4 + 11 * 4;  // flags, colours, opacity
+// The flags, then three colours of three floats each (ambient, diffuse, emission) and the
+// opacity: ten floats.
+inline constexpr std::size_t kModelMaterialFixedSize = 4 + 10 * 4;
 inline constexpr std::size_t kModelAnimationSize = 18;
 
 inline constexpr std::uint32_t kModelEnvironment = 0x00080000;

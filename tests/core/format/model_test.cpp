@@ -19,6 +19,11 @@ namespace {
 
 using namespace std::string_literals;
 
+// The flag bits that add fields, as the format documents them.
+constexpr std::uint32_t kEnvironmentBit = 0x00080000;
+constexpr std::uint32_t kAlphaBit = 0x40000000;
+constexpr std::uint32_t kAnimatedBit = 0x04000000;
+
 struct Material {
   std::uint32_t Flags = 0;
   std::string Environment;
@@ -38,30 +43,39 @@ std::string U16(unsigned value) {
   return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
 }
 
+std::string U32(std::uint32_t value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+          static_cast<char>((value >> 16) & 0xFF), static_cast<char>(value >> 24)};
+}
+
 Built Model(const std::vector<Material>& materials, unsigned count) {
   Built b;
   std::string& s = b.Bytes;
   s = "4DS\0"s + U16(29) + "\x11\x22\x33\x44\x55\x66\x77\x88"s + U16(count);
   for (const Material& m : materials) {
     b.MaterialAt.push_back(s.size());
-    s += UInt32ToBytes(m.Flags) + std::string(40, '\x3F') + FloatToBytes(1.0F);
+    s += U32(m.Flags);
+    s += "\x00\x00\x00\x3F"s + "\x00\x00\x00\x3F"s + "\x00\x00\x00\x3F"s;  // ambient 0.5
+    s += "\x00\x00\x80\x3E"s + "\x00\x00\x80\x3E"s + "\x00\x00\x80\x3E"s;  // diffuse 0.25
+    s += "\x00\x00\x00\x00"s + "\x00\x00\x00\x00"s + "\x00\x00\x00\x00"s;  // emission 0
+    s += "\x00\x00\x80\x3F"s;                                              // opacity 1
     b.EnvironmentAt.push_back(0);
-    if ((m.Flags & kModelEnvironment) != 0) {
-      s += FloatToBytes(0.25F);
+    if ((m.Flags & kEnvironmentBit) != 0) {
+      s += "\x00\x00\x80\x3E"s;  // strength
       b.EnvironmentAt.back() = s.size();
       s += static_cast<char>(m.Environment.size()) + m.Environment;
     }
     b.DiffuseAt.push_back(s.size());
     s += static_cast<char>(m.Diffuse.size()) + m.Diffuse;
     b.AlphaAt.push_back(0);
-    if ((m.Flags & kModelAlpha) != 0) {
+    if ((m.Flags & kAlphaBit) != 0) {
       b.AlphaAt.back() = s.size();
       s += static_cast<char>(m.Alpha.size()) + m.Alpha;
     }
     b.AnimationAt.push_back(0);
-    if ((m.Flags & kModelAnimated) != 0) {
+    if ((m.Flags & kAnimatedBit) != 0) {
       b.AnimationAt.back() = s.size();
-      s += std::string(18, '\x07');
+      s += U32(4) + U16(0) + U32(100) + U32(0) + U32(0);  // frames, ?, period, ?, ?
     }
   }
   b.End = s.size();
@@ -74,13 +88,13 @@ Built Model(const std::vector<Material>& materials, unsigned count) {
 constexpr std::uint32_t kOtherBits = 0x00800000 | 0x20000000 | 0x10000000 | 0x1;
 
 const std::vector<Material> kMaterials = {
-    {kModelEnvironment | kOtherBits, "ENV2.BMP", "MOTORKA01.BMP", ""},
-    {kModelAlpha, "", "2CLGL+.BMP", "2CLGL+A.BMP"},
-    {kModelAnimated, "", "BLINK00.BMP", ""},
-    {0, "", "", ""},                                         // untextured
-    {0, "", "env2.bmp", ""},                                 // the environment map, as a diffuse texture
-    {kModelAnimated | kOtherBits, "", "motorka01.bmp", ""},  // seen before, now animated
-    {0, "", "CAF\xC9.BMP", ""},                              // code page bytes stay as they are
+    {kEnvironmentBit | kOtherBits, "ENV2.BMP", "MOTORKA01.BMP", ""},
+    {kAlphaBit, "", "2CLGL+.BMP", "2CLGL+A.BMP"},
+    {kAnimatedBit, "", "BLINK00.BMP", ""},
+    {0, "", "", ""},                                       // untextured
+    {0, "", "env2.bmp", ""},                               // the environment map, as a diffuse texture
+    {kAnimatedBit | kOtherBits, "", "motorka01.bmp", ""},  // seen before, now animated
+    {0, "", "CAF\xC9.BMP", ""},                            // code page bytes stay as they are
 };
 
 Built Good() {
@@ -104,6 +118,61 @@ TEST(ReadModelTextures, ListsEachNameOncePerKindWithWhetherItIsAnimated) {
                                                     "BLINK00.BMP", "CAF\xC9.BMP"}));
   // Only A to Z fold, as the game compares names.
   EXPECT_EQ(read.Textures[6].Key(), "caf\xC9.bmp");
+}
+
+// One material of each shape, every byte spelled out from the documented layout: the
+// header (16 bytes), the material's 44 fixed bytes, its optional parts, then the mesh count
+// and the first mesh's type as a real file goes on. The reader must stop on the mesh count.
+TEST(ReadModelTextures, ReadsEachShapeOfMaterialAsTheLayoutGivesIt) {
+  const std::string header = "4DS\0"s + "\x1D\x00"s + "\x01\x02\x03\x04\x05\x06\x07\x08"s + "\x01\x00"s;
+  const std::string colours =
+      "\x00\x00\x00\x3F\x00\x00\x00\x3F\x00\x00\x00\x3F"s  // ambient
+      "\x00\x00\x80\x3F\x00\x00\x80\x3F\x00\x00\x80\x3F"s  // diffuse
+      "\xCD\xCC\x4C\x3E\xCD\xCC\x4C\x3E\xCD\xCC\x4C\x3E"s  // emission
+      "\x00\x00\x80\x3F"s;                                 // opacity
+  ASSERT_EQ(colours.size(), 40U);
+  const std::string meshes = "\x03\x00"s + "\x01"s + "\x00\x00\x00\x00\x00"s;
+  using enum TextureKind;
+  struct Case {
+    const char* name;
+    std::string material;  // from the flags to the last optional part
+    std::size_t end;       // worked out by hand
+    std::vector<ModelTexture> textures;
+  };
+  const Case cases[] = {
+      {"none of the optional parts",
+       "\x00\x00\x80\x00"s + colours + "\x0A"s + "BODY01.BMP",
+       16 + 44 + 1 + 10,
+       {{"BODY01.BMP", Diffuse, false, 1}}},
+      {"an empty diffuse name", "\x00\x00\x00\x00"s + colours + "\x00"s, 16 + 44 + 1, {}},
+      {"an environment map",
+       "\x00\x00\x08\x00"s + colours + "\x00\x00\x00\x3F"s + "\x08"s + "ENV2.BMP" + "\x0D"s + "MOTORKA01.BMP",
+       16 + 44 + 4 + 1 + 8 + 1 + 13,
+       {{"ENV2.BMP", Environment, false, 1}, {"MOTORKA01.BMP", Diffuse, false, 1}}},
+      {"an alpha texture",
+       "\x00\x00\x00\x40"s + colours + "\x0A"s + "2CLGL+.BMP" + "\x0B"s + "2CLGL+A.BMP",
+       16 + 44 + 1 + 10 + 1 + 11,
+       {{"2CLGL+.BMP", Diffuse, false, 1}, {"2CLGL+A.BMP", Alpha, false, 1}}},
+      {"an animated diffuse texture",
+       "\x00\x00\x00\x04"s + colours + "\x0B"s + "BLINK00.BMP" + "\x04\x00\x00\x00"s + "\x00\x00"s +
+           "\x64\x00\x00\x00"s + "\x00\x00\x00\x00"s + "\x00\x00\x00\x00"s,
+       16 + 44 + 1 + 11 + 18,
+       {{"BLINK00.BMP", Diffuse, true, 1}}},
+      {"all three and other bits",
+       "\x01\x00\x88\x44"s + colours + "\x00\x00\x80\x3E"s + "\x07"s + "ENV.BMP" + "\x05"s + "A.BMP" +
+           "\x06"s + "AA.BMP" + std::string(18, '\x09'),
+       16 + 44 + 4 + 1 + 7 + 1 + 5 + 1 + 6 + 18,
+       {{"ENV.BMP", Environment, false, 1}, {"A.BMP", Diffuse, true, 1}, {"AA.BMP", Alpha, false, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = header + c.material + meshes;
+    ASSERT_EQ(header.size() + c.material.size(), c.end);
+    const ModelTextures read = ReadModelTextures(bytes, "models/car00.4ds");
+    EXPECT_EQ(read.Materials, 1);
+    EXPECT_EQ(read.MaterialsEnd, c.end);
+    EXPECT_EQ(read.Textures, c.textures);
+  }
 }
 
 TEST(ReadModelTextures, ReadsNothingPastTheMaterials) {
@@ -153,10 +222,10 @@ TEST(ReadModelTextures, RefusesADamagedModelNamingTheFaultAndItsOffset) {
        {TooManyMaterials, {}, 0, kMaxModelMaterials + 1, kMaxModelMaterials, 14}},
       {"a material more than there are",
        with([](std::string& b) { b.replace(14, 2, U16(8)); }),
-       {PartOutside, P::ModelMaterial, 8, 48, size, at(good.End)}},
+       {PartOutside, P::ModelMaterial, 8, 44, size, at(good.End)}},
       {"material cut",
-       cut(good.MaterialAt[1] + 47),
-       {PartOutside, P::ModelMaterial, 2, 48, at(good.MaterialAt[1] + 47), at(good.MaterialAt[1])}},
+       cut(good.MaterialAt[1] + 43),
+       {PartOutside, P::ModelMaterial, 2, 44, at(good.MaterialAt[1] + 43), at(good.MaterialAt[1])}},
       {"environment strength cut",
        cut(good.EnvironmentAt[0] - 1),
        {PartOutside, P::ModelMaterial, 1, 4, at(good.EnvironmentAt[0] - 1), at(good.EnvironmentAt[0] - 4)}},
