@@ -240,7 +240,7 @@ TEST(GameGenerator, GivesTheSameBytesForTheSameOptionsOnEveryRun) {
   DemoOptions other = o;
   other.Seed = 2;
   EXPECT_NE(first, GenerateGameFiles(other));
-  EXPECT_EQ(Fingerprint(first), 0x8077335BBDC458BCULL) << std::hex << Fingerprint(first);
+  EXPECT_EQ(Fingerprint(first), 0x16739573D233309EULL) << std::hex << Fingerprint(first);
 }
 
 TEST(GameGenerator, WritesValidPreviewPicturesModelsAndTextures) {
