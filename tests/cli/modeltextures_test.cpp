@@ -28,11 +28,11 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-// One untextured-but-for-its-diffuse material per name.
+// One untextured-but-for-its-diffuse material per name: the flags, ten floats, the name.
 std::string ModelNaming(const std::vector<std::string>& names) {
   std::string bytes = "4DS\0\x1D\0"s + std::string(8, '\0') + static_cast<char>(names.size()) + '\0';
   for (const std::string& name : names)
-    bytes += UInt32ToBytes(0) + std::string(44, '\0') + static_cast<char>(name.size()) + name;
+    bytes += UInt32ToBytes(0) + std::string(40, '\0') + static_cast<char>(name.size()) + name;
   return bytes + "\0\0"s;
 }
 
