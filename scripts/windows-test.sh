@@ -100,16 +100,17 @@ scenario_folder="$build/scenario"
 rm -rf "$scenario_folder"
 mkdir -p "$scenario_folder/kitcar/models" "$scenario_folder/kitcar/maps"
 kit="$scenario_folder/kitcar"
-# model4ds TEXTURE...: a model file whose materials name these textures, one each.
+# model4ds TEXTURE...: a model file whose materials name these textures, one each: the
+# flags and ten floats (44 bytes), the name; then one visual mesh as a real model goes on.
 model4ds() {
   printf '4DS\0\x1d\0\0\0\0\0\0\0\0\0'
   printf "\\x$(printf %02x $#)\\0"
   local name
   for name in "$@"; do
-    head -c 48 /dev/zero
+    head -c 44 /dev/zero
     printf "\\x$(printf %02x ${#name})%s" "$name"
   done
-  printf '\0\0'
+  printf '\x01\0\x01'
 }
 model4ds KITROAD_RED.BMP KITROAD_TYRE.BMP KITROAD_GLASS.BMP >"$kit/models/kitroad_red.4ds"
 model4ds KITROAD_BLUE.BMP KITROAD_TYRE.BMP KITROAD_GLASS.BMP >"$kit/models/kitroad_blue.4ds"
