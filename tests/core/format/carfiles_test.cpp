@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "core/format/bytetext.h"
@@ -31,6 +32,94 @@ std::string CarFileBytes(int r, const std::vector<std::string>& names) {
     bytes += record;
   }
   return bytes + std::string(static_cast<std::size_t>(r), '\0');
+}
+
+// Two cars in each of the four record sizes, every field spelled out from the documented
+// layout: the lead block, each record's four 32-byte names, its mask and its rest (and in
+// the encyclopedia the colour slots, 11 bytes, five colour name ids and the data text
+// id), the end block of zeros. The lead block holds no zero where the probe does not want
+// one, so only the probe byte can tell the sizes apart.
+TEST(CarFiles, ReadTheRecordsTheLayoutGives) {
+  const std::string car1 = "car_a"s + std::string(27, '\0')         // ModelName
+                           + "car_aD.i3d"s + std::string(22, '\0')  // ExplosionModelName
+                           + "shadow01"s + std::string(24, '\0')    // ShadowModelName
+                           + "Alpha"s + std::string(27, '\0')       // CarName
+                           + "\x00\x02\x00\x00"s;                   // ManufacturerMask, bit 9
+  const std::string car2 = std::string(32, 'Q')                     // a name without a zero
+                           + "car_aD.i3d"s + std::string(22, '\0')  // the same explosion
+                           + "shadow02"s + std::string(24, '\0')    // its own shadow
+                           + "AB\0C"s + std::string(28, '\0')       // an inner zero stays
+                           + "\x00\x00\x00\x80"s;                   // bit 31
+  ASSERT_EQ(car1.size(), 132U);
+  ASSERT_EQ(car2.size(), 132U);
+  // The encyclopedia's extension: colour slots, 11 bytes, colour name ids, data text id.
+  const std::string extension1 = "\x03"s + std::string(11, '\x44') + "\x59\x1B\x00\x00"s  // 7001
+                                 + "\x5A\x1B\x00\x00"s                                    // 7002
+                                 + std::string(12, '\0')                                  // three zeros
+                                 + "\x58\x1B\x00\x00"s;                                   // 7000
+  const std::string extension2 = "\x06"s + std::string(11, '\x44') + "\x01\x00\x00\x00"s +
+                                 "\x02\x00\x00\x00"s + "\x03\x00\x00\x00"s + "\x04\x00\x00\x00"s +
+                                 "\x05\x00\x00\x00"s + "\xFF\xFF\xFF\xFF"s;
+  ASSERT_EQ(extension1.size(), 36U);
+  struct Case {
+    CarFileKind kind;
+    int recordSize;
+    std::string lead;
+    std::string rest;  // of each car index record
+    std::size_t fileSize;
+  };
+  const Case cases[] = {
+      {CarFileKind::CarIndex, 164, std::string(164, 'L'), std::string(32, '\x11'), 4 * 164},
+      {CarFileKind::CarIndex, 168, std::string(164, 'L') + std::string(4, '\0'), std::string(36, '\x11'),
+       4 * 168},
+      {CarFileKind::Cyclopedia, 200, std::string(200, 'L'), std::string(32, '\x11'), 4 * 200},
+      {CarFileKind::Cyclopedia, 204, std::string(200, 'L') + std::string(4, '\0'), std::string(36, '\x11'),
+       4 * 204},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recordSize);
+    const bool index = c.kind == CarFileKind::CarIndex;
+    const std::string record1 = car1 + c.rest + (index ? "" : extension1);
+    const std::string record2 = car2 + c.rest + (index ? "" : extension2);
+    const std::string bytes =
+        c.lead + record1 + record2 + std::string(static_cast<std::size_t>(c.recordSize), '\0');
+    ASSERT_EQ(bytes.size(), c.fileSize);
+
+    const CarFile file = index ? LoadCarIndex(bytes, "f") : LoadCarCyclopedia(bytes, "f");
+    EXPECT_EQ(file.RecordSize, c.recordSize);
+    EXPECT_EQ(file.CarNames, (std::vector<std::string>{"Alpha", "AB\0C"s}));
+    EXPECT_FALSE(CarFileDamage(bytes, file.RecordSize, "f"));
+
+    const int indexSize = static_cast<int>(car1.size() + c.rest.size());
+    const CarIndexRecord parsed =
+        CarIndexRecord::Parse(record1.substr(0, static_cast<std::size_t>(indexSize)));
+    EXPECT_EQ(parsed.ModelName, "car_a"s + std::string(27, '\0'));
+    EXPECT_EQ(parsed.ExplosionModelName, "car_aD.i3d"s + std::string(22, '\0'));
+    EXPECT_EQ(parsed.ShadowModelName, "shadow01"s + std::string(24, '\0'));
+    EXPECT_EQ(parsed.CarName, "Alpha"s + std::string(27, '\0'));
+    EXPECT_EQ(parsed.ManufacturerMask, 0x200U);
+    EXPECT_EQ(parsed.Rest, c.rest);
+    EXPECT_EQ(CarIndexRecord::Parse(record2.substr(0, static_cast<std::size_t>(indexSize))).ManufacturerMask,
+              0x80000000U);
+    if (index) {
+      EXPECT_EQ(parsed.Serialize(), record1);
+      continue;
+    }
+    const CyclopediaRecord first = CyclopediaRecord::Parse(record1, indexSize);
+    EXPECT_EQ(first.Index, parsed);
+    EXPECT_EQ(first.ColourSlots, 3);
+    EXPECT_EQ(first.Unused, std::string(11, '\x44'));
+    EXPECT_EQ(first.ColourNameIds, (std::array<std::uint32_t, 5>{7001, 7002, 0, 0, 0}));
+    EXPECT_EQ(first.CarDataTextId, 7000U);
+    EXPECT_EQ(first.Serialize(), record1);
+    const CyclopediaRecord second = CyclopediaRecord::Parse(record2, indexSize);
+    EXPECT_EQ(second.ColourSlots, 6);
+    EXPECT_EQ(second.ColourNameIds, (std::array<std::uint32_t, 5>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(second.CarDataTextId, 0xFFFFFFFFU);
+    EXPECT_EQ(FindCarRecordByName(bytes, c.recordSize, "ALPHA"), static_cast<std::size_t>(c.recordSize));
+    EXPECT_EQ(FindCarRecordByName(bytes, c.recordSize, "ab\0c"s),
+              2U * static_cast<std::size_t>(c.recordSize));
+  }
 }
 
 TEST(CarFiles, ProbeByteSelectsTheRecordSize) {

@@ -35,6 +35,51 @@ TEST(TextDb, OneEntryFileLoadsAndSavesToTheSameEighteenBytes) {
   EXPECT_EQ(SaveTextDb(table), file);
 }
 
+// Three entries, every byte spelled out from the documented layout, the offsets worked
+// out by hand: the entry table ends at 8 * (3 + 1) = 32, where "Maker" begins; its zero
+// byte is at 37, so the empty text is the zero byte at 38 alone and "x\xE9" starts at 39.
+// Reading, saving and appending must all agree with these bytes, not only with each other.
+TEST(TextDb, ReadsAndWritesTheBytesTheLayoutGives) {
+  const std::string file =
+      "\x03\x00\x00\x00"s  // N = 3
+      "\x00\x00\x00\x00"s  // no meaning
+      "\x58\x1B\x00\x00"s  // entry 1: id 7000
+      "\x20\x00\x00\x00"s  //          text at 32
+      "\x59\x1B\x00\x00"s  // entry 2: id 7001
+      "\x26\x00\x00\x00"s  //          text at 38
+      "\xFF\xE0\xF5\x05"s  // entry 3: id 99999999
+      "\x27\x00\x00\x00"s  //          text at 39
+      "Maker\x00"s         // 32..37
+      "\x00"s              // 38
+      "x\xE9\x00"s;        // 39..41
+  ASSERT_EQ(file.size(), 42U);
+  const TextTable table = LoadTextDb(file, "textdb_en.def");
+  EXPECT_EQ(table.Entries, (std::vector<TextEntry>{{7000, "Maker"}, {7001, ""}, {99999999, "x\xE9"}}));
+  EXPECT_FALSE(TextDbDamage(file, "textdb_en.def"));
+  EXPECT_EQ(SaveTextDb(table), file);
+
+  // "Red" goes before the end entry with id 7002; four entries move the texts to 40.
+  const std::string appended =
+      "\x04\x00\x00\x00"s  // N = 4
+      "\x00\x00\x00\x00"s
+      "\x58\x1B\x00\x00"s
+      "\x28\x00\x00\x00"s  // 7000 at 40
+      "\x59\x1B\x00\x00"s
+      "\x2E\x00\x00\x00"s  // 7001 at 46
+      "\x5A\x1B\x00\x00"s
+      "\x2F\x00\x00\x00"s  // 7002 at 47
+      "\xFF\xE0\xF5\x05"s
+      "\x33\x00\x00\x00"s  // 99999999 at 51
+      "Maker\x00"s
+      "\x00"s
+      "Red\x00"s
+      "x\xE9\x00"s;
+  ASSERT_EQ(appended.size(), 54U);
+  const TextDbAppend append = AppendTextsToTextDb(file, table, {"Red"});
+  EXPECT_EQ(append.Ids, (std::vector<std::int32_t>{7002}));
+  EXPECT_EQ(ApplyEdits(file, append.Edits), appended);
+}
+
 TEST(TextDb, RoundTripKeepsEmptyTextsNegativeIdsAndCodePageBytes) {
   const TextTable table{{{-7, "first"},
                          {12, ""},

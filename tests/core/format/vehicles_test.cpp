@@ -36,6 +36,38 @@ std::string CarIndex(const std::vector<std::pair<std::string, std::string>>& car
   return bytes + std::string(164, '\0');
 }
 
+// Two records spelled out from the documented layout: 4 bytes without meaning, the count,
+// then each record's BodyLength and its body (the 32-byte name first). The second record
+// starts at 8 + 4 + 600 = 612, its name at 616; the file ends with it at 656. Each vehicle
+// shows the name of the car in a car index (written out too, 164-byte records) whose model
+// name is its own in other letter case.
+TEST(LoadVehicleNames, ReadsTheRecordsTheLayoutGives) {
+  const std::string file =
+      "\x12\x34\x56\x78"s                     // no meaning
+      "\x02\x00\x00\x00"s                     // V = 2
+      "\x58\x02\x00\x00"s                     // record 1: L = 600
+      + "car_a"s + std::string(27, '\0')      //   its name
+      + std::string(568, '\x5A')              //   the rest of 600
+      + "\x28\x00\x00\x00"s                   // record 2: L = 40
+      + std::string(32, 'L')                  //   a name without a zero
+      + "\x01\x02\x03\x04\x05\x06\x07\x08"s;  //   the rest of 40
+  ASSERT_EQ(file.size(), 656U);
+  const auto vehicles = LoadVehicleNames(file, "vehicles.bin");
+  EXPECT_EQ(vehicles, (std::vector<VehicleRecord>{{8, 600, "car_a"}, {612, 40, std::string(32, 'L')}}));
+  EXPECT_FALSE(VehicleListDamage(file, vehicles, "vehicles.bin"));
+
+  const std::string carIndex = std::string(164, '\x4C')            // lead block
+                               + "CAR_A"s + std::string(27, '\0')  // car 1: ModelName
+                               + std::string(64, '\0')             //   explosion, shadow
+                               + "Alpha"s + std::string(27, '\0')  //   CarName
+                               + std::string(36, '\0')             //   mask, rest
+                               + std::string(32, 'l')              // car 2: ModelName
+                               + std::string(64, '\0') + "Long"s + std::string(28, '\0') +
+                               std::string(36, '\0') + std::string(164, '\0');  // end block
+  ASSERT_EQ(carIndex.size(), 4U * 164);
+  EXPECT_EQ(ResolveVehicleNames(vehicles, carIndex, 164), (std::vector<std::string>{"Alpha", "Long"}));
+}
+
 TEST(LoadVehicleNames, WalksTheBodyLengthChain) {
   const std::string bytes =
       VehicleFile(3, Record("first", 600) + Record("second", 600) + Record("third", 32));
