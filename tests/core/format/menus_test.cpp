@@ -56,6 +56,93 @@ TextTable Names(int count) {
   return texts;
 }
 
+// Both menu files with two manufacturers, every field spelled out from the documented
+// layout; the offsets worked out by hand. The reader finds the section and the items' text
+// ids where the layout puts them, and an append writes the bytes the layout gives.
+struct MenuItemFields {
+  std::string Number, PosX, PosY, Width, TextId;
+};
+
+// An item of either file: its fields in their places, the uninterpreted bytes between
+// them, and 8 (menu.def) or 4 (.mnu) bytes at the end.
+std::string LiteralItem(const MenuItemFields& f, std::size_t endBytes) {
+  return f.Number + "\xA1\xA2\xA3\xA4"s + f.PosX + f.PosY + f.Width + "\xB1\xB2\xB3\xB4"s + f.TextId +
+         "\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8"s.substr(0, endBytes);
+}
+
+// Floats as their four bytes, little-endian.
+const std::string kZero = "\x00\x00\x00\x00"s;  // 0.0, and the number 0
+const std::string k30 = "\x00\x00\xF0\x41"s;
+const std::string k55 = "\x00\x00\x5C\x42"s;
+const std::string k80 = "\x00\x00\xA0\x42"s;
+const std::string k180 = "\x00\x00\x34\x43"s;
+const std::string k190 = "\x00\x00\x3E\x43"s;
+const std::string k200 = "\x00\x00\x48\x43"s;
+const std::string k210 = "\x00\x00\x52\x43"s;
+
+// The items of a file, before and after a manufacturer with text id 503 is appended:
+// leading 1 and 2, manufacturers, trailing 1 and 2. menu.def numbers its manufacturers
+// 101, 102; the .mnu 41, 42.
+std::string LiteralItems(std::size_t endBytes, bool appended) {
+  const std::string lead = appended ? k210 : k200;
+  const bool def = endBytes == 8;
+  std::string items = LiteralItem({"\x01\x00\x00\x00"s, kZero, kZero, lead, "\x0A\x00\x00\x00"s}, endBytes) +
+                      LiteralItem({"\x02\x00\x00\x00"s, kZero, kZero, lead, "\x0B\x00\x00\x00"s}, endBytes) +
+                      LiteralItem({def ? "\x65\x00\x00\x00"s : "\x29\x00\x00\x00"s, kZero, k30, k190,
+                                   "\xF5\x01\x00\x00"s},  // text 501
+                                  endBytes) +
+                      LiteralItem({def ? "\x66\x00\x00\x00"s : "\x2A\x00\x00\x00"s, kZero, k55, k190,
+                                   "\xF6\x01\x00\x00"s},  // text 502
+                                  endBytes);
+  if (appended)  // item 2 copied, numbered 103 (the last plus one) or 43 (the first plus two)
+    items += LiteralItem(
+        {def ? "\x67\x00\x00\x00"s : "\x2B\x00\x00\x00"s, kZero, k80, k190, "\xF7\x01\x00\x00"s}, endBytes);
+  items += LiteralItem({"\x84\x03\x00\x00"s, kZero, kZero, appended ? k190 : k180, "\x0C\x00\x00\x00"s},
+                       endBytes) +
+           LiteralItem({"\x85\x03\x00\x00"s, kZero, kZero, lead, "\x0D\x00\x00\x00"s}, endBytes);
+  return items;
+}
+
+// menu.def: "MENU", 29 sections of 16 bytes (markers at 4, 20, ..., 452), the
+// manufacturer section at P30 = 468, then one more section.
+std::string LiteralMenuDef(bool appended) {
+  std::string bytes = "MENU";
+  for (char s = 'a'; s < 'a' + 29; ++s) bytes += "pots" + std::string(12, s);
+  bytes += "pots"s + std::string(28, 'h') + LiteralItems(8, appended) + "tail"s;
+  return bytes + "pots"s + "zzzz"s;
+}
+
+// selectcarmanufacturer.mnu: 8 bytes, ItemCount, 4 bytes, the 32-byte items.
+std::string LiteralManufacturerMenu(bool appended) {
+  return "HDR0HDR1"s + (appended ? "\x07\x00\x00\x00"s : "\x06\x00\x00\x00"s) + "HDR3"s +
+         LiteralItems(4, appended);
+}
+
+TEST(ManufacturerMenus, ReadAndAppendAsTheLayoutGives) {
+  const std::string menuDef = LiteralMenuDef(false);
+  ASSERT_EQ(menuDef.size(), 468U + 4 + 28 + 6 * 36 + 4 + 8);
+  const ManufacturerSection section = FindManufacturerSection(menuDef, "menu.def");
+  EXPECT_EQ(section.P30, 468U);
+  EXPECT_EQ(section.P31, 720U);
+  const TextTable texts{{{502, "Maker Two"}, {7, "Other"}, {501, "Maker One"}, {503, "New"}}};
+  const ManufacturerList list = LoadManufacturerList(menuDef, texts, "menu.def");
+  EXPECT_EQ(list.ItemCount, 2);
+  EXPECT_EQ(list.Entries, (std::vector<ManufacturerEntry>{{1, 501, "Maker One"}, {2, 502, "Maker Two"}}));
+
+  const std::string menuDefAfter = AddManufacturerToMenuDef(menuDef, 503, "menu.def");
+  EXPECT_EQ(menuDefAfter, LiteralMenuDef(true));
+  ASSERT_EQ(menuDefAfter.size(), 764U);
+  EXPECT_EQ(LoadManufacturerList(menuDefAfter, texts, "menu.def").Entries.back(),
+            (ManufacturerEntry{3, 503, "New"}));
+
+  const std::string menu = LiteralManufacturerMenu(false);
+  ASSERT_EQ(menu.size(), 16U + 6 * 32);
+  EXPECT_EQ(CheckManufacturerMenu(menu, "selectcarmanufacturer.mnu"), 6);
+  const std::string menuAfter = AddManufacturerToManufacturerMenu(menu, 503, "selectcarmanufacturer.mnu");
+  EXPECT_EQ(menuAfter, LiteralManufacturerMenu(true));
+  ASSERT_EQ(menuAfter.size(), 16U + 7 * 32);
+}
+
 TEST(ManufacturerSection, IsBetweenThe30thAnd31stMarker) {
   const std::string bytes = MenuDef(17);
   const ManufacturerSection section = FindManufacturerSection(bytes, "menu.def");
