@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <tuple>
+
 #include "core/format/errors.h"
 #include "core/format/sha256.h"
 #include "support/tempdir.h"
@@ -11,6 +15,44 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TempDir;
+using namespace std::string_literals;
+
+// A set written out as its header documents it, each line its own literal: the paths
+// relative to the game folder (a tab escaped as \t), hashes as 64 lower-case hex digits,
+// a table's size in decimal; the entries keep their order.
+TEST(BackupSet, ReadsAndWritesTheLinesItsLayoutGives) {
+  const std::string hashA = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  const std::string hashB = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+  const std::string hashC = "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824";
+  const std::string text = "vehiquo backup set 1\n"s + "run\t20260101T000000Z-0badf00d\n" +
+                           "made\t2026-01-01T00:00:00Z\n" + "table\ttables/carindex.def\t" + hashA +
+                           "\t656\n" + "table\ttables/vehicles.bin\t" + hashB + "\t4294967296\n" +
+                           "created\tmaps/tab\\tname.bmp\t" + hashA + "\n" + "replaced\tmaps/car07.bmp\t" +
+                           hashB + "\t" + hashC + "\n" + "removed\tmodels/old00.4ds\t" + hashC + "\n" +
+                           "renamed\tmaps/car09.bmp\tmaps/car08.bmp\n";
+  const fs::path game = "/games/Vantrel";
+  const BackupSet read = ParseBackupSet(text, "vehiquo.vqb", game);
+  EXPECT_EQ(read.Run, "20260101T000000Z-0badf00d");
+  EXPECT_EQ(read.Made, "2026-01-01T00:00:00Z");
+  ASSERT_EQ(read.Tables.size(), 2U);
+  EXPECT_EQ(std::tie(read.Tables[0].Table, read.Tables[0].Sha256, read.Tables[0].Size),
+            std::tuple(game / "tables/carindex.def", hashA, std::uintmax_t{656}));
+  EXPECT_EQ(std::tie(read.Tables[1].Table, read.Tables[1].Sha256, read.Tables[1].Size),
+            std::tuple(game / "tables/vehicles.bin", hashB, std::uintmax_t{4294967296}));
+  ASSERT_EQ(read.Files.size(), 4U);
+  const auto file = [&](std::size_t k) {
+    const BackupSetFile& f = read.Files[k];
+    return std::tie(f.Kind, f.Target, f.Source, f.Written, f.Kept);
+  };
+  using enum BackupSetFileKind;
+  const fs::path none;
+  const std::string nothing;
+  EXPECT_EQ(file(0), std::tuple(Created, game / "maps/tab\tname.bmp", none, hashA, nothing));
+  EXPECT_EQ(file(1), std::tuple(Replaced, game / "maps/car07.bmp", none, hashB, hashC));
+  EXPECT_EQ(file(2), std::tuple(Removed, game / "models/old00.4ds", none, nothing, hashC));
+  EXPECT_EQ(file(3), std::tuple(Renamed, game / "maps/car08.bmp", game / "maps/car09.bmp", nothing, nothing));
+  EXPECT_EQ(SerializeBackupSet(read, game), text);
+}
 
 TEST(BackupSet, KeepsItsEntriesInOrderWithPathsBelowTheGameFolder) {
   const TempDir dir;

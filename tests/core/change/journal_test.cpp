@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "core/format/errors.h"
 #include "support/tempdir.h"
 
@@ -10,6 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TempDir;
+using namespace std::string_literals;
 
 Journal Sample(const fs::path& folder) {
   Journal journal = NewJournal(folder);
@@ -21,6 +27,60 @@ Journal Sample(const fs::path& folder) {
   journal.Hashes = {{folder / "tables/carindex.def", {std::string(64, 'a'), std::string(64, 'b')}},
                     {folder / "maps/car07.bmp", {std::string(64, 'c')}}};
   return journal;
+}
+
+// A journal written out as its header documents it, each line its own literal: the
+// folder's absolute path, then the paths relative to it, a tab escaped as \t.
+TEST(Journal, ReadsAndWritesTheLinesItsLayoutGives) {
+  const std::string hashA = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  const std::string hashB = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+  const std::string text =
+      "vehiquo journal 3\n"s + "folder\t/games/Vantrel\n" + "state\tactive\n" +
+      "table\ttables/carindex.def\n" + "table\ttables/textdb_en.def\n" + "created\tmodels/car_a00.4ds\n" +
+      "replaced\tmaps/tab\\tname.bmp\n" + "removed\tmodels/old00.4ds\n" +
+      "renamed\tmaps/car09.bmp\tmaps/car08.bmp\n" + "hash\ttables/carindex.def\t" + hashA + "\t" + hashB +
+      "\n" + "hash\tmodels/car_a00.4ds\t" + hashB + "\n" + "backupset\t20260101T000000Z-0badf00d\n";
+  const Journal read = ParseJournal(text, "vehiquo.vqj");
+  EXPECT_EQ(read.Version, 3);
+  EXPECT_EQ(read.Identity, "/games/Vantrel");
+  EXPECT_EQ(read.State, JournalState::Active);
+  EXPECT_EQ(read.Tables, (std::vector<fs::path>{"tables/carindex.def", "tables/textdb_en.def"}));
+  ASSERT_EQ(read.Steps.size(), 4U);
+  const auto step = [&](std::size_t k) {
+    const JournalEntry& e = read.Steps[k];
+    return std::tuple(e.Kind, e.Replaced, e.Source.generic_string(), e.Target.generic_string());
+  };
+  EXPECT_EQ(step(0), std::tuple(FileStepKind::Install, false, ""s, "models/car_a00.4ds"s));
+  EXPECT_EQ(step(1), std::tuple(FileStepKind::Install, true, ""s, "maps/tab\tname.bmp"s));
+  EXPECT_EQ(step(2), std::tuple(FileStepKind::Remove, false, ""s, "models/old00.4ds"s));
+  EXPECT_EQ(step(3), std::tuple(FileStepKind::Rename, false, "maps/car09.bmp"s, "maps/car08.bmp"s));
+  ASSERT_EQ(read.Hashes.size(), 2U);
+  EXPECT_EQ(read.Hashes[0].File, "tables/carindex.def");
+  EXPECT_EQ(read.Hashes[0].Hashes, (std::vector<std::string>{hashA, hashB}));
+  EXPECT_EQ(read.Hashes[1].File, "models/car_a00.4ds");
+  EXPECT_EQ(read.Hashes[1].Hashes, (std::vector<std::string>{hashB}));
+  EXPECT_EQ(read.BackupSet, "20260101T000000Z-0badf00d");
+
+  // The same journal as the program holds it, paths below its folder, writes these lines.
+  const fs::path root = "/games/Vantrel";
+  Journal held{.Root = root, .Identity = root, .State = JournalState::Active};
+  held.Tables = {root / "tables/carindex.def", root / "tables/textdb_en.def"};
+  held.Steps = {{FileStepKind::Install, false, {}, root / "models/car_a00.4ds"},
+                {FileStepKind::Install, true, {}, root / "maps/tab\tname.bmp"},
+                {FileStepKind::Remove, false, {}, root / "models/old00.4ds"},
+                {FileStepKind::Rename, false, root / "maps/car09.bmp", root / "maps/car08.bmp"}};
+  held.Hashes = {{root / "tables/carindex.def", {hashA, hashB}}, {root / "models/car_a00.4ds", {hashB}}};
+  held.BackupSet = "20260101T000000Z-0badf00d";
+  EXPECT_EQ(SerializeJournal(held), text);
+
+  // Each state by its word; version 2 has no "restoring".
+  const std::pair<const char*, JournalState> states[] = {{"prepared", JournalState::Prepared},
+                                                         {"active", JournalState::Active},
+                                                         {"committed", JournalState::Committed},
+                                                         {"restoring", JournalState::RestoringUndoCopies}};
+  for (const auto& [word, state] : states)
+    EXPECT_EQ(ParseJournal("vehiquo journal 3\nfolder\t/g\nstate\t"s + word + "\n", "j").State, state)
+        << word;
 }
 
 TEST(Journal, KeepsPathsRelativeToItsFolderAndBindsThemBackThere) {
