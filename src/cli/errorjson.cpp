@@ -317,11 +317,71 @@ std::string_view FormatFaultName(FormatFault value) {
   }
   return {};
 }
+std::string_view ManifestProblemName(manifest::ManifestProblem value) {
+  using manifest::ManifestProblem;
+  switch (value) {
+    case ManifestProblem::ManifestMissing:
+      return "manifest_missing";
+    case ManifestProblem::ManifestNotAFile:
+      return "manifest_not_a_file";
+    case ManifestProblem::ManifestUnreadable:
+      return "manifest_unreadable";
+    case ManifestProblem::ManifestTooLarge:
+      return "manifest_too_large";
+    case ManifestProblem::NotJson:
+      return "manifest_not_json";
+    case ManifestProblem::NotAnObject:
+      return "manifest_not_an_object";
+    case ManifestProblem::Required:
+      return "field_missing";
+    case ManifestProblem::WrongType:
+      return "wrong_type";
+    case ManifestProblem::UnknownField:
+      return "unknown_field";
+    case ManifestProblem::Empty:
+      return "empty_value";
+    case ManifestProblem::TooLong:
+      return "value_too_long";
+    case ManifestProblem::NotInCodePage:
+      return "not_in_code_page";
+    case ManifestProblem::ForbiddenCharacter:
+      return "forbidden_character";
+    case ManifestProblem::NotRelative:
+      return "path_not_relative";
+    case ManifestProblem::Backslash:
+      return "path_has_backslash";
+    case ManifestProblem::OutsideFolder:
+      return "path_outside_folder";
+    case ManifestProblem::FileMissing:
+      return "file_not_found";
+    case ManifestProblem::NotAFile:
+      return "path_not_a_file";
+    case ManifestProblem::WrongCount:
+      return "wrong_count";
+    case ManifestProblem::OutOfRange:
+      return "number_out_of_range";
+    case ManifestProblem::NoSuchName:
+      return "no_such_name";
+    case ManifestProblem::Ambiguous:
+      return "ambiguous_name";
+    case ManifestProblem::NotAChoice:
+      return "not_a_choice";
+    case ManifestProblem::OneOrTheOther:
+      return "one_of_two_fields";
+  }
+  return {};
+}
+
 json ErrorJson(const std::exception& failure, FailureState state, const std::filesystem::path& gameFolder) {
   json j = {
       {"kind", "unexpected"}, {"message", MessageWithField(failure)}, {"file", nullptr}, {"field", nullptr}};
   if (const auto* error = dynamic_cast<const Error*>(&failure)) {
     AddDetails(j, error->Info(), gameFolder);
+  } else if (const auto* refused = dynamic_cast<const manifest::ManifestError*>(&failure)) {
+    j["kind"] = ManifestProblemName(refused->Problem());
+    j["file"] = FileJson(refused->File(), gameFolder);
+    if (!refused->Field().empty()) j["field"] = refused->Field();
+    if (!refused->Value().empty()) j["value"] = refused->Value();
   } else if (const auto* refusal = dynamic_cast<const Refusal*>(&failure)) {
     if (refusal->Cause())
       AddDetails(j, *refusal->Cause(), gameFolder);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/format/errors.h"
+#include "manifest/manifest.h"
 
 namespace vehiquo::cli {
 
@@ -18,6 +19,8 @@ namespace vehiquo::cli {
 [[nodiscard]] std::string_view ErrorKindName(ErrorKind kind);
 [[nodiscard]] std::string_view FileActionName(FileAction action);
 [[nodiscard]] std::string_view FormatFaultName(FormatFault fault);
+// The kinds of a manifest's refusals, none of them a core kind's name.
+[[nodiscard]] std::string_view ManifestProblemName(manifest::ManifestProblem problem);
 
 // What a failure left the game folder as.
 enum class FailureState {

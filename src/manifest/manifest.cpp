@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-[[noreturn]] void Refuse(const std::string& field, const std::string& reason,
-                         ManifestProblem problem = ManifestProblem::NotAManifest, std::string value = {}) {
+[[noreturn]] void Refuse(const std::string& field, const std::string& reason, ManifestProblem problem,
+                         std::string value = {}) {
   throw ManifestError(field, reason, problem, std::move(value));
 }
 
@@ -92,7 +92,9 @@ class Reader final {
     for (const ManufacturerEntry& m : data.Manufacturers.Entries) manufacturerNames_.push_back(m.Name);
     std::error_code ec;
     realFolder_ = fs::weakly_canonical(folder_, ec);
-    if (ec) Refuse("", "cannot resolve the manifest's folder " + Shown(folder_) + ": " + ec.message());
+    if (ec)
+      Refuse("", "cannot resolve the manifest's folder " + Shown(folder_) + ": " + ec.message(),
+             ManifestProblem::ManifestUnreadable);
   }
 
   // A text in the game's code page. Texts end at a zero byte in the game's files, so one
@@ -125,11 +127,11 @@ class Reader final {
     // The game's names split on backslashes, Linux file names do not: one path, two meanings.
     if (text.find('\\') != std::string::npos)
       Refuse(field, Quoted(text) + " holds a backslash; separate folders with \"/\"",
-             ManifestProblem::ForbiddenCharacter, text);
+             ManifestProblem::Backslash, text);
     const fs::path relative = Utf8Path(text);
     if (relative.has_root_name() || relative.has_root_directory())
-      Refuse(field, Quoted(text) + " is not relative to the manifest's folder",
-             ManifestProblem::OutsideFolder, text);
+      Refuse(field, Quoted(text) + " is not relative to the manifest's folder", ManifestProblem::NotRelative,
+             text);
     const fs::path file = (folder_ / relative).lexically_normal();
     std::error_code ec;
     const fs::path real = fs::weakly_canonical(file, ec);
@@ -317,12 +319,12 @@ std::string JoinNumbers(const std::vector<int>& numbers) {
 NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, const GameData& data,
                         CodePage page) {
   if (!manifest.is_object())
-    Refuse("", std::string("the manifest must be a JSON object, not ") + manifest.type_name());
-  RefuseUnknownFields(
-      manifest, "",
-      {"name", "model", "manufacturer", "properties_of", "properties", "shadow_of", "colours", "common_textures",
-       "explosion", "preview", "drive", "steering", "handbrake", "convertible", "exhaust", "car_data",
-       "textures_from_game"});
+    Refuse("", std::string("the manifest must be a JSON object, not ") + manifest.type_name(),
+           ManifestProblem::NotAnObject);
+  RefuseUnknownFields(manifest, "",
+                      {"name", "model", "manufacturer", "properties_of", "properties", "shadow_of", "colours",
+                       "common_textures", "explosion", "preview", "drive", "steering", "handbrake",
+                       "convertible", "exhaust", "car_data", "textures_from_game"});
   const Reader read(manifestFolder, data, page);
   NewCar car;
 
@@ -338,7 +340,8 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
   const json* propertiesOf = Optional(manifest, "properties_of");
   const json* properties = Optional(manifest, "properties");
   if (propertiesOf != nullptr && properties != nullptr)
-    Refuse("properties", "cannot be given with \"properties_of\": one or the other", ManifestProblem::WrongCount);
+    Refuse("properties", "cannot be given with \"properties_of\": one or the other",
+           ManifestProblem::OneOrTheOther, "properties, properties_of");
   if (properties != nullptr) {
     RequireType(*properties, "properties", json::value_t::object);
     RefuseUnknownFields(*properties, "properties", {"vehicle_record", "cyclopedia_record"});
@@ -387,7 +390,7 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
     const json* file = Optional(value, "file");
     const json* other = Optional(value, "car");
     if ((file == nullptr) == (other == nullptr))
-      Refuse(field, "must hold either \"file\" or \"car\"", ManifestProblem::WrongCount);
+      Refuse(field, "must hold either \"file\" or \"car\"", ManifestProblem::OneOrTheOther, "file, car");
     return {file, other};
   };
   const auto [explosionFile, explosionCar] = fileOrCar(Required(manifest, "", "explosion"), "explosion");
@@ -459,12 +462,12 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
 
 NewCar ParseCarManifestText(std::string_view text, const fs::path& manifestFolder, const GameData& data,
                             CodePage page) {
-  if (text.size() > kMaxManifestBytes) Refuse("", TooLarge());
+  if (text.size() > kMaxManifestBytes) Refuse("", TooLarge(), ManifestProblem::ManifestTooLarge);
   json manifest;
   try {
     manifest = json::parse(text);
   } catch (const json::exception& e) {  // a number too large for a double is out_of_range, not parse_error
-    Refuse("", std::string("not valid JSON: ") + e.what());
+    Refuse("", std::string("not valid JSON: ") + e.what(), ManifestProblem::NotJson);
   }
   return ParseCarManifest(manifest, manifestFolder, data, page);
 }
@@ -474,24 +477,32 @@ NewCar ReadCarManifest(const fs::path& manifestPath, const GameData& data, CodeP
   // A car comes as a folder: its manifest is the folder's car.json, as the window takes it.
   const bool folder = fs::is_directory(manifestPath, ec);
   const fs::path manifestFile = folder ? manifestPath / kManifestFileName : manifestPath;
+  auto refuse = [&](const std::string& reason, ManifestProblem problem) {
+    throw ManifestError("", reason, problem, {}, manifestFile);
+  };
   if (!fs::is_regular_file(manifestFile, ec)) {
+    if (fs::exists(manifestFile, ec))
+      refuse("the manifest " + Shown(manifestFile) + " is not a file", ManifestProblem::ManifestNotAFile);
     if (folder)
-      Refuse("", "the folder " + Shown(manifestPath) + " holds no " + std::string(kManifestFileName));
-    if (fs::exists(manifestFile, ec)) Refuse("", "the manifest " + Shown(manifestFile) + " is not a file");
-    Refuse("", "manifest not found: " + Shown(manifestFile));
+      refuse("the folder " + Shown(manifestPath) + " holds no " + std::string(kManifestFileName),
+             ManifestProblem::ManifestMissing);
+    refuse("manifest not found: " + Shown(manifestFile), ManifestProblem::ManifestMissing);
   }
   std::ifstream in(manifestFile, std::ios::binary);
-  if (!in.is_open()) Refuse("", "cannot read the manifest " + Shown(manifestFile));
+  if (!in.is_open())
+    refuse("cannot read the manifest " + Shown(manifestFile), ManifestProblem::ManifestUnreadable);
   // One byte more than fits tells a file that is too large, without reading all of it.
   std::string text(kMaxManifestBytes + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) Refuse("", "cannot read the manifest " + Shown(manifestFile));
+  if (in.bad())
+    refuse("cannot read the manifest " + Shown(manifestFile), ManifestProblem::ManifestUnreadable);
   text.resize(static_cast<std::size_t>(in.gcount()));
   try {
     return ParseCarManifestText(text, fs::absolute(manifestFile, ec).parent_path(), data, page);
   } catch (const ManifestError& e) {
-    if (!e.Field().empty()) throw;
-    throw ManifestError("", Shown(manifestFile) + ": " + e.what());
+    // A fault of the whole manifest names its file; a field's is named by the field.
+    throw ManifestError(e.Field(), e.Field().empty() ? Shown(manifestFile) + ": " + e.Reason() : e.Reason(),
+                        e.Problem(), e.Value(), manifestFile);
   }
 }
 

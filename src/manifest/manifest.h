@@ -30,17 +30,25 @@
 
 namespace vehiquo::manifest {
 
-// What is wrong with a field, for front ends that word it themselves.
+// What is wrong with the manifest or one of its fields, for front ends that word it
+// themselves; each refusal has its own.
 enum class ManifestProblem {
-  NotAManifest,  // unreadable, too large, no JSON or no JSON object
-  Required,      // a required field is missing
-  WrongType,     // a string where a list belongs, and the like
+  ManifestMissing,     // no such file, or a folder without car.json
+  ManifestNotAFile,    // a folder, pipe or device where the manifest should be
+  ManifestUnreadable,  // the file or its folder cannot be read
+  ManifestTooLarge,
+  NotJson,      // not valid JSON
+  NotAnObject,  // JSON, but no object
+  Required,     // a required field is missing
+  WrongType,    // a string where a list belongs, and the like
   UnknownField,
   Empty,
   TooLong,             // Value: the number of bytes that fit
   NotInCodePage,       // a character the game's texts cannot hold
   ForbiddenCharacter,  // a zero, a "~" in car data, a bad model name
-  OutsideFolder,       // Value: the path as given
+  NotRelative,         // an absolute path; Value: the path as given
+  Backslash,           // Value: the path as given
+  OutsideFolder,       // ".." or a link leads out of the manifest's folder; Value: the path as given
   FileMissing,         // Value: the path as given
   NotAFile,            // Value: the path as given
   WrongCount,          // too many or too few entries
@@ -48,28 +56,38 @@ enum class ManifestProblem {
   NoSuchName,          // Value: the name given
   Ambiguous,           // Value: the name given
   NotAChoice,          // Value: the text given
+  OneOrTheOther,       // two fields of which exactly one belongs; Value: their names ("file, car")
 };
+inline constexpr ManifestProblem kLastManifestProblem = ManifestProblem::OneOrTheOther;
 
 // The manifest cannot be used; `Field` is the path of the offending field
 // ("colours[2].textures[0]"), empty when the manifest as a whole is at fault. The
-// message (what()) is English; `Value` is what the manifest gave, where that helps.
+// message (what()) is English; `Value` is what the manifest gave, where that helps;
+// `File` is the manifest's file when it was read from one.
 class ManifestError final : public std::runtime_error {
  public:
-  ManifestError(std::string field, const std::string& reason,
-                ManifestProblem problem = ManifestProblem::NotAManifest, std::string value = {})
+  ManifestError(std::string field, const std::string& reason, ManifestProblem problem, std::string value = {},
+                std::filesystem::path file = {})
       : std::runtime_error(field.empty() ? reason : field + ": " + reason),
         field_(std::move(field)),
+        reason_(reason),
         problem_(problem),
-        value_(std::move(value)) {}
+        value_(std::move(value)),
+        file_(std::move(file)) {}
 
   [[nodiscard]] const std::string& Field() const noexcept { return field_; }
+  // what() without the field in front.
+  [[nodiscard]] const std::string& Reason() const noexcept { return reason_; }
   [[nodiscard]] ManifestProblem Problem() const noexcept { return problem_; }
   [[nodiscard]] const std::string& Value() const noexcept { return value_; }
+  [[nodiscard]] const std::filesystem::path& File() const noexcept { return file_; }
 
  private:
   std::string field_;
+  std::string reason_;
   ManifestProblem problem_;
   std::string value_;
+  std::filesystem::path file_;
 };
 
 // Far more than a car needs; the manifest is read whole before it is parsed.

@@ -237,7 +237,7 @@ TEST_F(OpenCar, AManifestThatDoesNotFitNamesTheFieldInTheInterfaceLanguage) {
   Load(1033);
   window_->form->OpenCar(QString::fromStdString((kit_ / "car.json").string()));
   ASSERT_EQ(window_->dialogs.Messages.size(), 1U);
-  EXPECT_TRUE(window_->dialogs.Messages[0].Text.contains(QStringLiteral("no car manifest in JSON")));
+  EXPECT_TRUE(window_->dialogs.Messages[0].Text.contains(QStringLiteral("the file is not valid JSON.")));
 }
 
 // A manifest the game takes but the add would refuse (its model name is taken) still

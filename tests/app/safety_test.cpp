@@ -60,6 +60,18 @@ TEST(SafetyTexts, EveryTextExistsInAllThreeLanguages) {
   ExpectEveryTextInAllThreeLanguages<LoadingText>(kLoadingTextCount, TextFor);
 }
 
+// Open car… says what is wrong with a manifest as the command line's kinds tell it apart.
+TEST(SafetyTexts, EachManifestRefusalHasItsOwnReason) {
+  for (Language language : kLanguages) {
+    QSet<QString> reasons;
+    for (int p = 0; p <= static_cast<int>(manifest::kLastManifestProblem); ++p) {
+      const manifest::ManifestError error("", "English", static_cast<manifest::ManifestProblem>(p), "v");
+      reasons.insert(ManifestErrorText(error, "car.json", language));
+      EXPECT_EQ(reasons.size(), p + 1) << ManifestErrorText(error, "car.json", language).toStdString();
+    }
+  }
+}
+
 TEST(SafetyTexts, ALongListIsCutAfterTenLines) {
   struct Case {
     qsizetype names;

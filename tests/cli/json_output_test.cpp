@@ -9,6 +9,7 @@
 
 #include "cli/errorjson.h"
 #include "demo/gamegen.h"
+#include "manifest/manifest.h"
 #include "runcli.h"
 #include "support/tempdir.h"
 
@@ -39,12 +40,15 @@ TEST(ErrorNames, EveryKindActionAndFaultHasItsOwnSnakeCaseName) {
   ExpectUniqueNames(kLastErrorKind, &cli::ErrorKindName);
   ExpectUniqueNames(kLastFileAction, &cli::FileActionName);
   ExpectUniqueNames(kLastFormatFault, &cli::FormatFaultName);
-  // The kinds the command line adds for refusals the core does not word.
-  for (ErrorKind kind = ErrorKind::Format; kind <= kLastErrorKind;
-       kind = static_cast<ErrorKind>(static_cast<int>(kind) + 1)) {
-    EXPECT_NE(cli::ErrorKindName(kind), "refused");
-    EXPECT_NE(cli::ErrorKindName(kind), "usage");
-  }
+  // A manifest's refusals share the "kind" key with the core's errors and the command
+  // line's own, so no name may stand for two of them.
+  ExpectUniqueNames(manifest::kLastManifestProblem, &cli::ManifestProblemName);
+  std::set<std::string_view> kinds = {"refused", "usage", "unexpected"};
+  for (int v = 0; v < static_cast<int>(kLastErrorKind); ++v)
+    EXPECT_TRUE(kinds.insert(cli::ErrorKindName(static_cast<ErrorKind>(v))).second);
+  for (int v = 0; v <= static_cast<int>(manifest::kLastManifestProblem); ++v)
+    EXPECT_TRUE(kinds.insert(cli::ManifestProblemName(static_cast<manifest::ManifestProblem>(v))).second)
+        << cli::ManifestProblemName(static_cast<manifest::ManifestProblem>(v));
 }
 
 // A small game with a car kit beside it, made anew for each run.
@@ -283,6 +287,64 @@ TEST(JsonOutput, EveryCommandPrintsOneDocumentedObjectWithTheTextRunsExitCode) {
       EXPECT_FALSE(r.err.empty());  // the text is still there for a person
       if (c.check) c.check(j["error"], g);
     }
+  }
+}
+
+// Each way a manifest is refused has its kind, and the field at fault its JSON path, so
+// a script can tell them apart and point at the field; the game folder stays as it was.
+TEST(JsonOutput, EachManifestRefusalHasItsKindAndField) {
+  struct Case {
+    std::string name;
+    std::function<void(json&)> change;
+    std::string kind;
+    json field;  // null for the manifest as a whole
+    json value = nullptr;
+  };
+  const std::vector<Case> cases = {
+      {"a file that is not there", [](json& m) { m["colours"][0]["model"] = "models/gone.4ds"; },
+       "file_not_found", "colours[0].model", "models/gone.4ds"},
+      {"an unknown field", [](json& m) { m["colour"] = "red"; }, "unknown_field", "colour"},
+      {"a wrong type", [](json& m) { m["colours"][0]["textures"] = "maps/kit_red.bmp"; }, "wrong_type",
+       "colours[0].textures"},
+      {"a value that is none of the choices", [](json& m) { m["drive"] = "fwd"; }, "not_a_choice", "drive",
+       "fwd"},
+      {"a name too long", [](json& m) { m["name"] = std::string(33, 'n'); }, "value_too_long", "name", "32"},
+      {"an absolute path", [](json& m) { m["preview"]["file"] = "/etc/passwd"; }, "path_not_relative",
+       "preview.file", "/etc/passwd"},
+      {"a path leading out", [](json& m) { m["explosion"]["file"] = "../boom.4ds"; }, "path_outside_folder",
+       "explosion.file", "../boom.4ds"},
+      {"a required field left out", [](json& m) { m.erase("shadow_of"); }, "field_missing", "shadow_of"},
+      {"a manufacturer no one has", [](json& m) { m["manufacturer"] = "Nobody"; }, "no_such_name",
+       "manufacturer", "Nobody"},
+      {"not JSON", {}, "manifest_not_json", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game g;
+    const fs::path file = g.kit / "car.json";
+    if (c.change) {
+      json manifest = json::parse(testing::ReadFile(file));
+      c.change(manifest);
+      WriteFile(file, manifest.dump());
+    } else {
+      WriteFile(file, R"({"name": "Kit Car",})");
+    }
+    const std::string carIndex = testing::ReadFile(g.dir / "tables/carindex.def");
+    const CliResult r = Cli({"add-car", g.dir.Path().string(), "--manifest", file.string(), "--json"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    json e;
+    ASSERT_NO_THROW(e = json::parse(r.out).at("error")) << r.out;
+    EXPECT_EQ(e["kind"], c.kind) << r.out;
+    EXPECT_EQ(e["field"], c.field) << r.out;
+    EXPECT_EQ(e["file"], file.generic_string());
+    EXPECT_EQ(e.contains("value") ? e["value"] : json(nullptr), c.value) << r.out;
+    EXPECT_EQ(e["state"], "unchanged");
+    // The message is the text run's, field first.
+    EXPECT_NE(r.err.find(e["message"].get<std::string>()), std::string::npos) << r.err;
+    if (!c.field.is_null()) {
+      EXPECT_EQ(e["message"].get<std::string>().rfind(c.field.get<std::string>() + ": ", 0), 0U);
+    }
+    EXPECT_EQ(testing::ReadFile(g.dir / "tables/carindex.def"), carIndex);
   }
 }
 

@@ -17,7 +17,12 @@ enum class OpenCarText {
   OpenCarFilter,
   ManifestRefused,       // %1 the manifest, %2 the reason
   ManifestFieldRefused,  // %1 the manifest, %2 the field, %3 the reason
-  ManifestNotAManifest,
+  ManifestMissing,
+  ManifestIsNoFile,
+  ManifestUnreadable,
+  ManifestTooLarge,
+  ManifestNotJson,
+  ManifestNotAnObject,
   ManifestRequired,
   ManifestWrongType,
   ManifestUnknownField,
@@ -29,11 +34,14 @@ enum class OpenCarText {
   ManifestFileMissing,    // the same
   ManifestNotAFile,       // the same
   ManifestWrongCount,
-  ManifestOutOfRange,  // %1 the number given
-  ManifestNoSuchName,  // %1 the name given
-  ManifestAmbiguous,   // the same
-  ManifestNotAChoice,  // %1 the value given
-  OpenedCarToCorrect,  // %1 the manifest, %2 the reason
+  ManifestOutOfRange,     // %1 the number given
+  ManifestNoSuchName,     // %1 the name given
+  ManifestAmbiguous,      // the same
+  ManifestNotAChoice,     // %1 the value given
+  ManifestNotRelative,    // %1 the path given
+  ManifestBackslash,      // the same
+  ManifestOneOrTheOther,  // %1 the two fields
+  OpenedCarToCorrect,     // %1 the manifest, %2 the reason
   WhyNoExplosion,
   TexturesNotFound,  // %1 how many, %2 of how many, %3 their names
   ModelUnreadable,   // %1 the model file, %2 why
