@@ -284,23 +284,30 @@ int Find(std::ostream& out, std::ostream& err, const Loaded& game, const FindSet
       row = FindCarByName(d.Cars, text, from, find.Up ? SearchDirection::Up : SearchDirection::Down);
     }
   }
-  if (asJson) {
-    json j = {{"found", row.has_value()}};
-    if (row) {
-      j["number"] = *row;
-      j["name"] = ToUtf8(d.Cars[static_cast<std::size_t>(*row - 1)], game.Page);
-    }
-    out << j.dump(2) << '\n';
-  } else if (row) {
-    out << *row << "  " << Printable(ToUtf8(d.Cars[static_cast<std::size_t>(*row - 1)], game.Page)) << '\n';
-  } else {
-    err << (find.ByNumber ? "No car has the number " : "No car's name holds ") << Quoted(find.Text)
-        << (find.ByNumber || !find.From ? ""
-            : find.Up                   ? " before that row"
-                                        : " after that row")
-        << ".\n";
+  if (row) {
+    const std::string name = ToUtf8(d.Cars[static_cast<std::size_t>(*row - 1)], game.Page);
+    if (asJson)
+      out << json{{"found", true}, {"number", *row}, {"name", name}}.dump(2) << '\n';
+    else
+      out << *row << "  " << Printable(name) << '\n';
+    return kExitOk;
   }
-  return row ? kExitOk : kExitRefused;
+  const std::string message = std::string(find.ByNumber ? "No car has the number " : "No car's name holds ") +
+                              Quoted(find.Text) +
+                              (find.ByNumber || !find.From ? ""
+                               : find.Up                   ? " before that row"
+                                                           : " after that row") +
+                              ".";
+  err << message << '\n';
+  // What a script needs to tell this from a failure to read the game: the cars there
+  // are and the text searched for.
+  if (asJson)
+    PrintErrorJson(out,
+                   Refusal(message, {.Kind = ErrorKind::NoSuchCar,
+                                     .Text = find.Text,
+                                     .Count = static_cast<std::int64_t>(d.Cars.size())}),
+                   FailureState::Unchanged, game.Folder.Folder);
+  return kExitRefused;
 }
 
 // The demo's tables would replace a real game's without a backup: only a new folder or

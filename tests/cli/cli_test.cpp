@@ -103,9 +103,11 @@ TEST_F(CliTest, FindSearchesLikeTheDeletePanelWithoutWrappingAround) {
     EXPECT_EQ(r.code, c.Found != 0 ? 0 : 1) << r.err;
     ASSERT_TRUE(nlohmann::json::accept(r.out)) << r.out;
     const auto found = nlohmann::json::parse(r.out);
-    EXPECT_EQ(found["found"], c.Found != 0);
     if (c.Found != 0) {
+      EXPECT_EQ(found["found"], true);
       EXPECT_EQ(found["number"], c.Found);
+    } else {
+      EXPECT_EQ(found["error"]["kind"], "no_such_car") << r.out;
     }
   }
   const Result text = Cli({"find", Game(), shouted});

@@ -252,6 +252,29 @@ TEST(JsonOutput, EveryCommandPrintsOneDocumentedObjectWithTheTextRunsExitCode) {
          EXPECT_EQ(e["kind"], "folder_missing");
          EXPECT_EQ(e["file"], (g.dir / "nowhere").string());
        }},
+      {"find of a car that is not there",
+       [](Game& g) {
+         return std::vector<std::string>{"find", g.dir.Path().string(), "Nobody"};
+       },
+       1, With(kError, {"numbers", "text"}),
+       [](const json& e, Game&) {
+         EXPECT_EQ(e["kind"], "no_such_car");
+         EXPECT_EQ(e["text"], "Nobody");
+         EXPECT_EQ(e["numbers"]["count"], 3);
+         EXPECT_EQ(e["message"], "No car's name holds \"Nobody\".");
+         EXPECT_EQ(e["state"], "unchanged");
+       }},
+      {"add-car with a manifest that is not there",
+       [](Game& g) {
+         return std::vector<std::string>{"add-car", g.dir.Path().string(), "--manifest",
+                                         (g.kit / "nowhere.json").string()};
+       },
+       1, kError,
+       [](const json& e, Game& g) {
+         EXPECT_EQ(e["kind"], "manifest_missing");
+         EXPECT_EQ(e["file"], (g.kit / "nowhere.json").generic_string());
+         EXPECT_EQ(e["field"], nullptr);
+       }},
       {"check of a folder that is no game",
        [](Game& g) {
          return std::vector<std::string>{"check", g.out.Path().string()};
