@@ -536,6 +536,35 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   writeOptions(restoreBackup);
   restoreBackup->add_flag("--json", asJson, "Print JSON");
 
+  // The parser would answer a word that is no command with "A subcommand is required";
+  // `help` is what many try first.
+  const std::vector<CLI::App*> commands =
+      app.get_subcommands([](CLI::App* command) { return !command->get_name().empty(); });
+  const auto commandNamed = [&](std::string_view name) -> CLI::App* {
+    for (CLI::App* command : commands)
+      if (command->get_name() == name) return command;
+    return nullptr;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (!word.empty() && word.front() == '-') continue;
+    const bool help = word == "help";
+    const std::string_view named = help && i + 1 < argc ? std::string_view(argv[i + 1]) : word;
+    CLI::App* command = commandNamed(named);
+    if (command == nullptr && !(help && named == word)) {
+      std::string names;
+      for (const CLI::App* c : commands) names += (names.empty() ? "" : ", ") + c->get_name();
+      err << "error: " << Quoted(std::string(named)) << " is no command; the commands are " << names
+          << " (and help).\nRun with --help for more information.\n";
+      return kExitUsage;
+    }
+    if (help) {
+      out << (command != nullptr ? command->help(app.get_name()) : app.help());
+      return kExitOk;
+    }
+    break;
+  }
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

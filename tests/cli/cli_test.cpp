@@ -143,7 +143,11 @@ TEST_F(CliTest, RefusalsAndUsageErrorsHaveTheirExitCodes) {
       {{"info", Game()}, 1, "vehicles.bin"},
       {{"list", "wheels", Game()}, 2, "wheels"},
       {{"info"}, 2, "GAME"},
-      {{"frobnicate"}, 2, "subcommand"},
+      {{"frobnicate"},
+       2,
+       "\"frobnicate\" is no command; the commands are info, list, find, make-demo, add-car"},
+      {{"--json", "lst", "cars", Game()}, 2, "\"lst\" is no command"},
+      {{"help", "frobnicate"}, 2, "\"frobnicate\" is no command"},
       {{}, 2, ""},
       {{"make-demo", (dir_ / "x").string(), "--manufacturers", "40"}, 2, "manufacturers"},
   };
@@ -154,6 +158,20 @@ TEST_F(CliTest, RefusalsAndUsageErrorsHaveTheirExitCodes) {
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
   EXPECT_EQ(Cli({"list", "--help"}).code, 0);
+}
+
+// `help` is what many type first: it answers as --help does, for the program or a command.
+TEST(CliHelp, HelpAnswersAsTheHelpOptionDoes) {
+  for (const std::vector<std::string>& asked : {std::vector<std::string>{"help"}, {"help", "add-car"}}) {
+    const Result help = Cli(asked);
+    std::vector<std::string> option(asked.begin() + 1, asked.end());
+    option.push_back("--help");
+    const Result byOption = Cli(option);
+    EXPECT_EQ(help.code, 0) << help.err;
+    EXPECT_EQ(help.out, byOption.out);
+    EXPECT_TRUE(help.err.empty()) << help.err;
+  }
+  EXPECT_NE(Cli({"help", "add-car"}).out.find("--manifest"), std::string::npos);
 }
 
 TEST(PrintableTest, EscapesWhatATerminalWouldObeyAndKeepsEveryOtherCharacter) {
