@@ -123,5 +123,36 @@ TEST_F(KitTextures, AModelThatDoesNotReadIsRefusedNamingItAndNothingIsWritten) {
   EXPECT_TRUE(FilesOf(byKit_) == before);
 }
 
+// A texture listed that no model it came with names is installed all the same, and the
+// note says that the model does not name it.
+TEST_F(KitTextures, ATextureNoModelNamesIsInstalledWithANoteSayingSo) {
+  WriteFile(kit_ / "maps/decal.bmp", "decal");
+  WriteFile(kit_ / "maps/spare.bmp", "spare");
+  const json manifest = {
+      {"name", "Kit Car"},
+      {"model", "kitcar"},
+      {"manufacturer", 1},
+      {"properties_of", 1},
+      {"shadow_of", 1},
+      {"colours", {{{"name", "Red"}, {"model", "models/body.4ds"}, {"textures", {"maps/decal.bmp"}}}}},
+      {"common_textures", {"maps/spare.bmp"}},
+      {"explosion", {{"file", "models/boom.4ds"}}}};
+  WriteFile(kit_ / "car.json", manifest.dump());
+  const CliResult r = Cli({"add-car", byKit_.string(), "--manifest", kit_.string(), "--dry-run", "--json"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::map<std::string, std::string> said;  // file name → message
+  const json plan = json::parse(r.out);
+  for (const json& note : plan["notes"])
+    if (note["kind"] == "texture_not_named")
+      said[fs::path(note["file"].get<std::string>()).filename().string()] = note["message"];
+  ASSERT_EQ(said.size(), 2U) << r.out;
+  EXPECT_TRUE(said["decal.bmp"].ends_with(
+      "decal.bmp is installed as asked, but the model of colour 1 does not name it"))
+      << said["decal.bmp"];
+  EXPECT_TRUE(
+      said["spare.bmp"].ends_with("spare.bmp is installed as asked, but no model of the car names it"))
+      << said["spare.bmp"];
+}
+
 }  // namespace
 }  // namespace vehiquo

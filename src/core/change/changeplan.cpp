@@ -66,9 +66,8 @@ std::string DescribeNote(const PlanNote& note, const std::filesystem::path& game
              "archives, or the car shows it blank";
     case PlanNoteKind::TextureNotNamed:
       return file + " is installed as asked, but " +
-             (note.Number > 0 ? "the model of colour " + std::to_string(note.Number)
-                              : std::string("no model of the car")) +
-             " names it";
+             (note.Number > 0 ? "the model of colour " + std::to_string(note.Number) + " does not name it"
+                              : std::string("no model of the car names it"));
     case PlanNoteKind::TextureOffered:
       return "texture of this car only: " + file + " (removed with --with-textures)";
     case PlanNoteKind::TextureRemoved:
