@@ -122,7 +122,8 @@ void Info(std::ostream& out, const Loaded& game, bool asJson) {
   }
   std::vector<Row> rows = {
       {"Game folder", PathText(game.Folder.Folder)},
-      {"Text database", ToUtf8(TextDbFile(d.TextDbSuffix), CodePage::Windows1252) + " (" +
+      // Named as every command names a game's files, as they are on disk.
+      {"Text database", GameFileName(game.Folder.Paths.TextDbPath, game.Folder.Folder) + " (" +
                             std::string(CodePageName(game.Page)) + ")"},
       {"Record sizes", "car index " + std::to_string(d.CarIndexRecordSize) + ", encyclopedia " +
                            std::to_string(d.CyclopediaRecordSize)},
@@ -131,7 +132,9 @@ void Info(std::ostream& out, const Loaded& game, bool asJson) {
       {"Vehicles", std::to_string(d.Vehicles.size())},
       {"Manufacturers", std::to_string(d.Manufacturers.Entries.size()) + " (" +
                             std::to_string(d.Manufacturers.ItemCount) + " menu items)"},
-      {"Manufacturer menu", d.HasManufacturerMenu ? std::string(kManufacturerMenuFile) : "absent (optional)"},
+      {"Manufacturer menu", d.HasManufacturerMenu
+                                ? GameFileName(game.Folder.Paths.ManufacturerMenuPath, game.Folder.Folder)
+                                : "absent (optional)"},
   };
   for (const Row& row : rows)
     out << row[0] << ":" << std::string(20 - row[0].size(), ' ') << Printable(row[1]) << '\n';

@@ -53,6 +53,12 @@ TEST_F(CliTest, MakeDemoThenListEveryCarAsTextAndJson) {
     EXPECT_EQ(r.code, 0) << what << r.err;
     EXPECT_TRUE(nlohmann::json::accept(r.out)) << what;
   }
+  // The tables named as every command names a game's files, on Linux too.
+  const Result infoText = Cli({"info", Game()});
+  EXPECT_NE(infoText.out.find(":       tables/textdb_en.def (windows-1252)\n"), std::string::npos)
+      << infoText.out;
+  EXPECT_NE(infoText.out.find(":   tables/menu/selectcarmanufacturer.mnu\n"), std::string::npos)
+      << infoText.out;
   const auto info = nlohmann::json::parse(Cli({"info", Game(), "--json"}).out);
   EXPECT_EQ(info["cars"], 12);
   EXPECT_EQ(info["vehicles"], 15);
