@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +87,46 @@ TEST(Documentation, HelpTextsShowNoMarkersOfTheOptionParser) {
     EXPECT_FALSE(std::regex_search(help.out, found, typeOrDefault))
         << run.front() << " --help shows " << found.str();
   }
+}
+
+// The README's synopsis of each command offers exactly the options its --help lists.
+TEST(Documentation, TheReadmesSynopsisOfEachCommandHasItsOptions) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the documents are read by the Linux run";
+#endif
+  const std::string readme = SourceFile("README.md");
+  const std::string::size_type section = readme.find("## The command line\n");
+  ASSERT_NE(section, std::string::npos);
+  // The block of synopses: indented lines up to the first blank one; a line that does
+  // not start with the program goes on the command before it.
+  std::map<std::string, std::set<std::string>> synopsis;
+  std::istringstream lines(readme.substr(readme.find("\n\n", section) + 2));
+  const std::regex option(R"(--[a-z][a-z-]*)");
+  std::string command;
+  for (std::string line; std::getline(lines, line) && !line.empty();) {
+    const std::string program = "    vehiquo-cli ";
+    if (line.rfind(program, 0) == 0)
+      command = line.substr(program.size(), line.find(' ', program.size()) - program.size());
+    for (std::sregex_iterator at(line.begin(), line.end(), option), end; at != end; ++at)
+      synopsis[command].insert(at->str());
+  }
+  synopsis.erase("--version");
+  const std::string top = Cli({"--help"}).out;
+  std::istringstream commands(top.substr(top.find("Subcommands:")));
+  std::size_t checked = 0;
+  for (std::string line; std::getline(commands, line);) {
+    if (line.size() < 3 || line.rfind("  ", 0) != 0 || line[2] == ' ') continue;
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    std::set<std::string> options;
+    const std::string help = Cli({name, "--help"}).out;
+    // An option's line starts with it, or with its short name and then it.
+    const std::regex listed(R"((?:^|\n) +(?:-[a-z], ?)?(--[a-z][a-z-]*))");
+    for (std::sregex_iterator at(help.begin(), help.end(), listed), end; at != end; ++at)
+      if ((*at)[1] != "--help" && (*at)[1] != "--help-all") options.insert((*at)[1]);
+    EXPECT_EQ(synopsis[name], options) << "the README's synopsis of " << name;
+    ++checked;
+  }
+  EXPECT_GE(checked, 12u);
 }
 
 }  // namespace
