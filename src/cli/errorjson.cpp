@@ -124,6 +124,8 @@ std::string_view ErrorKindName(ErrorKind value) {
       return "cyclopedia_record_file_size";
     case ErrorKind::KitFolderNotEmpty:
       return "kit_folder_not_empty";
+    case ErrorKind::ModelsNotLoose:
+      return "models_not_loose";
     case ErrorKind::Interrupted:
       return "interrupted";
     case ErrorKind::UndoCopyPresent:

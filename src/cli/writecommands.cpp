@@ -396,6 +396,12 @@ int CarNumberOf(const Loaded& game, std::optional<int> number, const std::option
   return matches.front();
 }
 
+// A manufacturer as the kit gives it: by name, or by number where the name is not its alone.
+std::string MakerText(const ExportNote& note) {
+  return note.Name.empty() ? "number " + std::to_string(note.Number)
+                           : Quoted(note.Name) + " (number " + std::to_string(note.Number) + ")";
+}
+
 std::string ExportNoteText(const ExportNote& note, const fs::path& gameFolder) {
   switch (note.Kind) {
     case ExportNoteKind::ColourModelsDiffer:
@@ -405,7 +411,37 @@ std::string ExportNoteText(const ExportNote& note, const fs::path& gameFolder) {
       return "the vehicle record's driving bytes are none of the choices; the kit's record carries them as "
              "they are";
     case ExportNoteKind::ShadowOfItsOwn:
-      return "the car's shadow model is no other car's; the kit borrows that of " + Quoted(note.Name);
+      return "the car's shadow model is no other car's; the kit borrows that of " + Quoted(note.Name) +
+             " (model " + Quoted(note.Model) + ")";
+    case ExportNoteKind::NoManufacturer:
+      return "the car's manufacturer is none of the menu's; the kit gives it " + MakerText(note);
+    case ExportNoteKind::SeveralManufacturers:
+      return "the car names several manufacturers; the kit gives it the first, " + MakerText(note);
+    case ExportNoteKind::ColourUnnamed:
+      return "colour " + std::to_string(note.Number) + " has no name in the game's texts; the kit names it " +
+             Quoted(note.Name);
+    case ExportNoteKind::ColourNameCut:
+      return "colour " + std::to_string(note.Number) +
+             "'s name is longer than a colour name may be; the kit has " + Quoted(note.Name);
+    case ExportNoteKind::ColourCountChanged:
+      return "the car's record counts " + std::to_string(note.Number) +
+             " colours; the kit has those it can carry";
+    case ExportNoteKind::CarDataCut:
+      return "line " + std::to_string(note.Number) +
+             " of the car's data is longer than a line may be; the kit "
+             "has its start";
+    case ExportNoteKind::CarDataLinesDropped:
+      return "the car's data has " + std::to_string(note.Number) +
+             " lines more than six; the kit leaves them out";
+    case ExportNoteKind::CarNameChanged:
+      return "the car's name is empty or holds a zero byte; the kit names it " + Quoted(note.Name);
+    case ExportNoteKind::ExplosionRenamed:
+      return "the car's explosion model " + Quoted(note.Name) +
+             " is not named after its model, and no other car "
+             "uses it; the kit carries it under the model's name";
+    case ExportNoteKind::NoPreviewPicture:
+      return "the car's preview picture " + Shown(note.File, gameFolder) +
+             " is no loose file (the game may keep it packed); the kit has none";
   }
   return {};
 }

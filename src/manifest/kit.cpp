@@ -34,19 +34,24 @@ json KitManifest(const CarExport& car) {
   json manifest = {
       {"name", car.Name},
       {"model", car.Model},
-      {"manufacturer", car.Manufacturer},
       {"properties",
        {{"vehicle_record", "records/vehicle.bin"}, {"cyclopedia_record", "records/cyclopedia.bin"}}},
-      {"shadow_of", car.ShadowCar},
+      {"shadow_of", {{"car_model", car.ShadowCarModel}}},
   };
+  if (car.ManufacturerNumber != 0)
+    manifest["manufacturer"] = car.ManufacturerNumber;
+  else
+    manifest["manufacturer"] = car.Manufacturer;
   json colours = json::array();
   for (std::size_t d = 0; d < car.ColourNames.size(); ++d)
     colours.push_back({{"name", car.ColourNames[d]}, {"model", GenericPathText(car.ColourModels[d])}});
   manifest["colours"] = std::move(colours);
-  if (!car.ExplosionFile.empty())
+  if (!car.ExplosionFile.empty()) {
     manifest["explosion"] = {{"file", GenericPathText(car.ExplosionFile)}};
-  else
-    manifest["explosion"] = {{"car", car.ExplosionCar}};
+    if (!car.ExplosionName.empty()) manifest["explosion"]["name"] = car.ExplosionName;
+  } else {
+    manifest["explosion"] = {{"car_model", car.ExplosionCarModel}};
+  }
   if (!car.PreviewFile.empty()) manifest["preview"] = {{"file", GenericPathText(car.PreviewFile)}};
   if (car.DrivingChoices) {
     const Driving& d = *car.DrivingChoices;

@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "core/format/bytetext.h"
+#include "core/format/carfiles.h"
 #include "core/format/pathtext.h"
+#include "core/game/assetnames.h"
 #include "manifest/printable.h"
 
 namespace vehiquo::manifest {
@@ -179,6 +181,35 @@ class Reader final {
   // 1-based car number.
   [[nodiscard]] int Car(const json& value, const std::string& field) const {
     return Resolve(value, field, data_.Cars, "car", "cars");
+  }
+
+  // 1-based number of the one car with this model name, letter case of A to Z ignored as
+  // the game finds a car's files: unlike a car's name, two cars do not share it.
+  [[nodiscard]] int CarWithModel(const json& value, const std::string& field) const {
+    RequireType(value, field, json::value_t::string);
+    const std::string wanted = AsciiLower(Encode(value.get<std::string>(), field));
+    const auto ri = static_cast<std::size_t>(data_.CarIndexRecordSize);
+    std::vector<int> matches;
+    for (std::size_t k = 1; k <= data_.Cars.size() && (k + 1) * ri <= data_.CarIndexBytes.size(); ++k)
+      if (AsciiLower(TrimTrailingZeros(
+              std::string_view(data_.CarIndexBytes).substr(k * ri, kNameFieldSize))) == wanted)
+        matches.push_back(static_cast<int>(k));
+    if (matches.empty())
+      Refuse(field, "no car has the model name " + Quoted(value.get<std::string>()),
+             ManifestProblem::NoSuchName, value.get<std::string>());
+    if (matches.size() > 1)
+      Refuse(field,
+             Quoted(value.get<std::string>()) + " is ambiguous: cars " + JoinNumbers(matches) +
+                 " have that model name; give a car's number instead",
+             ManifestProblem::Ambiguous, value.get<std::string>());
+    return matches.front();
+  }
+
+  // A car given as {"car_model": model name}, or by its name or number.
+  [[nodiscard]] int CarOrModel(const json& value, const std::string& field) const {
+    if (!value.is_object()) return Car(value, field);
+    RefuseUnknownFields(value, field, {"car_model"});
+    return CarWithModel(Required(value, field, "car_model"), Member(field, "car_model"));
   }
 
   template <typename Enum>
@@ -352,7 +383,7 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
   } else {
     car.TemplateVehicle = read.Vehicle(Required(manifest, "", "properties_of"), "properties_of");
   }
-  car.ShadowCar = read.Car(Required(manifest, "", "shadow_of"), "shadow_of");
+  car.ShadowCar = read.CarOrModel(Required(manifest, "", "shadow_of"), "shadow_of");
 
   const json& colours = Required(manifest, "", "colours");
   RequireType(colours, "colours", json::value_t::array);
@@ -383,35 +414,64 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
   if (const json* common = Optional(manifest, "common_textures"))
     car.CommonTextures = read.Textures(*common, "common_textures", true, textures);
 
-  // {"file": path} or {"car": name or number}.
-  auto fileOrCar = [&](const json& value, const std::string& field) -> std::pair<const json*, const json*> {
+  // {"file": path}, {"car": name or number} or {"car_model": model name}; the car as its number.
+  auto fileOrCar = [&](const json& value, const std::string& field,
+                       std::initializer_list<std::string_view> known) -> std::pair<const json*, int> {
     RequireType(value, field, json::value_t::object);
-    RefuseUnknownFields(value, field, {"file", "car"});
+    RefuseUnknownFields(value, field, known);
     const json* file = Optional(value, "file");
     const json* other = Optional(value, "car");
-    if ((file == nullptr) == (other == nullptr))
-      Refuse(field, "must hold either \"file\" or \"car\"", ManifestProblem::OneOrTheOther, "file, car");
-    return {file, other};
+    const json* model = Optional(value, "car_model");
+    if ((file != nullptr) + (other != nullptr) + (model != nullptr) != 1)
+      Refuse(field, "must hold either \"file\" or \"car\" (or \"car_model\")", ManifestProblem::OneOrTheOther,
+             "file, car, car_model");
+    if (file != nullptr) return {file, 0};
+    if (other != nullptr) return {nullptr, read.Car(*other, Member(field, "car"))};
+    return {nullptr, read.CarWithModel(*model, Member(field, "car_model"))};
   };
-  const auto [explosionFile, explosionCar] = fileOrCar(Required(manifest, "", "explosion"), "explosion");
+  const json& explosion = Required(manifest, "", "explosion");
+  const auto [explosionFile, explosionCar] =
+      fileOrCar(explosion, "explosion", {"file", "car", "car_model", "name"});
+  const json* explosionName = explosion.is_object() ? Optional(explosion, "name") : nullptr;
   if (explosionFile != nullptr) {
     car.Explosion = ExplosionChoice::OwnFile;
     car.ExplosionFile = read.File(*explosionFile, "explosion.file");
+    // The car's own name for it (a kit keeps "boltD.I3D"): its file goes into models/ under
+    // that stem, so it must be the car's by name, as all its files are.
+    if (explosionName != nullptr) {
+      car.ExplosionName = read.Text(*explosionName, "explosion.name", kNameFieldSize, false);
+      const std::string file = ExplosionModelFile(car.ExplosionName);
+      if (FileNameProblem(file))
+        Refuse("explosion.name", "names no file: " + Quoted(explosionName->get<std::string>()),
+               ManifestProblem::ForbiddenCharacter, explosionName->get<std::string>());
+      if (!AsciiLower(file).starts_with(AsciiLower(car.ModelName)))
+        Refuse("explosion.name",
+               Quoted(explosionName->get<std::string>()) + " does not begin with the model name " +
+                   Quoted(ToUtf8(car.ModelName, page)) + ", as the car's own files do",
+               ManifestProblem::ForbiddenCharacter, explosionName->get<std::string>());
+    }
   } else {
+    if (explosionName != nullptr)
+      Refuse("explosion.name", "names the car's own explosion model and goes with \"file\" only",
+             ManifestProblem::WrongCount);
     car.Explosion = ExplosionChoice::ExistingCar;
-    car.ExplosionCar = read.Car(*explosionCar, "explosion.car");
+    car.ExplosionCar = explosionCar;
   }
   if (const json* preview = Optional(manifest, "preview")) {
-    const auto [previewFile, previewCar] = fileOrCar(*preview, "preview");
+    const auto [previewFile, previewCar] = fileOrCar(*preview, "preview", {"file", "car", "car_model"});
     if (previewFile != nullptr) {
       car.Preview = PreviewChoice::OwnFile;
       car.PreviewFile = read.File(*previewFile, "preview.file");
     } else {
       car.Preview = PreviewChoice::ExistingCar;
-      car.PreviewCar = read.Car(*previewCar, "preview.car");
+      car.PreviewCar = previewCar;
     }
   }
 
+  // A kit's own record keeps its driving bytes unless the manifest chooses any.
+  car.DrivingFromRecord = !car.VehicleRecordFile.empty();
+  for (const char* key : {"drive", "steering", "handbrake", "convertible", "exhaust"})
+    car.DrivingFromRecord = car.DrivingFromRecord && Optional(manifest, key) == nullptr;
   if (const json* v = Optional(manifest, "drive"))
     car.DriveWheels = read.Choice<Drive>(
         *v, "drive", {{"front", Drive::Front}, {"rear", Drive::Rear}, {"all", Drive::All}});

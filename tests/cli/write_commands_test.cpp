@@ -412,6 +412,83 @@ TEST(ExportCar, EveryCarRoundTrips) {
   }
 }
 
+// A car whose models the game keeps packed: the export names each file it would need,
+// says why, and writes no kit.
+TEST(ExportCar, RefusesACarWhoseModelsArePackedNamingEachFile) {
+  TempDir game;
+  const demo::DemoGame described = demo::DescribeGame(testing::SmallGame());
+  demo::WriteGameFolder(game.Path(), demo::GenerateGameFiles(described));
+  const demo::DemoCar& car = described.Cars[2];
+  std::string names;
+  for (int d = 0; d < car.Colours; ++d) {
+    for (const char* variant : {"0", "1"})
+      fs::remove(game / ("models/" + car.ModelName + variant + std::to_string(d) + ".4ds"));
+    names += car.ModelName + "0" + std::to_string(d) + ".4ds, ";
+  }
+  fs::remove(game / ("models/" + car.ModelName + ".4ds"));
+  names += car.ModelName + ".4ds";
+  TempDir kits;
+  const CliResult r =
+      Cli({"export-car", game.Path().string(), "--number", "3", (kits / "kit").string(), "--json"});
+  EXPECT_EQ(r.code, cli::kExitRefused);
+  EXPECT_NE(r.err.find(names), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("packed in its archives"), std::string::npos) << r.err;
+  EXPECT_EQ(json::parse(r.out)["error"]["kind"], "models_not_loose") << r.out;
+  EXPECT_FALSE(fs::exists(kits / "kit"));
+}
+
+// Cars as real games have them: without a manufacturer, with a colour whose text id is 0,
+// and one whose name another car has, which lends its explosion and shadow models. The
+// export says what it chose, and each kit adds into the game the car came from.
+TEST(ExportCar, KitsOfCarsOtherToolsWroteAddIntoTheirGame) {
+  TempDir pristine;
+  const demo::DemoGame described = demo::DescribeGame(testing::SmallGame());
+  demo::WriteGameFolder(pristine.Path(), demo::GenerateGameFiles(described));
+  const auto patch = [&](const std::string& table, std::size_t record, int k, std::size_t offset,
+                         const std::string& bytes) {
+    std::string file = ReadFile(pristine / table);
+    file.replace(static_cast<std::size_t>(k) * record + offset, bytes.size(), bytes);
+    WriteFile(pristine / table, file);
+  };
+  const auto patchBoth = [&](int k, std::size_t offset, const std::string& bytes) {
+    patch("tables/carindex.def", 164, k, offset, bytes);
+    patch("tables/carcyclopedia.def", 200, k, offset, bytes);
+  };
+  patchBoth(2, kManufacturerMaskOffset, std::string(4, '\0'));
+  patch("tables/carcyclopedia.def", 200, 3, 164 + 12, std::string(4, '\0'));
+  patchBoth(4, kCarNameOffset, PadName32(described.Cars[4].CarName));  // cars 4 and 5 share a name
+  patchBoth(6, kExplosionModelNameOffset, PadName32(described.Cars[3].ExplosionModelName));
+  patchBoth(6, kShadowModelNameOffset, PadName32(described.Cars[3].ShadowModelName));
+
+  TempDir scratch;
+  const struct {
+    int Car;
+    std::string Said;  // in the export's output
+  } cases[] = {
+      {2, "the kit gives it \"" + described.ManufacturerNames[0] + "\" (number 1)"},
+      {3, "colour 1 has no name in the game's texts; the kit names it \"Colour 1\""},
+      {4, ""},
+      {6, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("car " + std::to_string(c.Car));
+    const fs::path game = scratch / ("game" + std::to_string(c.Car));
+    const fs::path kit = scratch / ("kit" + std::to_string(c.Car));
+    fs::copy(pristine.Path(), game, fs::copy_options::recursive);
+    const CliResult exported =
+        Cli({"export-car", game.string(), "--number", std::to_string(c.Car), kit.string()});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    EXPECT_NE(exported.out.find(c.Said), std::string::npos) << exported.out;
+    const json manifest = json::parse(ReadFile(kit / "car.json"));
+    if (c.Car == 6) {
+      EXPECT_EQ(manifest["explosion"], json({{"car_model", described.Cars[3].ModelName}}));
+    }
+    ASSERT_EQ(Cli({"remove-car", game.string(), "--number", std::to_string(c.Car), "--no-backup"}).code, 0);
+    const CliResult added = Cli({"add-car", game.string(), "--manifest", kit.string(), "--no-backup"});
+    EXPECT_EQ(added.code, 0) << added.err;
+  }
+}
+
 // A kit whose writing fails half way leaves nothing behind to pass for a kit.
 TEST(ExportCar, AFailedWriteLeavesNoHalfKit) {
   TempDir game;

@@ -532,6 +532,22 @@ Trio KindText(ErrorKind kind, int variant) {
       return {"Der Ordner %1 ist nicht leer: Ein Bausatz wird nur in einen neuen oder leeren Ordner geschrieben.",
               "The folder %1 is not empty: a kit is written only into a new or empty folder.",
               "Le dossier %1 n'est pas vide : un kit ne s'écrit que dans un dossier nouveau ou vide."};
+    case ErrorKind::ModelsNotLoose:
+      if (variant == 0)
+        return {
+            "Die Modelldatei %2 von Auto %1 liegt nicht als einzelne Datei in models/: Das Spiel hält "
+            "sie in seinen Archiven gepackt, und ein Bausatz nimmt nur einzelne Dateien mit.",
+            "Car %1's model file %2 is not a loose file in models/: the game keeps it packed in its "
+            "archives, and a kit carries only loose files.",
+            "Le fichier modèle %2 de la voiture %1 n'est pas un fichier séparé dans models/ : le jeu le "
+            "garde compressé dans ses archives, et un kit n'emporte que des fichiers séparés."};
+      return {
+          "Die Modelldateien %2 von Auto %1 liegen nicht als einzelne Dateien in models/: Das Spiel hält "
+          "sie in seinen Archiven gepackt, und ein Bausatz nimmt nur einzelne Dateien mit.",
+          "Car %1's model files %2 are not loose files in models/: the game keeps them packed in its "
+          "archives, and a kit carries only loose files.",
+          "Les fichiers modèles %2 de la voiture %1 ne sont pas des fichiers séparés dans models/ : le jeu "
+          "les garde compressés dans ses archives, et un kit n'emporte que des fichiers séparés."};
     case ErrorKind::CyclopediaRecordFileSize:
       return {"%1 enthält einen Enzyklopädie-Eintrag von %2 Bytes; die dieses Spiels haben %3, und die Bytes, die "
               "wegfielen, sind nicht leer.",
@@ -838,10 +854,86 @@ QString ExportNoteText(const ExportNote& note, const std::filesystem::path& game
     }
     case ExportNoteKind::ShadowOfItsOwn: {
       const Trio text = {
-          "Das Schattenmodell des Autos gehört keinem anderen Auto; der Bausatz leiht sich das von „%1“.",
-          "The car's shadow model is no other car's; the kit borrows that of “%1”.",
-          "Le modèle d'ombre de la voiture n'appartient à aucune autre ; le kit emprunte celui de « %1 »."};
+          "Das Schattenmodell des Autos gehört keinem anderen Auto; der Bausatz leiht sich das von „%1“ "
+          "(Modell „%2“).",
+          "The car's shadow model is no other car's; the kit borrows that of “%1” (model “%2”).",
+          "Le modèle d'ombre de la voiture n'appartient à aucune autre ; le kit emprunte celui de « %1 » "
+          "(modèle « %2 »)."};
+      return Fill(Pick(text, language), {Utf8(note.Name), Utf8(note.Model)});
+    }
+    case ExportNoteKind::NoManufacturer: {
+      const Trio text = {
+          "Der Hersteller des Autos steht nicht im Menü; der Bausatz gibt ihm „%1“ (Nr. %2).",
+          "The car's manufacturer is none of the menu's; the kit gives it “%1” (number %2).",
+          "Le constructeur de la voiture n'est pas dans le menu ; le kit lui donne « %1 » (n° %2)."};
+      return Fill(Pick(text, language), {Utf8(note.Name), N(note.Number)});
+    }
+    case ExportNoteKind::SeveralManufacturers: {
+      const Trio text = {
+          "Das Auto nennt mehrere Hersteller; der Bausatz gibt ihm den ersten, „%1“ (Nr. %2).",
+          "The car names several manufacturers; the kit gives it the first, “%1” (number %2).",
+          "La voiture nomme plusieurs constructeurs ; le kit lui donne le premier, « %1 » (n° %2)."};
+      return Fill(Pick(text, language), {Utf8(note.Name), N(note.Number)});
+    }
+    case ExportNoteKind::ColourUnnamed: {
+      const Trio text = {"Farbe %1 hat in den Texten des Spiels keinen Namen; der Bausatz nennt sie „%2“.",
+                         "Colour %1 has no name in the game's texts; the kit names it “%2”.",
+                         "La couleur %1 n'a pas de nom dans les textes du jeu ; le kit la nomme « %2 »."};
+      return Fill(Pick(text, language), {N(note.Number), Utf8(note.Name)});
+    }
+    case ExportNoteKind::ColourNameCut: {
+      const Trio text = {
+          "Der Name der Farbe %1 ist länger, als ein Farbname sein darf; der Bausatz hat „%2“.",
+          "Colour %1's name is longer than a colour name may be; the kit has “%2”.",
+          "Le nom de la couleur %1 est plus long qu'un nom de couleur ne peut l'être ; le kit a « %2 »."};
+      return Fill(Pick(text, language), {N(note.Number), Utf8(note.Name)});
+    }
+    case ExportNoteKind::ColourCountChanged: {
+      const Trio text = {
+          "Der Eintrag des Autos zählt %1 Farben; der Bausatz hat die, die er mitnehmen kann.",
+          "The car's record counts %1 colours; the kit has those it can carry.",
+          "L'enregistrement de la voiture compte %1 couleurs ; le kit a celles qu'il peut emporter."};
+      return Fill(Pick(text, language), {N(note.Number)});
+    }
+    case ExportNoteKind::CarDataCut: {
+      const Trio text = {
+          "Zeile %1 der Fahrzeugdaten ist länger, als eine Zeile sein darf; der Bausatz hat ihren Anfang.",
+          "Line %1 of the car's data is longer than a line may be; the kit has its start.",
+          "La ligne %1 des données de la voiture est plus longue qu'une ligne ne peut l'être ; le kit en a "
+          "le début."};
+      return Fill(Pick(text, language), {N(note.Number)});
+    }
+    case ExportNoteKind::CarDataLinesDropped: {
+      const Trio text = {
+          "Die Fahrzeugdaten haben %1 Zeilen mehr als sechs; der Bausatz lässt sie weg.",
+          "The car's data has %1 lines more than six; the kit leaves them out.",
+          "Les données de la voiture ont %1 lignes de plus que six ; le kit les laisse de côté."};
+      return Fill(Pick(text, language), {N(note.Number)});
+    }
+    case ExportNoteKind::CarNameChanged: {
+      const Trio text = {"Der Name des Autos ist leer oder enthält ein Null-Byte; der Bausatz nennt es „%1“.",
+                         "The car's name is empty or holds a zero byte; the kit names it “%1”.",
+                         "Le nom de la voiture est vide ou contient un octet nul ; le kit la nomme « %1 »."};
       return Fill(Pick(text, language), {Utf8(note.Name)});
+    }
+    case ExportNoteKind::ExplosionRenamed: {
+      const Trio text = {
+          "Das Explosionsmodell „%1“ des Autos ist nicht nach seinem Modell benannt, und kein anderes Auto "
+          "verwendet es; der Bausatz führt es unter dem Namen des Modells.",
+          "The car's explosion model “%1” is not named after its model, and no other car uses it; the kit "
+          "carries it under the model's name.",
+          "Le modèle d'explosion « %1 » de la voiture ne porte pas le nom de son modèle, et aucune autre "
+          "voiture ne l'utilise ; le kit l'emporte sous le nom du modèle."};
+      return Fill(Pick(text, language), {Utf8(note.Name)});
+    }
+    case ExportNoteKind::NoPreviewPicture: {
+      const Trio text = {
+          "Das Vorschaubild %1 des Autos ist keine einzelne Datei (das Spiel hat es vielleicht in seinen "
+          "Archiven); der Bausatz hat keines.",
+          "The car's preview picture %1 is no loose file (the game may keep it packed); the kit has none.",
+          "L'image d'aperçu %1 de la voiture n'est pas un fichier séparé (le jeu la garde peut-être dans ses "
+          "archives) ; le kit n'en a pas."};
+      return Fill(Pick(text, language), {GameFileText(note.File, gameFolder)});
     }
   }
   return {};

@@ -416,6 +416,8 @@ ReasonArguments ArgumentsOf(const ErrorInfo& info) {
       return {0, {file, count, limit}};
     case ErrorKind::KitFolderNotEmpty:
       return {0, {file}};
+    case ErrorKind::ModelsNotLoose:
+      return {info.Count > 1 ? 1 : 0, {number, TextArgument{info.Name}}};
     case ErrorKind::PreviewNotBmp:
     case ErrorKind::Interrupted:
     case ErrorKind::UndoCopyPresent:
@@ -531,6 +533,12 @@ std::string_view EnglishWording(ErrorKind kind, int variant) {
              "follow)";
     case ErrorKind::KitFolderNotEmpty:
       return "%1 is not empty: a kit is written only into a new or empty folder";
+    case ErrorKind::ModelsNotLoose:
+      return variant == 0
+                 ? "car %1's model file %2 is not a loose file in models/: the game keeps it packed in "
+                   "its archives, and a kit carries only loose files"
+                 : "car %1's model files %2 are not loose files in models/: the game keeps them packed "
+                   "in its archives, and a kit carries only loose files";
     case ErrorKind::CyclopediaRecordFileSize:
       return "%1 holds an encyclopedia record of %2 bytes; this game's have %3, and the bytes that would "
              "go are not empty";

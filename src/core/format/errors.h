@@ -56,6 +56,9 @@ enum class ErrorKind {
   VehicleRecordFileInvalid,
   CyclopediaRecordFileSize,  // File: an encyclopedia record of Count bytes; this game's have Limit
   KitFolderNotEmpty,         // File: the folder a kit is to be written into holds something
+  // Car Number's model files named in Name (UTF-8, ", " between them; Count of them) are no
+  // loose files in models/: the game keeps them packed in its archives
+  ModelsNotLoose,
 
   // The transaction refused to start because of leftovers or a changed table.
   Interrupted,        // File: the journal of an interrupted operation

@@ -38,6 +38,12 @@ std::optional<ErrorInfo> FileNameProblem(std::string_view name) {
   return std::nullopt;
 }
 
+std::string ExplosionModelFile(std::string_view field) {
+  field = field.substr(0, field.find('\0'));
+  const std::size_t dot = field.rfind('.');
+  return std::string(dot == std::string_view::npos ? field : field.substr(0, dot)) + ".4ds";
+}
+
 std::string PreviewNumber(int carNumber) {
   return (carNumber >= 0 && carNumber < 10 ? "0" : "") + std::to_string(carNumber);
 }

@@ -24,6 +24,11 @@ inline constexpr std::size_t kMaxAssetNameLength = 200;
 // result has no Field set.
 [[nodiscard]] std::optional<ErrorInfo> FileNameProblem(std::string_view name);
 
+// The model file a car's explosion field names: the text before its first zero byte, its
+// extension (".i3d" as a rule, any letter case) replaced by ".4ds"; a car's own explosion
+// model "boltD.I3D" is kept in models/boltD.4ds.
+[[nodiscard]] std::string ExplosionModelFile(std::string_view field);
+
 // Decimal with a leading 0 below 10, as preview pictures are numbered (car07.bmp).
 [[nodiscard]] std::string PreviewNumber(int carNumber);
 

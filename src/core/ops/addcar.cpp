@@ -172,7 +172,17 @@ void CheckNewCar(const GameData& data, const NewCar& car) {
   for (std::size_t t = 0; t < car.CommonTextures.size(); ++t)
     if (car.CommonTextures[t].filename().empty())
       Refuse(ErrorKind::NotAFile, {InputField::CommonTexture, -1, static_cast<int>(t)});
-  if (car.Explosion == ExplosionChoice::OwnFile) CheckFile(car.ExplosionFile, {InputField::ExplosionFile});
+  if (car.Explosion == ExplosionChoice::OwnFile) {
+    CheckFile(car.ExplosionFile, {InputField::ExplosionFile});
+    if (car.ExplosionName.size() > kNameFieldSize)
+      Refuse(ErrorKind::TooLong, {InputField::ExplosionFile}, 0,
+             static_cast<std::int64_t>(car.ExplosionName.size()), kNameFieldSize);
+    if (!car.ExplosionName.empty())
+      if (std::optional<ErrorInfo> problem = FileNameProblem(ExplosionModelFile(car.ExplosionName))) {
+        problem->Field = {InputField::ExplosionFile};
+        throw InvalidInputError(*problem);
+      }
+  }
   if (car.Explosion == ExplosionChoice::ExistingCar)
     CheckCarNumber(data, car.ExplosionCar, InputField::ExplosionCar);
   if (car.Preview == PreviewChoice::ExistingCar) CheckCarNumber(data, car.PreviewCar, InputField::PreviewCar);
@@ -241,17 +251,20 @@ Templates TemplatesOf(const GameData& data, const NewCar& car) {
 // The template vehicle's record, patched, at the end; the count one more.
 ByteEdits AddVehicleRecord(const GameData& data, const NewCar& car, std::string record) {
   record.replace(4, kNameFieldSize, PadName32(car.ModelName));
+  const bool ownDriving = car.DrivingFromRecord && !car.VehicleRecordFile.empty();
   const AxlePair drive = DriveBytes(car.DriveWheels);
   const AxlePair steering = SteeringBytes(car.SteeringWheels);
   const AxlePair handbrake = HandbrakeBytes(car.HandbrakeWheels);
-  record[kVehicleConvertibleOffset] = car.Convertible ? '\x00' : '\x01';
-  record[kVehicleExhaustOffset] = ExhaustByte(car.ExhaustFumes);
-  record[kVehicleFrontDrivenOffset] = drive.Front;
-  record[kVehicleFrontSteeredOffset] = steering.Front;
-  record[kVehicleFrontHandbrakeOffset] = handbrake.Front;
-  record[kVehicleRearDrivenOffset] = drive.Rear;
-  record[kVehicleRearSteeredOffset] = steering.Rear;
-  record[kVehicleRearHandbrakeOffset] = handbrake.Rear;
+  if (!ownDriving) {
+    record[kVehicleConvertibleOffset] = car.Convertible ? '\x00' : '\x01';
+    record[kVehicleExhaustOffset] = ExhaustByte(car.ExhaustFumes);
+    record[kVehicleFrontDrivenOffset] = drive.Front;
+    record[kVehicleFrontSteeredOffset] = steering.Front;
+    record[kVehicleFrontHandbrakeOffset] = handbrake.Front;
+    record[kVehicleRearDrivenOffset] = drive.Rear;
+    record[kVehicleRearSteeredOffset] = steering.Rear;
+    record[kVehicleRearHandbrakeOffset] = handbrake.Rear;
+  }
   ByteEdits edits;
   edits.push_back(
       Overwrite(kVehicleCountOffset, Int32ToBytes(ReadInt32(data.VehiclesBytes, kVehicleCountOffset) + 1)));
@@ -271,7 +284,7 @@ CyclopediaRecord BuildCarRecord(const GameData& data, const NewCar& car, const N
   CarIndexRecord& index = record.Index;
   index.ModelName = car.ModelName;
   if (car.Explosion == ExplosionChoice::OwnFile)
-    index.ExplosionModelName = car.ModelName + ".i3d";
+    index.ExplosionModelName = car.ExplosionName.empty() ? car.ModelName + ".i3d" : car.ExplosionName;
   else if (car.Explosion == ExplosionChoice::ExistingCar)
     index.ExplosionModelName = field(car.ExplosionCar, kExplosionModelNameOffset);
   index.ShadowModelName = field(car.ShadowCar, kShadowModelNameOffset);
@@ -371,7 +384,10 @@ void PlanCarFiles(const GameData& data, const fs::path& gameFolder, const NewCar
     plan.Assets.push_back({FileStepKind::Install, source, target});
   };
   if (car.Explosion == ExplosionChoice::OwnFile)
-    install(car.ExplosionFile, ResolveGameEntry(models, Utf8Path(model + ".4ds")));
+    install(car.ExplosionFile,
+            ResolveGameEntry(models, Utf8Path(car.ExplosionName.empty()
+                                                  ? model + ".4ds"
+                                                  : ToUtf8(ExplosionModelFile(car.ExplosionName), page))));
   const fs::path previewTarget = ResolveGameEntry(maps, Utf8Path("car" + PreviewNumber(newNumber) + ".bmp"));
   if (car.Preview == PreviewChoice::OwnFile && !car.PreviewFile.empty()) {
     CheckPreviewIsBmp(car.PreviewFile);

@@ -69,7 +69,11 @@ struct NewCar {
   std::vector<std::filesystem::path> CommonTextures;
 
   ExplosionChoice Explosion = ExplosionChoice::OwnFile;
-  std::filesystem::path ExplosionFile;    // OwnFile
+  std::filesystem::path ExplosionFile;  // OwnFile
+  // OwnFile: the car's explosion field, at most 32 bytes, a plain file name; the file is
+  // installed as ExplosionModelFile of it. Empty: ModelName + ".i3d", installed as
+  // ModelName + ".4ds". A kit sets it to keep a car's own name ("boltD.I3D").
+  std::string ExplosionName;
   int ExplosionCar = 1;                   // ExistingCar: 1-based car number
   bool ExplosionTexturesFromKit = false;  // OwnFile: install what it asks for from its kit
 
@@ -85,6 +89,8 @@ struct NewCar {
   // uninterpreted bytes). Both or neither.
   std::filesystem::path VehicleRecordFile;
   std::filesystem::path CyclopediaRecordFile;
+  // With the own records: their driving bytes stay as they are, the choices below unused.
+  bool DrivingFromRecord = false;
 
   Drive DriveWheels = Drive::Rear;
   Steering SteeringWheels = Steering::Front;

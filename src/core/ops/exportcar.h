@@ -3,7 +3,8 @@
 // Taking a car out of a game as a kit another game can add: its table data, its own
 // vehicle and encyclopedia records (so its handling travels), its model files, the
 // textures its models ask for that are loose in maps/, and its preview picture. The
-// front ends write the kit (a manifest beside the files); this says what goes in it.
+// front ends write the kit (a manifest beside the files); this says what goes in it, and
+// a note for everything the car added from the kit would have otherwise than the car has.
 
 #include <array>
 #include <filesystem>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/format/errors.h"
 #include "core/game/loader.h"
+#include "core/game/loosefiles.h"
 #include "core/ops/addcar.h"
 
 namespace vehiquo {
@@ -19,14 +22,25 @@ namespace vehiquo {
 enum class ExportNoteKind {
   ColourModelsDiffer,  // Number: the colour (1-based); File: its second model, not carried
   DrivingNotAChoice,   // the vehicle record's driving bytes are no choice: they travel as they are
-  ShadowOfItsOwn,      // the car's shadow model is no other car's; Name: the car the kit borrows it from
+  ShadowOfItsOwn,  // the car's shadow model is no other car's; Name, Model: the car the kit borrows it from
+  NoManufacturer,  // its mask names no manufacturer of the menu; Name, Number: the one the kit gives
+  SeveralManufacturers,  // its mask names several; Name, Number: the first, which the kit gives
+  ColourUnnamed,         // Number: the colour, whose text id names no text; Name: the name the kit gives it
+  ColourNameCut,         // Number: the colour; Name: its name cut to kMaxColourNameLength bytes
+  ColourCountChanged,    // Number: the colours its record counts; the kit has ColourNames.size()
+  CarDataCut,            // Number: the line (1-based), cut to kMaxCarDataLineLength bytes
+  CarDataLinesDropped,   // Number: the lines beyond six, which the kit leaves out
+  CarNameChanged,        // the name is empty or holds a zero byte; Name: the kit's
+  ExplosionRenamed,  // Name: the field, a file no other car's name claims; the kit names it Model + ".i3d"
+  NoPreviewPicture,  // File: the picture that is no loose file; the kit has none
 };
 
 struct ExportNote {
   ExportNoteKind Kind = ExportNoteKind::ColourModelsDiffer;
   std::filesystem::path File;
   int Number = 0;
-  std::string Name;  // UTF-8
+  std::string Name;   // UTF-8
+  std::string Model;  // UTF-8
 
   friend bool operator==(const ExportNote&, const ExportNote&) = default;
 };
@@ -37,20 +51,25 @@ struct KitFile {
   std::filesystem::path To;
 };
 
-// Names and texts in UTF-8; kit paths relative to the kit folder, with '/'.
+// Names and texts in UTF-8; kit paths relative to the kit folder, with '/'. Cars the kit
+// borrows from are named by their model names, which no two cars share.
 struct CarExport {
   int Number = 0;
   std::string Name;
   std::string Model;
-  std::string Manufacturer;
+  std::string Manufacturer;    // its name, unless ManufacturerNumber
+  int ManufacturerNumber = 0;  // 1-based in the list, when the name does not tell it alone
   std::vector<std::string> ColourNames;
   std::vector<std::filesystem::path> ColourModels;
   std::array<std::string, kCarDataLines> CarData;
   std::optional<Driving> DrivingChoices;  // nothing: see DrivingNotAChoice
   std::filesystem::path ExplosionFile;    // the car's own explosion model, or empty
+  std::string ExplosionName;              // with it: the car's field, when other than Model + ".i3d"
   std::string ExplosionCar;               // else the car whose explosion model it uses
+  std::string ExplosionCarModel;          // and that car's model name
   std::filesystem::path PreviewFile;      // empty without a loose picture
   std::string ShadowCar;
+  std::string ShadowCarModel;
   std::string VehicleRecord;     // the game's bytes for the car, whole
   std::string CyclopediaRecord;  // ditto
   std::vector<KitFile> Files;
@@ -58,11 +77,21 @@ struct CarExport {
   std::vector<ExportNote> Notes;
 };
 
-// Throws InvalidInputError for a number outside 1..N, a car without its own vehicle
-// record (none or several with its model name: VehicleRecordsAmbiguous) or without a loose
-// model file for a colour (SourceMissing); a model that does not read throws its
-// FormatError. Reads the car's model files; writes nothing.
+// Names the export gives where the car has none, in the player's language.
+struct ExportWords {
+  std::string Colour = "Colour";  // an unnamed colour becomes "Colour 2"
+};
+
+// Why car `carNumber` cannot be exported, or nothing: a number outside 1..N, no
+// encyclopedia record, a model name that is no file name, no vehicle record of its own
+// (none or several with its model name: VehicleRecordsAmbiguous), or model files that are
+// no loose files in `models` (the game's models/ folder; ModelsNotLoose). Reads nothing.
+[[nodiscard]] std::optional<ErrorInfo> CarExportRefusal(const GameData& data, const LooseFiles& models,
+                                                        int carNumber);
+
+// Throws InvalidInputError for what CarExportRefusal names; a model that does not read
+// throws its FormatError. Reads the car's model files; writes nothing.
 [[nodiscard]] CarExport PlanExportCar(const GameData& data, const std::filesystem::path& gameFolder,
-                                      int carNumber);
+                                      int carNumber, const ExportWords& words = {});
 
 }  // namespace vehiquo

@@ -197,6 +197,27 @@ ChangePlan PlanRemoveCar(const GameData& data, const fs::path& gameFolder, int c
     };
     removeModel(0, sharedExplosion);
     for (std::size_t which = 1; which < kSuffixes.size(); ++which) removeModel(which, false);
+
+    // Its own explosion model under a name of its own ("boltD.I3D", kept in boltD.4ds) is
+    // the car's by name, as its other files are, unless another car uses it too.
+    const std::string explosion = ExplosionModelFile(explosionField);
+    const std::string explosionStem = explosion.substr(0, explosion.size() - 4);
+    const std::string lowerStem = AsciiLower(stem);
+    const bool suffixName = std::any_of(kSuffixes.begin(), kSuffixes.end(), [&](const char* suffix) {
+      return explosionStem == lowerStem + suffix;
+    });
+    if (!sharedExplosion && !suffixName && explosionStem.starts_with(lowerStem) &&
+        !FileNameProblem(explosion) && !usedBy.contains(explosionStem)) {
+      const std::string name = ToUtf8(ExplosionModelFile(TrimTrailingZeros(data.CarIndexBytes.substr(
+                                          k * ri + kExplosionModelNameOffset, kNameFieldSize))),
+                                      page);
+#ifdef _WIN32
+      const fs::path file = models / Utf8Path(name);
+#else
+      const fs::path file = ResolveGameEntries(models, {name}).front();
+#endif
+      if (EntryExists(file)) remove(file);
+    }
   }
 
   // Preview pictures: the car's go, and each later car's picture moves down a number.
