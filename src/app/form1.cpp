@@ -42,6 +42,8 @@
 #include "core/change/recovery.h"
 #include "core/files/fileio.h"
 #include "core/files/folderlock.h"
+#include "core/game/gamefolder.h"
+#include "core/game/loosefiles.h"
 #include "core/game/registry.h"
 #include "core/ops/addcar.h"
 #include "core/ops/addmanufacturer.h"
@@ -549,7 +551,13 @@ void TForm1::EnterLoadedState() {
   GroupBox1->SetGameFolder(gameFolder);
   GroupBox5->SetGameFolder(gameFolder);
   GroupBox1->SetGame(*data_, page, RefusalOf(WriteOperation::AddCar));
-  GroupBox5->SetGame(RefusalOf(WriteOperation::RemoveCar));
+  // The models folder listed once per load: each car asks only whether its files are there.
+  auto models = std::make_shared<const LooseFiles>(ResolveGamePath(gameFolder, "models"));
+  GroupBox5->SetGame(RefusalOf(WriteOperation::RemoveCar),
+                     [this, models](int car) -> std::optional<ErrorInfo> {
+                       if (!data_) return std::nullopt;
+                       return CarExportRefusal(*data_, *models, car);
+                     });
   GroupBox2->SetGame(*data_, page, RefusalOf(WriteOperation::AddManufacturer));
   GroupBox4->SetGame(*data_, page);
   for (QToolButton* b : {SpeedButton3, SpeedButton2, SpeedButton1}) b->setEnabled(true);
@@ -782,7 +790,8 @@ void TForm1::Button27Click() {
   if (chosen.isEmpty()) return;
   const fs::path kit(chosen.toStdU16String());
   try {
-    const CarExport exported = PlanExportCar(*data_, folder_.Folder, number);
+    const CarExport exported = PlanExportCar(*data_, folder_.Folder, number,
+                                             {.Colour = text(OpenCarText::UnnamedColour).toStdString()});
     WriteKit(exported, kit);
     QString message = text(OpenCarText::CarExported)
                           .arg(car, QDir::toNativeSeparators(chosen), QString::number(exported.Files.size()));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -155,6 +156,35 @@ TEST_F(ExportCar, TheButtonNeedsAChosenCar) {
   EXPECT_TRUE(window.dialogs.Prompts.empty());
   window.form->GroupBox5->SetCurrentRow(3);
   EXPECT_TRUE(button->isEnabled());
+}
+
+// A car whose models the game keeps packed cannot be exported: the button closes for it
+// and says why, naming the files, in the interface language; the next car opens it again.
+TEST_F(ExportCar, TheButtonClosesForACarWhoseModelsArePackedAndSaysWhy) {
+  const demo::DemoCar& car = game_.Game().Cars[2];
+  for (int d = 0; d < car.Colours; ++d)
+    fs::remove(game_ / ("models/" + car.ModelName + "0" + std::to_string(d) + ".4ds"));
+  const std::string first = car.ModelName + "00.4ds";
+  const struct {
+    int Language;
+    const char* Why;
+  } cases[] = {
+      {1031, "in seinen Archiven gepackt"}, {1033, "packed in its archives"}, {1036, "dans ses archives"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Language);
+    Load(c.Language);
+    const auto* reason = window_->form->GroupBox5->findChild<QLabel*>(QStringLiteral("ReasonLine"));
+    ASSERT_NE(reason, nullptr);
+    window_->form->GroupBox5->SetCurrentRow(3);
+    EXPECT_FALSE(Button()->isEnabled());
+    EXPECT_TRUE(Button()->toolTip().contains(QString::fromStdString(first)))
+        << Button()->toolTip().toStdString();
+    EXPECT_TRUE(Button()->toolTip().contains(QString::fromUtf8(c.Why))) << Button()->toolTip().toStdString();
+    EXPECT_EQ(reason->text(), Button()->toolTip());
+    window_->form->GroupBox5->SetCurrentRow(2);
+    EXPECT_TRUE(Button()->isEnabled());
+    EXPECT_EQ(Button()->toolTip(), "");
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <set>
 #include <utility>
 
+#include "core/format/bytetext.h"
+
 namespace vehiquo::app {
 namespace {
 
@@ -85,6 +87,8 @@ CarDraft DraftFromCar(const NewCar& car, CodePage codePage) {
   draft.ExplosionTexturesFromKit = car.ExplosionTexturesFromKit;
   draft.VehicleRecordFile = car.VehicleRecordFile;
   draft.CyclopediaRecordFile = car.CyclopediaRecordFile;
+  draft.ExplosionName = car.ExplosionName;
+  draft.DrivingFromRecord = car.DrivingFromRecord;
   return draft;
 }
 
@@ -123,6 +127,14 @@ NewCar CarFromDraft(const CarDraft& draft, CodePage codePage) {
   car.ExhaustFumes = static_cast<Exhaust>(draft.ExhaustFumes);
   for (std::size_t i = 0; i < kCarDataLines; ++i)
     car.CarData[i] = game(draft.CarData[i], {InputField::CarData, static_cast<int>(i)});
+  if (car.Explosion == ExplosionChoice::OwnFile &&
+      AsciiLower(draft.ExplosionName).starts_with(AsciiLower(car.ModelName)))
+    car.ExplosionName = draft.ExplosionName;
+  const NewCar defaults;
+  car.DrivingFromRecord =
+      draft.DrivingFromRecord && !car.VehicleRecordFile.empty() && car.DriveWheels == defaults.DriveWheels &&
+      car.SteeringWheels == defaults.SteeringWheels && car.HandbrakeWheels == defaults.HandbrakeWheels &&
+      car.Convertible == defaults.Convertible && car.ExhaustFumes == defaults.ExhaustFumes;
   return car;
 }
 

@@ -66,6 +66,11 @@ struct CarDraft {
   // An opened kit's own records, the templates until another vehicle is chosen.
   std::filesystem::path VehicleRecordFile;
   std::filesystem::path CyclopediaRecordFile;
+  // An opened kit's: the car's own name for its explosion model (code page bytes), kept
+  // while it begins with the model name; the record's driving bytes, kept while the
+  // choices are untouched.
+  std::string ExplosionName;
+  bool DrivingFromRecord = false;
   bool Backups = true;
 
   [[nodiscard]] int ColourCount() const { return ColourChoice + 1; }

@@ -70,9 +70,9 @@ DeleteCarPanel::DeleteCarPanel(NameListModel& cars, QWidget* parent) : QGroupBox
 
   connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &DeleteCarPanel::ShowCarPicture);
-  // Only a chosen car can be exported.
+  // Only a chosen car can be exported, and only one whose files can be carried.
   connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this] { Button27->setEnabled(loaded_ && !refusal_ && CurrentRow() > 0); });
+          &DeleteCarPanel::ShowExportState);
   // The export comes after the delete, whatever the order the controls were made in.
   setTabOrder(Button25, Button27);
   ShowReason();
@@ -94,9 +94,10 @@ DeleteCarPanel::DeleteCarPanel(NameListModel& cars, QWidget* parent) : QGroupBox
   });
 }
 
-void DeleteCarPanel::SetGame(std::optional<ErrorInfo> refusal) {
+void DeleteCarPanel::SetGame(std::optional<ErrorInfo> refusal, ExportRefusal exportRefusal) {
   loaded_ = true;
   refusal_ = std::move(refusal);
+  exportRefusal_ = std::move(exportRefusal);
   SetupGrid(StringGrid1, 0);
 
   Label38->setEnabled(true);
@@ -105,7 +106,6 @@ void DeleteCarPanel::SetGame(std::optional<ErrorInfo> refusal) {
   for (QWidget* c : std::initializer_list<QWidget*>{Button25, Button27, Button28, Edit32, RadioButton5,
                                                     RadioButton6, RadioButton7, RadioButton8})
     c->setEnabled(true);
-  Button27->setEnabled(CurrentRow() > 0);
   UncheckRadio(RadioButton5);
   UncheckRadio(RadioButton7);
   RadioButton6->setChecked(true);
@@ -120,7 +120,7 @@ void DeleteCarPanel::SetGame(std::optional<ErrorInfo> refusal) {
       option->setEnabled(false);
     }
   }
-  ShowReason();
+  ShowExportState();
 }
 
 void DeleteCarPanel::SetGameFolder(const std::filesystem::path& folder) {
@@ -131,6 +131,8 @@ void DeleteCarPanel::SetGameFolder(const std::filesystem::path& folder) {
 void DeleteCarPanel::Clear() {
   loaded_ = false;
   refusal_.reset();
+  exportRefusal_ = nullptr;
+  exportClosed_.reset();
   gameFolder_.clear();
   CarImage->Clear();
   Label38->setEnabled(false);
@@ -141,6 +143,7 @@ void DeleteCarPanel::Clear() {
   StringGrid1->setEnabled(false);
   Button25->setEnabled(false);
   Button27->setEnabled(false);
+  Button27->setToolTip({});
   Button28->setEnabled(false);
   Edit32->clear();
   Edit32->setEnabled(false);
@@ -158,7 +161,18 @@ void DeleteCarPanel::ApplyLanguage(const LanguageTexts& texts) {
 void DeleteCarPanel::ShowReason() {
   const QString reason = ClosedReason(loaded_, refusal_, language_);
   Button25->setToolTip(reason);
-  ShowReasonLine(ReasonLine, reason);
+  // While the car can be deleted, the line says why it cannot be exported, if so.
+  const QString exportReason = exportClosed_ ? ReasonText(*exportClosed_, language_) : QString();
+  Button27->setToolTip(exportReason);
+  ShowReasonLine(ReasonLine, reason.isEmpty() ? exportReason : reason);
+}
+
+void DeleteCarPanel::ShowExportState() {
+  const int car = CurrentRow();
+  const bool open = loaded_ && !refusal_ && car > 0;
+  exportClosed_ = open && exportRefusal_ ? exportRefusal_(car) : std::nullopt;
+  Button27->setEnabled(open && !exportClosed_);
+  ShowReason();
 }
 
 void DeleteCarPanel::ShowCarPicture() {

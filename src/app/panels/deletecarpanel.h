@@ -14,6 +14,7 @@
 #include <QTableView>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "app/namelist.h"
@@ -39,7 +40,10 @@ class DeleteCarPanel final : public QGroupBox {
   // A loaded game: its cars listed, the first one current; input opens unless the core
   // refuses to remove any car.
   // With `refusal`, why no car can be deleted now: the panel says so and stays closed.
-  void SetGame(std::optional<ErrorInfo> refusal);
+  // `exportRefusal` tells why a car (by number) cannot be exported, asked for the current
+  // car each time it changes: the export button closes and says why.
+  using ExportRefusal = std::function<std::optional<ErrorInfo>(int car)>;
+  void SetGame(std::optional<ErrorInfo> refusal, ExportRefusal exportRefusal = {});
   // Where the cars' pictures are looked for; empty for nowhere.
   void SetGameFolder(const std::filesystem::path& folder);
   // No game: no cars, input closed.
@@ -75,6 +79,8 @@ class DeleteCarPanel final : public QGroupBox {
   // Why nothing can be deleted, on the line under the buttons and on the delete button.
   void ShowReason();
   void ShowCarPicture();
+  // The export button open for the current car, or closed with the reason.
+  void ShowExportState();
 
   NameListModel* Cars;  // the car table's rows
   QTableView* StringGrid1;
@@ -94,6 +100,8 @@ class DeleteCarPanel final : public QGroupBox {
 
   bool loaded_ = false;
   std::optional<ErrorInfo> refusal_;  // why no car of the game can be deleted now
+  ExportRefusal exportRefusal_;
+  std::optional<ErrorInfo> exportClosed_;  // why the current car cannot be exported
   std::filesystem::path gameFolder_;
   Language language_ = Language::English;
 };

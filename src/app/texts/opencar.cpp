@@ -126,6 +126,7 @@ constexpr Row kTexts[] = {
       "Its models also ask for textures the game keeps packed (a game without them shows them blank):",
       "Ses modèles demandent aussi des textures que le jeu garde dans ses archives (un jeu qui ne les a "
       "pas les affiche vides) :"}},
+    {OpenCarText::UnnamedColour, {"Farbe", "Colour", "Couleur"}},
     {OpenCarText::CarNotExported,
      {"Das Auto „%1“ wurde nicht exportiert.", "The car “%1” was not exported.",
       "La voiture « %1 » n'a pas été exportée."}},

@@ -213,7 +213,18 @@ TEST(CarDraft, ACarRoundTripsThroughTheDraft) {
   NewCar noPicture = borrowing;
   noPicture.Preview = PreviewChoice::None;
 
-  for (const NewCar& car : {own, borrowing, noPicture}) {
+  // An exported car's own name for its explosion model, and its record's driving bytes.
+  NewCar exported = own;
+  exported.ModelName = "kitzhuk";
+  exported.ExplosionName = "KITZHUKD.I3D";
+  exported.DriveWheels = NewCar{}.DriveWheels;
+  exported.SteeringWheels = NewCar{}.SteeringWheels;
+  exported.HandbrakeWheels = NewCar{}.HandbrakeWheels;
+  exported.Convertible = NewCar{}.Convertible;
+  exported.ExhaustFumes = NewCar{}.ExhaustFumes;
+  exported.DrivingFromRecord = true;
+
+  for (const NewCar& car : {own, borrowing, noPicture, exported}) {
     SCOPED_TRACE(car.ModelName);
     const CarDraft draft = DraftFromCar(car, CodePage::Windows1251);
     EXPECT_EQ(draft.Page, kWizardPages);
@@ -223,6 +234,15 @@ TEST(CarDraft, ACarRoundTripsThroughTheDraft) {
     EXPECT_EQ(CarFromDraft(draft, CodePage::Windows1251), car);
   }
   EXPECT_EQ(DraftFromCar(own, CodePage::Windows1251).CarName, "Жук");
+
+  // Renamed, its explosion model takes the new model's name; a driving choice made in the
+  // wizard is the one the car gets.
+  CarDraft edited = DraftFromCar(exported, CodePage::Windows1251);
+  edited.ModelName = "other";
+  edited.DriveWheels = static_cast<int>(Drive::All);
+  const NewCar added = CarFromDraft(edited, CodePage::Windows1251);
+  EXPECT_EQ(added.ExplosionName, "");
+  EXPECT_FALSE(added.DrivingFromRecord);
 }
 
 TEST(CarDraft, ATypedCharacterTheCodePageCannotHoldNamesItsField) {
