@@ -370,6 +370,8 @@ std::string_view ManifestProblemName(manifest::ManifestProblem value) {
       return "not_a_choice";
     case ManifestProblem::OneOrTheOther:
       return "one_of_two_fields";
+    case ManifestProblem::NotTheModels:
+      return "not_the_models_name";
   }
   return {};
 }

@@ -448,7 +448,7 @@ NewCar ParseCarManifest(const json& manifest, const fs::path& manifestFolder, co
         Refuse("explosion.name",
                Quoted(explosionName->get<std::string>()) + " does not begin with the model name " +
                    Quoted(ToUtf8(car.ModelName, page)) + ", as the car's own files do",
-               ManifestProblem::ForbiddenCharacter, explosionName->get<std::string>());
+               ManifestProblem::NotTheModels, explosionName->get<std::string>());
     }
   } else {
     if (explosionName != nullptr)

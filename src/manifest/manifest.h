@@ -57,8 +57,9 @@ enum class ManifestProblem {
   Ambiguous,           // Value: the name given
   NotAChoice,          // Value: the text given
   OneOrTheOther,       // two fields of which exactly one belongs; Value: their names ("file, car")
+  NotTheModels,        // a file name that does not begin with the model name, as the car's own do; Value: it
 };
-inline constexpr ManifestProblem kLastManifestProblem = ManifestProblem::OneOrTheOther;
+inline constexpr ManifestProblem kLastManifestProblem = ManifestProblem::NotTheModels;
 
 // The manifest cannot be used; `Field` is the path of the offending field
 // ("colours[2].textures[0]"), empty when the manifest as a whole is at fault. The

@@ -94,6 +94,10 @@ constexpr Row kTexts[] = {
      {"„%1“ enthält einen umgekehrten Schrägstrich; Ordner werden mit „/“ getrennt.",
       "“%1” holds a backslash; folders are separated with “/”.",
       "« %1 » contient une barre oblique inverse ; les dossiers sont séparés par « / »."}},
+    {OpenCarText::ManifestNotTheModels,
+     {"„%1“ beginnt nicht mit dem Modellnamen, wie es die Dateien des Autos tun.",
+      "“%1” does not begin with the model name, as the car's own files do.",
+      "« %1 » ne commence pas par le nom du modèle, comme les fichiers de la voiture."}},
     {OpenCarText::ManifestOneOrTheOther,
      {"Genau eines der Felder %1 muss angegeben sein.", "exactly one of the fields %1 must be given.",
       "exactement un des champs %1 doit être indiqué."}},
@@ -168,6 +172,7 @@ QString ManifestErrorText(const manifest::ManifestError& error, const std::files
       {ManifestProblem::NotRelative, OpenCarText::ManifestNotRelative},
       {ManifestProblem::Backslash, OpenCarText::ManifestBackslash},
       {ManifestProblem::OneOrTheOther, OpenCarText::ManifestOneOrTheOther},
+      {ManifestProblem::NotTheModels, OpenCarText::ManifestNotTheModels},
   };
   OpenCarText problem = OpenCarText::ManifestUnreadable;
   for (const auto& [kind, text] : kProblems)

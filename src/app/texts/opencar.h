@@ -41,6 +41,7 @@ enum class OpenCarText {
   ManifestNotRelative,    // %1 the path given
   ManifestBackslash,      // the same
   ManifestOneOrTheOther,  // %1 the two fields
+  ManifestNotTheModels,   // %1 the name given
   OpenedCarToCorrect,     // %1 the manifest, %2 the reason
   WhyNoExplosion,
   TexturesNotFound,  // %1 how many, %2 of how many, %3 their names

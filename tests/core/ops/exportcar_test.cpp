@@ -246,6 +246,9 @@ TEST(ExportCar, AKitsExplosionNameMustBeTheCars) {
       EXPECT_EQ(car.ExplosionName, "vq_copyD.I3D");
     } catch (const manifest::ManifestError& e) {
       EXPECT_EQ(e.Field(), c.Refused) << e.what();
+      if (c.Explosion.value("name", std::string()) == model + "D.I3D") {
+        EXPECT_EQ(e.Problem(), manifest::ManifestProblem::NotTheModels);
+      }
     }
   }
 }
