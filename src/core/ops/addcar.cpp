@@ -137,8 +137,8 @@ void CheckNewCar(const GameData& data, const NewCar& car) {
   if (maker.Position < 1 || maker.Position > kMaxManufacturers)
     Refuse(ErrorKind::ManufacturerBeyondMask, {InputField::Manufacturer}, maker.Position);
   if (car.VehicleRecordFile.empty() != car.CyclopediaRecordFile.empty())
-    Refuse(ErrorKind::NoFile,
-           {car.VehicleRecordFile.empty() ? InputField::VehicleRecordFile : InputField::CyclopediaRecordFile});
+    Refuse(ErrorKind::NoFile, {car.VehicleRecordFile.empty() ? InputField::VehicleRecordFile
+                                                             : InputField::CyclopediaRecordFile});
   if (car.VehicleRecordFile.empty()) {
     if (car.TemplateVehicle < 0 || static_cast<std::size_t>(car.TemplateVehicle) >= data.Vehicles.size())
       Refuse(ErrorKind::NoSuchVehicle, {InputField::TemplateVehicle}, car.TemplateVehicle + 1);
@@ -510,11 +510,23 @@ ModelKit ReadModelKit(const fs::path& model, const fs::path& gameFolder, CodePag
   ModelKit found{.Found = std::move(kit.Found)};
   for (const std::string& name : read.Names()) found.Asked.push_back(ToUtf8(name, page));
   const LooseFiles maps(ResolveGamePath(gameFolder, "maps"));
+  for (const std::string& name : found.Asked)
+    if (maps.Find(name)) found.InGame.push_back(name);
   for (const std::string& name : kit.Missing) {
     const std::string utf8 = ToUtf8(name, page);
     if (!maps.Find(utf8)) found.Missing.push_back(utf8);
   }
   return found;
+}
+
+std::optional<ErrorInfo> ModelNameRefusal(const GameData& data, std::string_view modelName) {
+  try {
+    CheckModelName(modelName);
+    CheckModelNameIsFree(data, modelName);
+  } catch (const InvalidInputError& e) {
+    return e.Info();
+  }
+  return std::nullopt;
 }
 
 void CheckModelName(std::string_view modelName) {
@@ -564,7 +576,9 @@ OwnRecords ReadOwnRecords(std::string vehicle, std::string_view cyclopedia, int 
 
 std::optional<Driving> DrivingOf(std::string_view record) {
   if (record.size() < kMinVehicleSizeWithDrivingBytes) return std::nullopt;
-  const auto pair = [&](std::size_t front, std::size_t rear) { return AxlePair{record[front], record[rear]}; };
+  const auto pair = [&](std::size_t front, std::size_t rear) {
+    return AxlePair{record[front], record[rear]};
+  };
   const auto same = [](AxlePair a, AxlePair b) { return a.Front == b.Front && a.Rear == b.Rear; };
   Driving driving;
   bool known = false;
@@ -612,7 +626,8 @@ ChangePlan PlanAddCar(const GameData& data, const fs::path& gameFolder, const Ne
        data.CarIndexBytes,
        {{indexEnd, ri, record.substr(0, ri) + std::string(ri, '\0')}}},
       {data.Paths.TextDbPath, data.TextDbBytes, std::move(texts.Edits)},
-      {data.Paths.VehiclesPath, data.VehiclesBytes, AddVehicleRecord(data, car, std::move(templates.Vehicle))},
+      {data.Paths.VehiclesPath, data.VehiclesBytes,
+       AddVehicleRecord(data, car, std::move(templates.Vehicle))},
   };
   PlanCarFiles(data, gameFolder, car, plan);
   RecordAddedCar(data, ToUtf8(car.ModelName, CodePageForSuffix(data.TextDbSuffix)), plan);

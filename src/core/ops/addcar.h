@@ -111,8 +111,8 @@ struct OwnRecords {
   std::string Vehicle;
   CyclopediaRecord Cyclopedia;
 };
-[[nodiscard]] OwnRecords ReadOwnRecords(std::string vehicle, std::string_view cyclopedia, int carIndexRecordSize,
-                                        const std::filesystem::path& vehicleFile,
+[[nodiscard]] OwnRecords ReadOwnRecords(std::string vehicle, std::string_view cyclopedia,
+                                        int carIndexRecordSize, const std::filesystem::path& vehicleFile,
                                         const std::filesystem::path& cyclopediaFile);
 
 // The driving choices a vehicle record's bytes make, as the wizard and a manifest name
@@ -129,6 +129,10 @@ struct Driving {
 // Refuses names that would leave the models folder or break a file name; throws
 // InvalidInputError.
 void CheckModelName(std::string_view modelName);
+// Why a new car cannot have this model name (code page bytes): what CheckModelName
+// refuses, or a car or vehicle of the loaded game that has it already, letter case
+// ignored; nothing when the name is free. The add checks the same.
+[[nodiscard]] std::optional<ErrorInfo> ModelNameRefusal(const GameData& data, std::string_view modelName);
 
 // The textures a model asks for as its kit holds them: the files found, in the order the
 // model names them, and the names (code page bytes) the kit lacks.
@@ -147,9 +151,11 @@ struct ModelKit {
   std::vector<std::string> Asked;
   std::vector<std::filesystem::path> Found;
   std::vector<std::string> Missing;
+  // The names asked for that the game's loose maps/ holds, whether the kit has them too.
+  std::vector<std::string> InGame;
 };
-[[nodiscard]] ModelKit ReadModelKit(const std::filesystem::path& model, const std::filesystem::path& gameFolder,
-                                    CodePage page);
+[[nodiscard]] ModelKit ReadModelKit(const std::filesystem::path& model,
+                                    const std::filesystem::path& gameFolder, CodePage page);
 
 // Checks the input against the loaded data and computes the change; reads the models'
 // material blocks and the existence of other source files. Throws InvalidInputError, or

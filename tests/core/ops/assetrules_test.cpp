@@ -62,6 +62,11 @@ TEST_F(AddCarAssets, AModelNameInUseIsRefusedBeforeAnythingIsWritten) {
       {traffic->ModelName, ErrorKind::ModelNameOfVehicle, traffic - game_.Game().Vehicles.begin() + 1},
   };
   for (const Case& c : cases) {
+    // The wizard asks as the name is typed, and hears what the add would say.
+    const std::optional<ErrorInfo> asked = ModelNameRefusal(data, c.Model);
+    ASSERT_TRUE(asked) << c.Model;
+    EXPECT_EQ(asked->Kind, c.Kind) << c.Model;
+    EXPECT_EQ(asked->Number, c.Number) << c.Model;
     NewCar car = Car();
     car.ModelName = c.Model;
     try {
@@ -76,6 +81,10 @@ TEST_F(AddCarAssets, AModelNameInUseIsRefusedBeforeAnythingIsWritten) {
       }
     }
   }
+  EXPECT_FALSE(ModelNameRefusal(data, "vq_twin"));
+  EXPECT_EQ(ModelNameRefusal(data, "")->Kind, ErrorKind::Empty);
+  EXPECT_EQ(ModelNameRefusal(data, std::string(kMaxModelNameLength + 1, 'x'))->Kind, ErrorKind::TooLong);
+  EXPECT_EQ(ModelNameRefusal(data, "vq/twin")->Field.Input, InputField::ModelName);
 }
 
 // Two files of one package for one name in maps/ (letter case ignored, as on the

@@ -69,6 +69,15 @@ TEST_F(CarTextures, TexturesLeftOutAreWhatTheModelsNameFromTheKitAndTheRestAreNo
                                      .Name = "GONE.BMP"}));
 }
 
+// What the wizard shows as a model is chosen is what the add then does with it.
+TEST_F(CarTextures, AChosenModelSaysWhatItsKitAndTheGameHold) {
+  const ModelKit kit = ReadModelKit(kit_ / "models/body.4ds", game_.Folder(), CodePage::Windows1252);
+  EXPECT_EQ(kit.Asked, (std::vector<std::string>{"RED.BMP", "CHROME.BMP", "VQ_TYRE.BMP", "GONE.BMP"}));
+  EXPECT_EQ(kit.Found, (std::vector<fs::path>{kit_ / "Maps/red.bmp", kit_ / "models/Chrome.Bmp"}));
+  EXPECT_EQ(kit.InGame, std::vector<std::string>{"VQ_TYRE.BMP"});
+  EXPECT_EQ(kit.Missing, std::vector<std::string>{"GONE.BMP"});
+}
+
 TEST_F(CarTextures, ListedTexturesAreInstalledAsAskedAndComparedWithTheModels) {
   NewCar car = Car();
   car.Colours[0].TexturesFromKit = false;
