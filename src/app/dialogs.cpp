@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -10,6 +11,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
@@ -18,8 +20,12 @@
 #include <QScreen>
 #include <QSet>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/texts/check.h"
@@ -228,15 +234,78 @@ QString QtDialogs::ChooseFolder(QWidget* parent, const QString& prompt, const QS
   return dialog.selectedFiles().front();
 }
 
+namespace {
+
+// Keys typed right after the Enter that closes a dialog were sent to the dialog's window:
+// the window system hands the keyboard back to the main window only once the dialog is
+// gone. They belong to the field the player returns to, so a closed dialog passes them
+// on to its window's focused field, once whoever opened the dialog has put the focus back.
+class TypeAhead final : public QObject {
+ public:
+  explicit TypeAhead(QWidget* dialog) : QObject(dialog), dialog_(dialog) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  // The dialog is closed: what it got meanwhile goes on once the event loop runs again.
+  void Closed() {
+    QTimer::singleShot(0, this, [this] {
+      holding_ = false;
+      PassOn();
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || dialog_->isVisible() || (widget != dialog_ && !dialog_->isAncestorOf(widget)))
+      return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    held_.push_back(std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->text(),
+                                                key->isAutoRepeat(), key->count()));
+    if (!holding_) PassOn();
+    return true;
+  }
+
+ private:
+  void PassOn() {
+    QWidget* parent = dialog_->parentWidget();
+    std::vector<std::unique_ptr<QKeyEvent>> keys = std::exchange(held_, {});
+    if (parent == nullptr) return;
+    for (const std::unique_ptr<QKeyEvent>& key : keys) {
+      QWidget* window = parent->window();
+      QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
+      QCoreApplication::sendEvent(target, key.get());
+    }
+  }
+
+  QWidget* dialog_;
+  bool holding_ = true;
+  std::vector<std::unique_ptr<QKeyEvent>> held_;
+};
+
+}  // namespace
+
+QtDialogs::~QtDialogs() {
+  delete closedFileDialog_;
+}
+
+// Qt's own dialog, as for folders: the same on every desktop, and answered from the
+// keyboard alike (a path typed into its name field, Enter).
 QStringList QtDialogs::ChooseFiles(QWidget* parent, const QString& title, const QString& filter,
                                    bool several) {
+  delete closedFileDialog_;
+  auto* dialog = new QFileDialog(parent, title, lastFolder_, QtNameFilter(filter));
+  dialog->setObjectName(QStringLiteral("FileDialog"));
+  dialog->setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setOptions(QFileDialog::DontUseNativeDialog);
+  auto* typeAhead = new TypeAhead(dialog);
   QStringList files;
-  if (several) {
-    files = QFileDialog::getOpenFileNames(parent, title, lastFolder_, QtNameFilter(filter));
-  } else {
-    const QString file = QFileDialog::getOpenFileName(parent, title, lastFolder_, QtNameFilter(filter));
-    if (!file.isEmpty()) files.append(file);
-  }
+  if (dialog->exec() == QDialog::Accepted) files = dialog->selectedFiles();
+  typeAhead->Closed();
+  closedFileDialog_ = dialog;
+  // Long after any key typed ahead; a later dialog takes its place sooner.
+  QTimer::singleShot(std::chrono::seconds(5), dialog, &QObject::deleteLater);
   if (!files.isEmpty()) {
     lastFolder_ = QFileInfo(files.front()).absolutePath();
     chosen_ = true;

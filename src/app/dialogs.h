@@ -3,6 +3,8 @@
 // Every message box, question, file and folder dialog and shell call of the window goes
 // through here, so tests can answer and record them.
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -60,6 +62,10 @@ class Dialogs {
 // The real dialogs of the platform.
 class QtDialogs final : public Dialogs {
  public:
+  QtDialogs() = default;
+  QtDialogs(const QtDialogs&) = delete;
+  QtDialogs& operator=(const QtDialogs&) = delete;
+  ~QtDialogs() override;
   void SetLanguage(Language language) override { language_ = language; }
   void ShowMessage(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text) override;
   [[nodiscard]] bool Ask(QWidget* parent, MessageIcon icon, const QString& caption, const QString& text,
@@ -81,6 +87,9 @@ class QtDialogs final : public Dialogs {
 
  private:
   Language language_ = Language::English;
+  // The last file dialog, closed but kept a moment: keys typed ahead of its closing still
+  // reach it, and it passes them on to its window.
+  QPointer<QObject> closedFileDialog_;
   QString lastFolder_;
   bool chosen_ = false;  // a file was chosen: its folder wins over suggestions
 };

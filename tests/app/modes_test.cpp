@@ -272,13 +272,16 @@ TEST_F(ModesTest, TexturesComeFromTheModelAndTheSuccessNamesWhatNothingProvides)
     const char* note;
   };
   const Case cases[] = {
-      {0, "Die Textur chrome2.bmp, die body.4ds verlangt, ist weder unter den Dateien des Autos noch einzeln "
-          "in maps/: Das Spiel muss sie in seinen Archiven haben, sonst bleibt sie am Auto leer."},
-      {1, "The texture chrome2.bmp that body.4ds asks for is neither among the car's files nor loose in "
-          "maps/: the game must have it in its archives, or the car shows it blank."},
-      {2, "La texture chrome2.bmp que demande body.4ds ne se trouve ni parmi les fichiers de la voiture ni "
-          "en fichier séparé dans maps/ : le jeu doit l'avoir dans ses archives, sinon elle restera vide sur "
-          "la voiture."},
+      {0,
+       "Die Textur chrome2.bmp, die body.4ds verlangt, ist weder unter den Dateien des Autos noch einzeln "
+       "in maps/: Das Spiel muss sie in seinen Archiven haben, sonst bleibt sie am Auto leer."},
+      {1,
+       "The texture chrome2.bmp that body.4ds asks for is neither among the car's files nor loose in "
+       "maps/: the game must have it in its archives, or the car shows it blank."},
+      {2,
+       "La texture chrome2.bmp que demande body.4ds ne se trouve ni parmi les fichiers de la voiture ni "
+       "en fichier séparé dans maps/ : le jeu doit l'avoir dans ses archives, sinon elle restera vide sur "
+       "la voiture."},
   };
   for (const Case& c : cases) {
     window_.form->LanguageItems[c.language]->click();
@@ -309,11 +312,17 @@ TEST_F(ModesTest, ARefusedAddKeepsEveryEntry) {
   Find<QComboBox>("ComboBox1")->setCurrentIndex(2);
   Type("Edit25", "1998");
   Type("Edit16", "Spirit GT");
+  // A name that is no file name is refused where it is typed.
   Type("Edit18", "bad/name");
+  EXPECT_FALSE(Find<QPushButton>("Button22")->isEnabled());
+  Type("Edit18", "vq_spirit");
   Find<QComboBox>("ComboBox2")->setCurrentIndex(1);
   Find<QPushButton>("Button22")->click();
   FillRow(0);
   FillRow(1);
+  // Longer than a line of the game's colour list: only the add says so.
+  const QString longName(70, u'x');
+  ColourName(1)->setText(longName);
   Find<QPushButton>("Button19")->click();
   Find<QRadioButton>("RadioButton2")->click();
   Find<QComboBox>("ComboBox8")->setCurrentIndex(3);
@@ -327,15 +336,14 @@ TEST_F(ModesTest, ARefusedAddKeepsEveryEntry) {
   EXPECT_TRUE(Find<QRadioButton>("RadioButton2")->isChecked());
   EXPECT_EQ(Find<QComboBox>("ComboBox8")->currentIndex(), 3);
   EXPECT_EQ(Find<QLineEdit>("Edit16")->text(), "Spirit GT");
+  EXPECT_EQ(Find<QLineEdit>("Edit18")->text(), "vq_spirit");
   EXPECT_EQ(Find<QLineEdit>("Edit25")->text(), "1998");
   EXPECT_EQ(Find<QComboBox>("ComboBox1")->currentIndex(), 2);
-  EXPECT_EQ(ColourName(1)->text(), "Colour 2");
+  EXPECT_EQ(ColourName(1)->text(), longName);
   EXPECT_EQ(TextureList(1)->count(), 2);
 
   Find<QPushButton>("Button21")->click();
-  Find<QPushButton>("Button20")->click();
-  Type("Edit18", "vq_spirit");
-  Find<QPushButton>("Button22")->click();
+  ColourName(1)->setText("Colour 2");
   Find<QPushButton>("Button19")->click();
   window_.dialogs.Messages.clear();
   Find<QPushButton>("Button17")->click();

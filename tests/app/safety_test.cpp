@@ -12,6 +12,7 @@
 #include "app/texts/opencar.h"
 #include "app/texts/recovery.h"
 #include "app/texts/restore.h"
+#include "app/texts/wizard.h"
 
 namespace vehiquo::app {
 namespace {
@@ -58,6 +59,7 @@ TEST(SafetyTexts, EveryTextExistsInAllThreeLanguages) {
   ExpectEveryTextInAllThreeLanguages<CheckText>(kCheckTextCount, TextFor);
   ExpectEveryTextInAllThreeLanguages<OpenCarText>(kOpenCarTextCount, TextFor);
   ExpectEveryTextInAllThreeLanguages<LoadingText>(kLoadingTextCount, TextFor);
+  ExpectEveryTextInAllThreeLanguages<WizardText>(kWizardTextCount, TextFor);
 }
 
 // Open car… says what is wrong with a manifest as the command line's kinds tell it apart.

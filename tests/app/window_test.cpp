@@ -533,7 +533,10 @@ TEST(Reasons, EachPanelAndTheFolderFieldSayWhyOnALine) {
   };
   auto* folderLine = window.Find<QLabel>("FolderReason");
   // Shown while its text is there, and only then.
-  const auto says = [](const QLabel* label) { return label->isHidden() ? QString() : label->text(); };
+  // A line cut short has the whole in its tooltip.
+  const auto says = [](const QLabel* label) {
+    return label->isHidden() ? QString() : label->toolTip().isEmpty() ? label->text() : label->toolTip();
+  };
   const auto expectSay = [&](const char* what, const char* german, const char* english, const char* french) {
     for (int l = 0; l < 3; ++l) {
       window.form->LanguageItems[static_cast<std::size_t>(l)]->click();
@@ -572,10 +575,12 @@ TEST(Reasons, EachPanelAndTheFolderFieldSayWhyOnALine) {
   expectSay("GroupBox2", "Das Spiel hat schon 32 Hersteller; mehr als 32 sind nicht möglich.",
             "The game already has 32 manufacturers; no more than 32 are possible.",
             "Le jeu a déjà 32 constructeurs ; 32 au plus sont possibles.");
-  expectSay("GroupBox1", "", "", "");
+  const char* const kNoName[] = {"Zuerst den Namen des Autos eingeben.", "Enter the car's name first.",
+                                 "Saisissez d'abord le nom de la voiture."};
+  expectSay("GroupBox1", kNoName[0], kNoName[1], kNoName[2]);
 
   // Page 2 says which textures the chosen model asks for that nothing provides; page 3
-  // why "Add car" waits until an explosion model is chosen, and only there.
+  // why "Add car" waits until an explosion model is chosen.
   testing::TempDir kit;
   testing::WriteFile(kit / "body.4ds", testing::ModelFile("body", {"PAINT.TGA", "ENV2.BMP", "2CLGL+.BMP"}));
   testing::WriteFile(kit / "maps/paint.tga", "paint");
@@ -586,9 +591,11 @@ TEST(Reasons, EachPanelAndTheFolderFieldSayWhyOnALine) {
   window.dialogs.Files = {{Path(kit / "body.4ds")}};
   window.Find<app::FileField>("Edit4")->BrowseButton()->click();
   EXPECT_EQ(window.Find<app::FileField>("Edit9")->text(), Path((kit / "maps/paint.tga").make_preferred()));
-  expectSay("GroupBox1", "2 von 3 Texturen nicht gefunden: ENV2.BMP, 2CLGL+.BMP",
-            "2 of 3 textures not found: ENV2.BMP, 2CLGL+.BMP",
-            "2 textures sur 3 introuvables : ENV2.BMP, 2CLGL+.BMP");
+  const char* const kUnprovided[] = {
+      "2 von 3 Texturen weder beim Auto noch in maps/ (gepackt oder leer): ENV2.BMP, 2CLGL+.BMP",
+      "2 of 3 textures in neither the car nor maps/ (packed, or blank): ENV2.BMP, 2CLGL+.BMP",
+      "2 textures sur 3 ni à la voiture ni dans maps/ (archivées, ou vides) : ENV2.BMP, 2CLGL+.BMP"};
+  expectSay("GroupBox1", kUnprovided[0], kUnprovided[1], kUnprovided[2]);
   // A file that is no model is refused as it is chosen, naming it and what is wrong.
   testing::WriteFile(kit / "notamodel.4ds", "4DS body");
   window.dialogs.Messages.clear();
@@ -598,10 +605,10 @@ TEST(Reasons, EachPanelAndTheFolderFieldSayWhyOnALine) {
   EXPECT_TRUE(window.dialogs.Messages[0].Text.contains("notamodel.4ds"))
       << window.dialogs.Messages[0].Text.toStdString();
   EXPECT_EQ(window.Find<app::FileField>("Edit4")->text(), Path(kit / "body.4ds"));
-  // Chosen by hand, the textures are the player's: the notes after the add compare them.
+  // Chosen by hand, the textures are the player's; what the model asks for stays asked.
   window.dialogs.Files = {{Path(kit / "maps/paint.tga")}};
   window.Find<app::FileField>("Edit9")->BrowseButton()->click();
-  expectSay("GroupBox1", "", "", "");
+  expectSay("GroupBox1", kUnprovided[0], kUnprovided[1], kUnprovided[2]);
   window.Find<QPushButton>("Button19")->click();
   ASSERT_TRUE(window.Find<QWidget>("Panel3")->isVisible());
   expectSay("GroupBox1", "Zuerst die Datei des Explosionsmodells wählen.",
@@ -614,13 +621,14 @@ TEST(Reasons, EachPanelAndTheFolderFieldSayWhyOnALine) {
   expectSay("GroupBox1", "", "", "");
   window.Find<app::FileField>("Edit14")->clear();
   window.Find<QPushButton>("Button21")->click();
-  expectSay("GroupBox1", "", "", "");
+  expectSay("GroupBox1", kUnprovided[0], kUnprovided[1], kUnprovided[2]);
 
   // A game whose cars and manufacturers leave room: nothing to say.
   window.form->ChooseGameFolder(QString::fromStdString(roomy.Folder().string()));
   expectSay("GroupBox5", kNotLoaded[0], kNotLoaded[1], kNotLoaded[2]);
   window.Find<QPushButton>("Button26")->click();
-  for (const char* group : {"GroupBox1", "GroupBox5", "GroupBox2"}) expectSay(group, "", "", "");
+  for (const char* group : {"GroupBox5", "GroupBox2"}) expectSay(group, "", "", "");
+  expectSay("GroupBox1", kNoName[0], kNoName[1], kNoName[2]);
 }
 
 }  // namespace

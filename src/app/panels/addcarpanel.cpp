@@ -3,8 +3,10 @@
 #include "app/texts/opencar.h"
 #include "app/texts/reasons.h"
 #include "app/texts/safety.h"
+#include "app/texts/wizard.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
@@ -72,6 +74,7 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, NameListModel& cars, NameListModel& v
   ReasonLine = Named<QLabel>(this, QStringLiteral("ReasonLine"));
   ReasonLine->setGeometry(116, 246, 381, 42);
   ReasonLine->setWordWrap(true);
+  ReasonLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   // Page 1: names on the left, car data below them, lists on the right.
   Label8 = Label(Panel1, QStringLiteral("Label8"), 0, 4, 136);
@@ -82,6 +85,10 @@ AddCarPanel::AddCarPanel(Dialogs& dialogs, NameListModel& cars, NameListModel& v
   Edit18 = Named<QLineEdit>(Panel1, QStringLiteral("Edit18"));
   Edit18->setGeometry(138, 32, 144, 22);
   Edit18->setMaxLength(28);
+  ModelNameRefused =
+      Edit18->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::TrailingPosition);
+  ModelNameRefused->setObjectName(QStringLiteral("ModelNameRefused"));
+  ModelNameRefused->setVisible(false);
   Label35 = Label(Panel1, QStringLiteral("Label35"), 0, 60, 136);
   for (int i = 0; i < 6; ++i) {
     CarData[i] = Named<QLineEdit>(Panel1, QStringLiteral("Edit%1").arg(25 + i));
@@ -351,9 +358,30 @@ void AddCarPanel::Show() {
     const bool showsFiles = common || draft_.Colours[static_cast<std::size_t>(row)].TexturesShown;
     TextureField(row)->setText(showsFiles ? CommaText(shown) : QString());
   }
+  for (std::size_t k = 0; k < TextureFields.size(); ++k) {
+    const DraftColour& colour = draft_.Colours[k];
+    TextureFields[k]->Edit()->setPlaceholderText(colour.TexturesShown && colour.Textures.empty()
+                                                     ? TextFor(WizardText::AllTexturesFromGame, language_)
+                                                     : QString());
+  }
   CheckBox1->setChecked(draft_.Backups);
   showing_ = false;
+  AskModelName();
   ShowControls();
+}
+
+void AddCarPanel::AskModelName() {
+  if (game_ == nullptr || draft_.ModelNameAnswer.Name == draft_.ModelName) return;
+  ModelNameCheck check{.Name = draft_.ModelName, .Refusal = std::nullopt};
+  if (!draft_.ModelName.empty()) {
+    try {
+      check.Refusal =
+          ModelNameRefusal(*game_, FromUtf8(draft_.ModelName, codePage_, {InputField::ModelName}));
+    } catch (const Error& e) {
+      check.Refusal = e.Info();  // a character the game's code page cannot hold
+    }
+  }
+  draft_.ModelNameAnswer = std::move(check);
 }
 
 void AddCarPanel::ShowControls() {
@@ -401,7 +429,7 @@ void AddCarPanel::ShowControls() {
     cars->setEnabled(!own);
   }
   Button17->setEnabled(open.Add);
-  ShowAddReason();
+  ShowReasons();
 
   if (const PreviewShown preview{draft_.OwnPreview, draft_.PreviewFile, draft_.PreviewCar};
       previewShown_ != preview)
@@ -416,6 +444,7 @@ void AddCarPanel::SetGame(const GameData& game, CodePage codePage, std::optional
   codePage_ = codePage;
   loaded_ = true;
   refusal_ = std::move(refusal);
+  game_ = &game;
   lists_ = ListsOf(game);
   // The car and vehicle lists show the window's names of this game already.
   quiet_ = true;
@@ -437,6 +466,7 @@ void AddCarPanel::SetGameFolder(const std::filesystem::path& folder) {
 
 void AddCarPanel::Clear() {
   loaded_ = false;
+  game_ = nullptr;
   refusal_.reset();
   lists_ = {};
   gameFolder_.clear();
@@ -454,6 +484,7 @@ void AddCarPanel::Clear() {
 
 void AddCarPanel::SetDraft(const CarDraft& draft) {
   draft_ = FitDraft(draft, lists_);
+  draft_.ModelNameAnswer = {};  // asked again of the game loaded now
   Show();
   FocusFirstField();
 }
@@ -489,18 +520,17 @@ void AddCarPanel::FocusFirstField() {
   if (first->isEnabled()) first->setFocus(Qt::OtherFocusReason);
 }
 
-// Each page in the order its fields are read, then its buttons.
+// Each page in the order its fields are read, then its buttons. Enter in a file field
+// opens its dialog, so Tab goes from field to field, past the browse buttons.
 void AddCarPanel::SetTabOrder() {
+  for (FileField* file : findChildren<FileField*>()) file->BrowseButton()->setFocusPolicy(Qt::NoFocus);
   std::vector<QWidget*> page1 = {Edit16, Edit18};
   page1.insert(page1.end(), CarData.begin(), CarData.end());
   for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox3, ComboBox2, ComboBox9, ComboBox10,
                                                     ComboBox11, ComboBox6, ComboBox7, Button22})
     page1.push_back(w);
   std::vector<QWidget*> page2;
-  const auto field = [&page2](FileField* f) {
-    page2.push_back(f->Edit());
-    page2.push_back(f->BrowseButton());
-  };
+  const auto field = [&page2](FileField* f) { page2.push_back(f->Edit()); };
   for (std::size_t k = 0; k < ColourNames.size(); ++k) {
     page2.push_back(ColourNames[k]);
     field(ModelFields[k]);
@@ -509,20 +539,9 @@ void AddCarPanel::SetTabOrder() {
   field(Edit15);
   page2.push_back(Button20);
   page2.push_back(Button19);
-  std::vector<QWidget*> page3 = {RadioButton1,
-                                 Edit14->Edit(),
-                                 Edit14->BrowseButton(),
-                                 RadioButton2,
-                                 ComboBox4,
-                                 RadioButton3,
-                                 Edit19->Edit(),
-                                 Edit19->BrowseButton(),
-                                 RadioButton4,
-                                 ComboBox5,
-                                 ComboBox8,
-                                 CheckBox1,
-                                 Button21,
-                                 Button17};
+  std::vector<QWidget*> page3 = {RadioButton1, Edit14->Edit(), RadioButton2, ComboBox4,
+                                 RadioButton3, Edit19->Edit(), RadioButton4, ComboBox5,
+                                 ComboBox8,    CheckBox1,      Button21,     Button17};
   for (const std::vector<QWidget*>* page : {&page1, &page2, &page3})
     for (std::size_t i = 1; i < page->size(); ++i) QWidget::setTabOrder((*page)[i - 1], (*page)[i]);
 }
@@ -554,6 +573,7 @@ void AddCarPanel::RadioButton4Click() {
 }
 
 QString AddCarPanel::WizardReasonText(WizardReason reason) const {
+  const QString colour = QString::number(IncompleteColour(draft_) + 1);
   switch (reason) {
     case WizardReason::None:
       return {};
@@ -561,25 +581,81 @@ QString AddCarPanel::WizardReasonText(WizardReason reason) const {
       return TextFor(LoadingText::WhyNotLoaded, language_);
     case WizardReason::ChangesRefused:
       return refusal_ ? ReasonText(*refusal_, language_) : QString();
+    case WizardReason::NoCarName:
+      return TextFor(WizardText::WhyNoCarName, language_);
+    case WizardReason::NoModelName:
+      return TextFor(WizardText::WhyNoModelName, language_);
+    case WizardReason::ModelNameRefused: {
+      const std::optional<ErrorInfo>& refusal = ModelNameRefusalOf(draft_);
+      return refusal ? ReasonText(*refusal, language_) : QString();
+    }
+    case WizardReason::NoColourName:
+      return TextFor(WizardText::WhyNoColourName, language_).arg(colour);
+    case WizardReason::NoColourModel:
+      return TextFor(WizardText::WhyNoColourModel, language_).arg(colour);
+    case WizardReason::NoColourTextures:
+      return TextFor(WizardText::WhyNoColourTextures, language_).arg(colour);
     case WizardReason::NoExplosionFile:
       return TextFor(OpenCarText::WhyNoExplosion, language_);
-    case WizardReason::TexturesMissing: {
-      const MissingTextures missing = MissingOf(draft_);
-      QStringList names;
-      for (const std::string& name : missing.Names) names.append(QString::fromStdString(name));
-      return TextFor(OpenCarText::TexturesNotFound, language_)
-          .arg(names.size())
-          .arg(missing.Asked)
-          .arg(names.join(QStringLiteral(", ")));
-    }
   }
   return {};
 }
 
-void AddCarPanel::ShowAddReason() {
-  const WizardReason line = ReasonLineFor(draft_, State());
-  Button17->setToolTip(WizardReasonText(line == WizardReason::ChangesRefused ? line : AddRefusal(draft_)));
-  ShowReasonLine(ReasonLine, WizardReasonText(line));
+namespace {
+
+// A few names, and how many more: the line has three lines of room.
+QString ShortList(const std::vector<std::string>& names, Language language) {
+  constexpr std::size_t kShown = 4;
+  QStringList shown;
+  for (std::size_t i = 0; i < names.size() && i < kShown; ++i) shown.append(QString::fromStdString(names[i]));
+  if (names.size() > kShown)
+    shown.append(TextFor(WizardText::MoreNames, language).arg(names.size() - kShown));
+  return shown.join(QStringLiteral(", "));
+}
+
+QString FullList(const std::vector<std::string>& names) {
+  QStringList all;
+  for (const std::string& name : names) all.append(QString::fromStdString(name));
+  return all.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+void AddCarPanel::ShowReasons() {
+  const GameState state = State();
+  const auto forward = [&](WizardReason pageRefusal) {
+    const WizardReason game = ForwardRefusal(CarDraft{}, state);
+    return WizardReasonText(state == GameState::TakesChanges ? pageRefusal : game);
+  };
+  Button22->setToolTip(forward(Page1Refusal(draft_)));
+  Button19->setToolTip(forward(Page2Refusal(draft_)));
+  Button17->setToolTip(forward(AddRefusal(draft_)));
+
+  const std::optional<ErrorInfo>& nameRefusal = ModelNameRefusalOf(draft_);
+  ModelNameRefused->setVisible(nameRefusal.has_value());
+  ModelNameRefused->setToolTip(nameRefusal ? ReasonText(*nameRefusal, language_) : QString());
+  Edit18->setToolTip(ModelNameRefused->toolTip());
+
+  QStringList line = {WizardReasonText(ForwardRefusal(draft_, state))};
+  QStringList whole = line;
+  // A game that refuses changes says so at length; the textures wait for one that takes them.
+  if (draft_.Page == 2 && state == GameState::TakesChanges) {
+    const TextureSupply supply = SupplyOf(draft_);
+    const QFontMetrics metrics(ReasonLine->font());
+    for (auto [names, text] : {std::pair{&supply.FromGame, WizardText::TexturesFromGame},
+                               std::pair{&supply.Unprovided, WizardText::TexturesUnprovided}}) {
+      if (names->empty()) continue;
+      const QString wording = TextFor(text, language_).arg(names->size()).arg(supply.Asked);
+      // One line each, so that the reason above keeps its room; the tooltip has them all.
+      line.append(
+          metrics.elidedText(wording.arg(ShortList(*names, language_)), Qt::ElideRight, ReasonLine->width()));
+      whole.append(wording.arg(FullList(*names)));
+    }
+  }
+  line.removeAll(QString());
+  whole.removeAll(QString());
+  ShowReasonLine(ReasonLine, line.join(u'\n'));
+  ReasonLine->setToolTip(whole == line ? QString() : whole.join(u'\n'));
 }
 
 void AddCarPanel::ShowPreview() {
@@ -611,8 +687,17 @@ void AddCarPanel::FitWheelLists() {
   }
 }
 
+QStringList AddCarPanel::ChooseFilesFor(FileField* field, const QString& filter, bool several) {
+  const QStringList files = dialogs_.ChooseFiles(this, dialogTitle_, filter, several);
+  // A window manager hands the keyboard back to the window when it gets round to it, and
+  // not always to the field: keys typed meanwhile would go elsewhere.
+  if (QWidget* top = window(); top->isVisible()) top->activateWindow();
+  if (field->isVisible()) field->Edit()->setFocus(Qt::OtherFocusReason);
+  return files;
+}
+
 void AddCarPanel::ModelFieldClickBtn(int row) {
-  const QStringList files = dialogs_.ChooseFiles(this, dialogTitle_, modelFilter_, false);
+  const QStringList files = ChooseFilesFor(ModelFields[static_cast<std::size_t>(row)], modelFilter_, false);
   if (files.isEmpty()) return;
   const std::filesystem::path model = ToPath(files.front());
   // Read when chosen, so a model that is no model is refused before the player goes on,
@@ -624,18 +709,19 @@ void AddCarPanel::ModelFieldClickBtn(int row) {
     dialogs_.ShowMessage(this, MessageIcon::Error, dialogTitle_,
                          TextFor(OpenCarText::ModelUnreadable, language_)
                              .arg(FileNameText(model), ReasonText(e.Info(), language_)));
+    ModelFields[static_cast<std::size_t>(row)]->Edit()->setFocus(Qt::OtherFocusReason);
     return;
   }
   Change([&](CarDraft& draft) { ChooseModel(draft, row, model, kit); });
 }
 
 void AddCarPanel::Edit14ClickBtn() {
-  const QStringList files = dialogs_.ChooseFiles(this, dialogTitle_, modelFilter_, false);
+  const QStringList files = ChooseFilesFor(Edit14, modelFilter_, false);
   if (!files.isEmpty()) Change([&](CarDraft& draft) { draft.ExplosionFile = ToPath(files.front()); });
 }
 
 void AddCarPanel::TextureFieldClickBtn(int row) {
-  const QStringList files = dialogs_.ChooseFiles(this, dialogTitle_, textureFilter_, true);
+  const QStringList files = ChooseFilesFor(TextureField(row), textureFilter_, true);
   if (files.isEmpty()) return;
   std::vector<std::filesystem::path> paths;
   for (const QString& file : files) paths.push_back(ToPath(file));
@@ -643,7 +729,7 @@ void AddCarPanel::TextureFieldClickBtn(int row) {
 }
 
 void AddCarPanel::Edit19ClickBtn() {
-  const QStringList files = dialogs_.ChooseFiles(this, dialogTitle_, previewFilter_, false);
+  const QStringList files = ChooseFilesFor(Edit19, previewFilter_, false);
   if (!files.isEmpty()) Change([&](CarDraft& draft) { draft.PreviewFile = ToPath(files.front()); });
 }
 

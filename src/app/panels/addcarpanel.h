@@ -4,6 +4,7 @@
 // its rules are) and write the player's input into it, and the file pickers. It hands
 // its input over as a NewCar; the commit itself is the main window's (Button17Click).
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -97,9 +98,14 @@ class AddCarPanel final : public QGroupBox {
   // Which controls the draft and the load state open, show and enable: the one place.
   void ShowControls();
   void SetTabOrder();
-  // Why the wizard cannot go on, as the add button's tooltip and on the line between the
-  // page buttons: no game loaded, or no explosion model chosen on page 3.
-  void ShowAddReason();
+  // Why each forward button is closed, as its tooltip; on the line between the page
+  // buttons the shown page's, and on page 2 where the textures come from. A model name
+  // the game refuses is marked at its field.
+  void ShowReasons();
+  // Asks the loaded game about the model name, once per name typed.
+  void AskModelName();
+  // A file dialog for `field`; the focus is back on the field once it closed.
+  [[nodiscard]] QStringList ChooseFilesFor(FileField* field, const QString& filter, bool several);
   // The preview picture chosen on page 3, in its frame.
   void ShowPreview();
   // The steering and handbrake lists as wide as their longest item in any language.
@@ -137,6 +143,7 @@ class AddCarPanel final : public QGroupBox {
   QPushButton* Button21;  // page 3 back
   QPushButton* Button17;  // add car
   QLabel* ReasonLine;
+  QAction* ModelNameRefused;  // the mark in Edit18 of a name the game refuses
 
   // Page 1.
   QLabel *Label8, *Label13, *Label35, *Label1, *Label7, *Label2, *Label33, *Label36, *Label37, *Label26,
@@ -178,6 +185,7 @@ class AddCarPanel final : public QGroupBox {
   };
   std::optional<PreviewShown> previewShown_;
   bool loaded_ = false;
+  const GameData* game_ = nullptr;  // the window's, from SetGame to Clear
   std::optional<ErrorInfo> refusal_;
   [[nodiscard]] GameState State() const {
     return !loaded_ ? GameState::NotLoaded : refusal_ ? GameState::RefusesChanges : GameState::TakesChanges;

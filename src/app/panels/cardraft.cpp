@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/format/bytetext.h"
+#include "core/format/pathtext.h"
 
 namespace vehiquo::app {
 namespace {
@@ -17,11 +18,29 @@ int Fitting(int choice, int count, int fallback) {
   return choice < count ? choice : fallback;
 }
 
-bool RowComplete(const DraftColour& row) {
-  return !row.Name.empty() && !row.ModelFile.empty() && row.TexturesShown && !row.Textures.empty();
+int OpenRows(const CarDraft& draft) {
+  return std::clamp(draft.ColourCount(), 1, static_cast<int>(kMaxColours));
+}
+
+// What a row still needs. Its textures are shown once chosen, or once its model said
+// what it asks for: a list left empty then means the game provides them.
+WizardReason RowRefusal(const DraftColour& row) {
+  if (row.Name.empty()) return WizardReason::NoColourName;
+  if (row.ModelFile.empty()) return WizardReason::NoColourModel;
+  if (!row.TexturesShown) return WizardReason::NoColourTextures;
+  return WizardReason::None;
 }
 
 }  // namespace
+
+bool ModelNameCheck::operator==(const ModelNameCheck& other) const {
+  const auto same = [](const ErrorInfo& a, const ErrorInfo& b) {
+    return a.Kind == b.Kind && a.Field.Input == b.Field.Input && a.Name == b.Name && a.Number == b.Number &&
+           a.Character == b.Character && a.Count == b.Count && a.Limit == b.Limit;
+  };
+  return Name == other.Name && Refusal.has_value() == other.Refusal.has_value() &&
+         (!Refusal || same(*Refusal, *other.Refusal));
+}
 
 GameLists ListsOf(const GameData& game) {
   return {.Manufacturers = static_cast<int>(game.Manufacturers.Entries.size()),
@@ -138,22 +157,41 @@ NewCar CarFromDraft(const CarDraft& draft, CodePage codePage) {
   return car;
 }
 
-bool MayLeavePage1(const CarDraft& draft) {
-  return !draft.CarName.empty() && !draft.ModelName.empty();
+const std::optional<ErrorInfo>& ModelNameRefusalOf(const CarDraft& draft) {
+  static const std::optional<ErrorInfo> kNotAsked;
+  return draft.ModelNameAnswer.Name == draft.ModelName ? draft.ModelNameAnswer.Refusal : kNotAsked;
 }
 
-bool MayLeavePage2(const CarDraft& draft) {
+WizardReason Page1Refusal(const CarDraft& draft) {
+  if (draft.CarName.empty()) return WizardReason::NoCarName;
+  if (draft.ModelName.empty()) return WizardReason::NoModelName;
+  if (ModelNameRefusalOf(draft)) return WizardReason::ModelNameRefused;
+  return WizardReason::None;
+}
+
+int IncompleteColour(const CarDraft& draft) {
   const int count = draft.ColourCount();
-  if (count < 1 || count > static_cast<int>(kMaxColours)) return false;
-  return std::all_of(draft.Colours.begin(), draft.Colours.begin() + count, RowComplete);
+  if (count < 1 || count > static_cast<int>(kMaxColours)) return 0;
+  for (int k = 0; k < count; ++k)
+    if (RowRefusal(draft.Colours[static_cast<std::size_t>(k)]) != WizardReason::None) return k;
+  return -1;
+}
+
+WizardReason Page2Refusal(const CarDraft& draft) {
+  // Only a draft of no game has no colour count.
+  if (draft.ColourCount() < 1 || draft.ColourCount() > static_cast<int>(kMaxColours))
+    return WizardReason::NoGame;
+  const int k = IncompleteColour(draft);
+  return k < 0 ? WizardReason::None : RowRefusal(draft.Colours[static_cast<std::size_t>(k)]);
 }
 
 WizardReason AddRefusal(const CarDraft& draft) {
+  if (ModelNameRefusalOf(draft)) return WizardReason::ModelNameRefused;
   return draft.OwnExplosion && draft.ExplosionFile.empty() ? WizardReason::NoExplosionFile
                                                            : WizardReason::None;
 }
 
-WizardReason ReasonLineFor(const CarDraft& draft, GameState game) {
+WizardReason ForwardRefusal(const CarDraft& draft, GameState game) {
   switch (game) {
     case GameState::NotLoaded:
       return WizardReason::NoGame;
@@ -162,8 +200,14 @@ WizardReason ReasonLineFor(const CarDraft& draft, GameState game) {
     case GameState::TakesChanges:
       break;
   }
-  if (draft.Page == 2 && !MissingOf(draft).Names.empty()) return WizardReason::TexturesMissing;
-  return draft.Page == 3 ? AddRefusal(draft) : WizardReason::None;
+  switch (draft.Page) {
+    case 1:
+      return Page1Refusal(draft);
+    case 2:
+      return Page2Refusal(draft);
+    default:
+      return AddRefusal(draft);
+  }
 }
 
 WizardControls ControlsFor(const CarDraft& draft, GameState game) {
@@ -171,7 +215,7 @@ WizardControls ControlsFor(const CarDraft& draft, GameState game) {
   return {.Page1Inputs = game != GameState::NotLoaded,
           .Page1Next = takes && MayLeavePage1(draft),
           // The first row is always open: a colour count is chosen on page 1.
-          .OpenRows = std::clamp(draft.ColourCount(), 1, static_cast<int>(kMaxColours)),
+          .OpenRows = OpenRows(draft),
           .Page2Next = takes && MayLeavePage2(draft),
           .Add = takes && MayAdd(draft),
           .ExplosionFileField = draft.OwnExplosion,
@@ -180,12 +224,13 @@ WizardControls ControlsFor(const CarDraft& draft, GameState game) {
 
 void GoNext(CarDraft& draft) {
   if (draft.Page == 1) {
-    const int open = std::clamp(draft.ColourCount(), 1, static_cast<int>(kMaxColours));
-    for (std::size_t k = static_cast<std::size_t>(open); k < kMaxColours; ++k) {
+    for (auto k = static_cast<std::size_t>(OpenRows(draft)); k < kMaxColours; ++k) {
       DraftColour& row = draft.Colours[k];
       row.Name.clear();
       row.ModelFile.clear();
       row.TexturesShown = false;
+      row.AskedTextures.clear();
+      row.GameTextures.clear();
     }
   }
   draft.Page = std::min(draft.Page + 1, kWizardPages);
@@ -213,38 +258,41 @@ void ChooseTextures(CarDraft& draft, int row, std::vector<std::filesystem::path>
   DraftColour& colour = draft.Colours.at(static_cast<std::size_t>(row));
   colour.Textures = std::move(files);
   colour.TexturesShown = true;
-  // Chosen by hand: the notes after the add compare them with the model.
-  colour.MissingTextures.clear();
-  colour.AskedTextures.clear();
 }
 
 void ChooseModel(CarDraft& draft, int row, std::filesystem::path model, const ModelKit& kit) {
   ChooseTextures(draft, row, kit.Found);
   DraftColour& colour = draft.Colours.at(static_cast<std::size_t>(row));
   colour.ModelFile = std::move(model);
-  colour.MissingTextures = kit.Missing;
   colour.AskedTextures = kit.Asked;
+  colour.GameTextures = kit.InGame;
 }
 
-MissingTextures MissingOf(const CarDraft& draft) {
-  // The game finds names with the letter case of A to Z ignored.
-  const auto key = [](std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return name;
-  };
-  MissingTextures missing;
-  std::set<std::string> asked;
-  std::set<std::string> seen;
-  const int open = std::clamp(draft.ColourCount(), 1, static_cast<int>(kMaxColours));
+TextureSupply SupplyOf(const CarDraft& draft) {
+  // As the add installs them: every file of the car goes to maps/ under its own name,
+  // where the game finds a name with the letter case of A to Z ignored.
+  std::set<std::string> brought;
+  std::set<std::string> inGame;
+  const int open = OpenRows(draft);
   for (int k = 0; k < open; ++k) {
     const DraftColour& colour = draft.Colours[static_cast<std::size_t>(k)];
-    for (const std::string& name : colour.AskedTextures) asked.insert(key(name));
-    for (const std::string& name : colour.MissingTextures)
-      if (seen.insert(key(name)).second) missing.Names.push_back(name);
+    if (colour.TexturesShown)
+      for (const std::filesystem::path& file : colour.Textures)
+        brought.insert(AsciiLower(PathText(file.filename())));
+    for (const std::string& name : colour.GameTextures) inGame.insert(AsciiLower(name));
   }
-  missing.Asked = static_cast<int>(asked.size());
-  return missing;
+  for (const std::filesystem::path& file : draft.CommonTextures)
+    brought.insert(AsciiLower(PathText(file.filename())));
+  TextureSupply supply;
+  std::set<std::string> asked;
+  for (int k = 0; k < open; ++k)
+    for (const std::string& name : draft.Colours[static_cast<std::size_t>(k)].AskedTextures) {
+      const std::string key = AsciiLower(name);
+      if (!asked.insert(key).second || brought.contains(key)) continue;
+      (inGame.contains(key) ? supply.FromGame : supply.Unprovided).push_back(name);
+    }
+  supply.Asked = static_cast<int>(asked.size());
+  return supply;
 }
 
 }  // namespace vehiquo::app

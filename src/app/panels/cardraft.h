@@ -7,6 +7,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,23 @@ struct DraftColour {
   std::filesystem::path ModelFile;
   // The texture files last chosen for the row. Entering page 2 empties the rows past the
   // colour count but keeps their files: they count again only once chosen anew.
+  // Empty but shown when the model's textures all come from the game.
   std::vector<std::filesystem::path> Textures;
   bool TexturesShown = false;
-  // What the row's model asks for (UTF-8), and what of it neither its kit nor the game
-  // provides; known while the textures are those the model filled in.
+  // What the row's model asks for (UTF-8), and which of those names the game's loose
+  // maps/ holds; known once the model was read.
   std::vector<std::string> AskedTextures;
-  std::vector<std::string> MissingTextures;
+  std::vector<std::string> GameTextures;
 
   bool operator==(const DraftColour&) const = default;
+};
+
+// The loaded game's answer to a model name (the core's ModelNameRefusal), asked as the
+// name is typed: why the car cannot have it, or nothing.
+struct ModelNameCheck {
+  std::string Name;  // UTF-8, the name asked about
+  std::optional<ErrorInfo> Refusal;
+  bool operator==(const ModelNameCheck& other) const;
 };
 
 struct CarDraft {
@@ -51,6 +61,7 @@ struct CarDraft {
   int HandbrakeWheels = -1;
   int Convertible = -1;  // position 0 is yes
   int ExhaustFumes = -1;
+  ModelNameCheck ModelNameAnswer;
   // Page 2.
   std::array<DraftColour, kMaxColours> Colours;
   std::vector<std::filesystem::path> CommonTextures;
@@ -98,25 +109,49 @@ struct GameLists {
 // the game's code page cannot hold.
 [[nodiscard]] NewCar CarFromDraft(const CarDraft& draft, CodePage codePage);
 
-// Next on page 1 needs both names; on page 2 each colour's name, model and textures.
-[[nodiscard]] bool MayLeavePage1(const CarDraft& draft);
-[[nodiscard]] bool MayLeavePage2(const CarDraft& draft);
+// The model name's refusal, when the game was asked about the name as it stands.
+[[nodiscard]] const std::optional<ErrorInfo>& ModelNameRefusalOf(const CarDraft& draft);
 
 // Whether a game is loaded, and whether it takes changes now (an interrupted run left
 // unsettled, or a table the add writes is damaged, refuses them).
 enum class GameState { NotLoaded, RefusesChanges, TakesChanges };
 
-// Why the wizard cannot go on; the window words it.
-enum class WizardReason { None, NoGame, ChangesRefused, NoExplosionFile, TexturesMissing };
-// Why "Add car" waits, or None when it may run.
+// Why the wizard cannot go on; the window words it. The colour's, for a colour's entry,
+// is IncompleteColour.
+enum class WizardReason {
+  None,
+  NoGame,
+  ChangesRefused,
+  NoCarName,
+  NoModelName,
+  ModelNameRefused,  // ModelNameRefusalOf says why
+  NoColourName,
+  NoColourModel,
+  NoColourTextures,
+  NoExplosionFile,
+};
+// Why Next on page 1 waits: a name missing, or a model name the game refuses.
+[[nodiscard]] WizardReason Page1Refusal(const CarDraft& draft);
+// Why Next on page 2 waits: the first colour whose name, model or textures are missing.
+// A model whose textures all come from the game leaves the colour complete without any.
+[[nodiscard]] WizardReason Page2Refusal(const CarDraft& draft);
+// The first colour in use (0-based) that page 2 still waits for, or -1.
+[[nodiscard]] int IncompleteColour(const CarDraft& draft);
+[[nodiscard]] inline bool MayLeavePage1(const CarDraft& draft) {
+  return Page1Refusal(draft) == WizardReason::None;
+}
+[[nodiscard]] inline bool MayLeavePage2(const CarDraft& draft) {
+  return Page2Refusal(draft) == WizardReason::None;
+}
+// Why "Add car" waits, or None when it may run: a model name the game refuses (an opened
+// car brings its own), or no explosion model.
 [[nodiscard]] WizardReason AddRefusal(const CarDraft& draft);
 [[nodiscard]] inline bool MayAdd(const CarDraft& draft) {
   return AddRefusal(draft) == WizardReason::None;
 }
-// The line between the page buttons: no game, a game that refuses changes, on page 2 the
-// textures the colours' models ask for that nothing provides, or on page 3 why "Add car"
-// waits.
-[[nodiscard]] WizardReason ReasonLineFor(const CarDraft& draft, GameState game);
+// Why the shown page's forward button (Next or "Add car") is closed, or None when it is
+// open: no game, a game that refuses changes, or what the page waits for.
+[[nodiscard]] WizardReason ForwardRefusal(const CarDraft& draft, GameState game);
 
 // Which controls are open, as the draft and the load state have it. A game that refuses
 // changes keeps the entries open for a look but leads to no "Add car" it would refuse.
@@ -142,12 +177,15 @@ void ChooseOwnPreview(CarDraft& draft, bool own);
 void ChooseTextures(CarDraft& draft, int row, std::vector<std::filesystem::path> files);
 // A colour's model with what it asks for: the textures its kit holds fill the row.
 void ChooseModel(CarDraft& draft, int row, std::filesystem::path model, const ModelKit& kit);
-// The open rows' missing textures, each name once (letter case of A to Z ignored), and
-// how many textures their models ask for.
-struct MissingTextures {
+// Where the textures the open rows' models ask for come from, each name once (letter
+// case of A to Z ignored), in the order the rows ask for them: the car's own files (any
+// colour's or the common ones, by file name), else the game's loose maps/, else nothing
+// the wizard can see: the game must keep those packed, or the car shows them blank.
+struct TextureSupply {
   int Asked = 0;
-  std::vector<std::string> Names;
+  std::vector<std::string> FromGame;
+  std::vector<std::string> Unprovided;
 };
-[[nodiscard]] MissingTextures MissingOf(const CarDraft& draft);
+[[nodiscard]] TextureSupply SupplyOf(const CarDraft& draft);
 
 }  // namespace vehiquo::app

@@ -86,12 +86,12 @@ TEST(CarDraft, AddCarWaitsForAnExplosionModelAndSaysWhy) {
   draft.Page = 3;
   EXPECT_FALSE(MayAdd(draft));
   EXPECT_EQ(AddRefusal(draft), WizardReason::NoExplosionFile);
-  EXPECT_EQ(ReasonLineFor(draft, GameState::TakesChanges), WizardReason::NoExplosionFile);
-  EXPECT_EQ(ReasonLineFor(draft, GameState::NotLoaded), WizardReason::NoGame);
+  EXPECT_EQ(ForwardRefusal(draft, GameState::TakesChanges), WizardReason::NoExplosionFile);
+  EXPECT_EQ(ForwardRefusal(draft, GameState::NotLoaded), WizardReason::NoGame);
 
   draft.ExplosionFile = "kit/boom.4ds";
   EXPECT_TRUE(MayAdd(draft));
-  EXPECT_EQ(ReasonLineFor(draft, GameState::TakesChanges), WizardReason::None);
+  EXPECT_EQ(ForwardRefusal(draft, GameState::TakesChanges), WizardReason::None);
 
   // Another car's model forgets the own file, so going back to it waits again.
   ChooseOwnExplosion(draft, false);
@@ -103,7 +103,118 @@ TEST(CarDraft, AddCarWaitsForAnExplosionModelAndSaysWhy) {
   // Only page 3 says it.
   GoBack(draft);
   EXPECT_EQ(AddRefusal(draft), WizardReason::NoExplosionFile);
-  EXPECT_EQ(ReasonLineFor(draft, GameState::TakesChanges), WizardReason::None);
+  EXPECT_EQ(ForwardRefusal(draft, GameState::TakesChanges), WizardReason::None);
+}
+
+// A real car's kit mostly holds none of the textures its model names: the game has them.
+TEST(CarDraft, AColourWhoseTexturesAllComeFromTheGamePassesWithNoneOfItsOwn) {
+  CarDraft draft = Filled(2, 1);
+  draft.Page = 2;
+  draft.Colours[1].Name = "Night Black";
+  EXPECT_EQ(Page2Refusal(draft), WizardReason::NoColourModel);
+  EXPECT_EQ(IncompleteColour(draft), 1);
+  ChooseModel(
+      draft, 1, "kit/black.4ds",
+      {.Asked = {"BODY.TGA", "ENV2.BMP"}, .Found = {}, .Missing = {"ENV2.BMP"}, .InGame = {"BODY.TGA"}});
+  EXPECT_TRUE(draft.Colours[1].Textures.empty());
+  EXPECT_EQ(Page2Refusal(draft), WizardReason::None);
+  EXPECT_EQ(IncompleteColour(draft), -1);
+  EXPECT_TRUE(ControlsFor(draft, GameState::TakesChanges).Page2Next);
+  EXPECT_TRUE(CarFromDraft(draft, CodePage::Windows1252).Colours[1].Textures.empty());
+
+  // Without a model nothing is known of its textures: the row still waits for one.
+  draft.Colours[1].ModelFile.clear();
+  draft.Colours[1].TexturesShown = false;
+  EXPECT_EQ(Page2Refusal(draft), WizardReason::NoColourModel);
+  draft.Colours[1].ModelFile = "kit/black.4ds";
+  EXPECT_EQ(Page2Refusal(draft), WizardReason::NoColourTextures);
+  draft.Colours[0].Name.clear();
+  EXPECT_EQ(Page2Refusal(draft), WizardReason::NoColourName);
+  EXPECT_EQ(IncompleteColour(draft), 0);
+}
+
+TEST(CarDraft, TexturesComeFromTheCarThenTheGamesMapsThenNowhere) {
+  CarDraft draft = Filled(3, 0);
+  draft.Page = 2;
+  // Colour 1's kit brings its paint and the glass; colour 2's brings nothing of its own.
+  ChooseModel(draft, 0, "kit/red.4ds",
+              {.Asked = {"red.tga", "GLASS.TGA", "tyre.bmp"},
+               .Found = {"kit/maps/red.tga", "kit/maps/glass.tga"},
+               .Missing = {},
+               .InGame = {"tyre.bmp"}});
+  ChooseModel(draft, 1, "kit/black.4ds",
+              {.Asked = {"black.tga", "glass.tga", "TYRE.BMP", "env2.bmp"},
+               .Found = {},
+               .Missing = {"black.tga", "env2.bmp"},
+               .InGame = {"TYRE.BMP"}});
+  TextureSupply supply = SupplyOf(draft);
+  EXPECT_EQ(supply.Asked, 5);
+  EXPECT_EQ(supply.FromGame, std::vector<std::string>{"tyre.bmp"});
+  EXPECT_EQ(supply.Unprovided, (std::vector<std::string>{"black.tga", "env2.bmp"}));
+
+  // Files chosen by hand count by their names, a common one for every colour.
+  ChooseTextures(draft, kCommonTexturesRow, {"other/ENV2.BMP"});
+  ChooseTextures(draft, 0, {"other/red.tga", "other/Black.tga"});
+  supply = SupplyOf(draft);
+  EXPECT_EQ(supply.FromGame, (std::vector<std::string>{"tyre.bmp"}));
+  EXPECT_EQ(supply.Unprovided, std::vector<std::string>{"GLASS.TGA"});
+
+  // Only the colours in use ask.
+  draft.ColourChoice = 0;
+  supply = SupplyOf(draft);
+  EXPECT_EQ(supply.Asked, 3);
+  EXPECT_EQ(supply.Unprovided, std::vector<std::string>{"GLASS.TGA"});
+  // Leaving page 1 forgets what the rows past the count asked for.
+  draft.Page = 1;
+  GoNext(draft);
+  draft.ColourChoice = 2;
+  EXPECT_TRUE(draft.Colours[1].AskedTextures.empty());
+}
+
+// The game's answer about a name counts only for the name it was asked about.
+TEST(CarDraft, AModelNameTheGameRefusesClosesNextAndAdd) {
+  CarDraft draft = Filled(1, 1);
+  draft.ExplosionFile = "kit/boom.4ds";
+  const ErrorInfo taken{.Kind = ErrorKind::ModelNameTaken, .Field = {InputField::ModelName}, .Number = 3};
+  draft.ModelNameAnswer = {.Name = draft.ModelName, .Refusal = taken};
+  EXPECT_EQ(Page1Refusal(draft), WizardReason::ModelNameRefused);
+  EXPECT_FALSE(ControlsFor(draft, GameState::TakesChanges).Page1Next);
+  draft.Page = 3;  // an opened car lands here
+  EXPECT_EQ(AddRefusal(draft), WizardReason::ModelNameRefused);
+  EXPECT_EQ(ForwardRefusal(draft, GameState::TakesChanges), WizardReason::ModelNameRefused);
+  EXPECT_EQ(ForwardRefusal(draft, GameState::RefusesChanges), WizardReason::ChangesRefused);
+  draft.ModelName += "2";
+  EXPECT_FALSE(ModelNameRefusalOf(draft));
+  EXPECT_TRUE(MayAdd(draft));
+  EXPECT_TRUE(MayLeavePage1(draft));
+  draft.CarName.clear();
+  EXPECT_EQ(Page1Refusal(draft), WizardReason::NoCarName);
+}
+
+// Whatever the draft, a closed forward button has a reason to give, and an open one none.
+TEST(CarDraft, AClosedForwardButtonAlwaysHasAReason) {
+  std::vector<CarDraft> drafts = {CarDraft{}, FreshDraft(kLists), Filled(2, 1), Filled(2, 2), Filled(5, 5)};
+  CarDraft named = Filled(1, 1);
+  named.ModelNameAnswer = {.Name = named.ModelName,
+                           .Refusal = ErrorInfo{.Kind = ErrorKind::ModelNameOfVehicle}};
+  drafts.push_back(named);
+  CarDraft fromGame = Filled(1, 0);
+  fromGame.Colours[0].Name = "Red";
+  ChooseModel(fromGame, 0, "kit/red.4ds", {.Asked = {"a.tga"}});
+  drafts.push_back(fromGame);
+  for (std::size_t d = 0; d < drafts.size(); ++d)
+    for (bool explosion : {false, true})
+      for (int page = 1; page <= kWizardPages; ++page)
+        for (GameState game : {GameState::NotLoaded, GameState::RefusesChanges, GameState::TakesChanges}) {
+          CarDraft draft = drafts[d];
+          draft.Page = page;
+          if (explosion) draft.ExplosionFile = "kit/boom.4ds";
+          SCOPED_TRACE(::testing::Message() << "draft " << d << " page " << page << " explosion " << explosion
+                                            << " state " << static_cast<int>(game));
+          const WizardControls open = ControlsFor(draft, game);
+          const bool forward = page == 1 ? open.Page1Next : page == 2 ? open.Page2Next : open.Add;
+          EXPECT_EQ(forward, ForwardRefusal(draft, game) == WizardReason::None);
+        }
 }
 
 TEST(CarDraft, NothingIsOpenWithoutAGame) {
@@ -114,7 +225,7 @@ TEST(CarDraft, NothingIsOpenWithoutAGame) {
   const WizardControls none = ControlsFor(draft, GameState::NotLoaded);
   EXPECT_FALSE(none.Page1Inputs);
   EXPECT_FALSE(none.Page1Next);
-  EXPECT_EQ(ReasonLineFor(CarDraft{}, GameState::NotLoaded), WizardReason::NoGame);
+  EXPECT_EQ(ForwardRefusal(CarDraft{}, GameState::NotLoaded), WizardReason::NoGame);
   EXPECT_EQ(ControlsFor(CarDraft{}, GameState::NotLoaded).OpenRows, 1);
 }
 
@@ -131,7 +242,7 @@ TEST(CarDraft, AGameThatRefusesChangesLeadsToNoAdd) {
     EXPECT_FALSE(refused.Page1Next);
     EXPECT_FALSE(refused.Page2Next);
     EXPECT_FALSE(refused.Add);
-    EXPECT_EQ(ReasonLineFor(draft, GameState::RefusesChanges), WizardReason::ChangesRefused);
+    EXPECT_EQ(ForwardRefusal(draft, GameState::RefusesChanges), WizardReason::ChangesRefused);
     const WizardControls open = ControlsFor(draft, GameState::TakesChanges);
     EXPECT_TRUE(open.Page1Next && open.Page2Next && open.Add);
   }
