@@ -150,6 +150,8 @@ std::string_view ErrorKindName(ErrorKind value) {
       return "foreign_journal";
     case ErrorKind::FolderMissing:
       return "folder_missing";
+    case ErrorKind::FolderNotWritable:
+      return "folder_not_writable";
     case ErrorKind::Blank:
       return "blank";
     case ErrorKind::ManufacturerNameTaken:

@@ -77,19 +77,21 @@ CodePage GamePage(const std::string& textDbSuffix, const std::string& codePageOv
 
 Loaded LoadGame(const std::string& game, const std::string& codePageOverride) {
   Loaded loaded;
-  std::optional<FolderLock> reading;
   try {
-    reading = LockGameForReading(Utf8Path(game));
+    loaded = ReadGameTables(Utf8Path(game), [&] {
+      Loaded read;
+      read.Folder = CheckGame(game);
+      FileLayer files;
+      try {
+        read.Data = LoadGameData(read.Folder, files);
+      } catch (const LoadError& e) {
+        throw Refusal("cannot load " + e.StepFileName() + " (" + e.File().string() + "): " + e.Reason(),
+                      e.Info());
+      }
+      return read;
+    });
   } catch (const GameFileError& e) {
-    throw Refusal(e.what(), e.Info());
-  }
-  loaded.Folder = CheckGame(game);
-  FileLayer files;
-  try {
-    loaded.Data = LoadGameData(loaded.Folder, files);
-  } catch (const LoadError& e) {
-    throw Refusal("cannot load " + e.StepFileName() + " (" + e.File().string() + "): " + e.Reason(),
-                  e.Info());
+    throw Refusal(e.what(), e.Info());  // the readers' lock, or a folder that cannot be opened
   }
   loaded.Page = GamePage(loaded.Data.TextDbSuffix, codePageOverride);
   return loaded;

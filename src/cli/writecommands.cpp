@@ -324,12 +324,19 @@ std::vector<fs::path> TablesToRecover(const std::string& game) {
   return tables;
 }
 
+// Asked before anything else (after the folder is found to be a game folder): a folder
+// this user may not write to takes no change, and the player learns it first.
+void RefuseUnlessWritable(const std::string& game) {
+  RefuseUnwritableFolder(FindGameFolder(game).Folder);
+}
+
 }  // namespace
 
 int AddCarCommand(const WriteSettings& settings, const fs::path& manifest, std::ostream& out,
                   std::ostream& err) {
   Phase phase = Phase::Planning;
   try {
+    RefuseUnlessWritable(settings.Game);
     const Loaded game = LoadGame(settings.Game, settings.CodePage);
     // A damaged table is the reason to give, not what the manifest then finds in it.
     RefuseDamagedTables(game.Data, WriteOperation::AddCar);
@@ -450,6 +457,7 @@ int RemoveCarCommand(const WriteSettings& settings, std::optional<int> number,
                      const std::optional<std::string>& name, std::ostream& out, std::ostream& err) {
   Phase phase = Phase::Planning;
   try {
+    RefuseUnlessWritable(settings.Game);
     const Loaded game = LoadGame(settings.Game, settings.CodePage);
     RefuseDamagedTables(game.Data, WriteOperation::RemoveCar);  // before names are looked up in it
     const int carNumber = CarNumberOf(game, number, name);
@@ -493,6 +501,7 @@ int AddManufacturerCommand(const WriteSettings& settings, const std::string& nam
                            std::ostream& err) {
   Phase phase = Phase::Planning;
   try {
+    RefuseUnlessWritable(settings.Game);
     const Loaded game = LoadGame(settings.Game, settings.CodePage);
     std::string bytes;
     try {
@@ -733,6 +742,7 @@ std::string FileRestoreLine(const FileRestore& f, const fs::path& game) {
 int RestoreBackupCommand(const WriteSettings& settings, bool asJson, std::ostream& out, std::ostream& err) {
   Phase phase = Phase::Planning;
   try {
+    RefuseUnlessWritable(settings.Game);
     const GameFolder folder = CheckGame(settings.Game);
     (void)GamePage(folder.TextDbSuffix, settings.CodePage);  // no text is shown; a wrong value is still wrong
     FileLayer reader;

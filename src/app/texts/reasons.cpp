@@ -708,6 +708,25 @@ Trio KindText(ErrorKind kind, int variant) {
               "Le journal %1 appartient à un autre dossier ou nomme des fichiers hors de celui-ci."};
     case ErrorKind::FolderMissing:
       return {"Den Ordner %1 gibt es nicht.", "The folder %1 does not exist.", "Le dossier %1 n'existe pas."};
+    case ErrorKind::FolderNotWritable:
+#ifdef _WIN32
+      return {
+          "In den Ordner %1 darf dieser Benutzer nicht schreiben, daher lässt sich das Spiel nicht ändern. "
+          "Starten Sie Vehiquo als Administrator, oder legen Sie das Spiel in einen eigenen Ordner.",
+          "This user may not write to the folder %1, so the game cannot be changed. Run Vehiquo as "
+          "administrator, or keep the game in a folder of your own.",
+          "Cet utilisateur n'a pas le droit d'écrire dans le dossier %1 : le jeu ne peut pas être modifié. "
+          "Lancez Vehiquo en tant qu'administrateur, ou placez le jeu dans un dossier à vous."};
+#else
+      return {
+          "In den Ordner %1 darf dieser Benutzer nicht schreiben, daher lässt sich das Spiel nicht ändern. "
+          "Starten Sie Vehiquo als ein Benutzer, der es darf, oder kopieren Sie das Spiel in einen eigenen "
+          "Ordner.",
+          "This user may not write to the folder %1, so the game cannot be changed. Run Vehiquo as a user "
+          "who may, or copy the game to a folder of your own.",
+          "Cet utilisateur n'a pas le droit d'écrire dans le dossier %1 : le jeu ne peut pas être modifié. "
+          "Lancez Vehiquo sous un utilisateur qui en a le droit, ou copiez le jeu dans un dossier à vous."};
+#endif
     case ErrorKind::PartialRecord:
       return {
           "Die Datei %1 ist beschädigt: Ihre %2 Bytes ergeben keine ganze Zahl von Einträgen zu je %3 "

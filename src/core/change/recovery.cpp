@@ -303,6 +303,7 @@ std::optional<ErrorInfo> JournalProblem(const fs::path& gameFolder, FileLayer& f
 
 RecoveryReport RecoverGameFolder(const fs::path& gameFolder, const std::vector<fs::path>& tables,
                                  FileLayer& files, UndoCopyChoice choice, DamagedTables damaged) {
+  RefuseUnwritableFolder(gameFolder);
   const FolderLock lock(FolderLockPath(gameFolder), LockMode::Exclusive, gameFolder);
   files.ConfineTo(gameFolder);
   RecoveryReport report;

@@ -395,7 +395,8 @@ std::vector<JournalHash> JournalHashes(const ChangePlan& plan, FileLayer& files)
   std::map<fs::path, std::vector<std::string>> installed;  // a later install over our own file
   for (const AssetStep& step : plan.Assets)
     if (step.Kind == FileStepKind::Install)
-      installed[step.Target].push_back(Sha256Hex(step.Bytes ? *step.Bytes : files.ReadWholeFile(step.Source, false)));
+      installed[step.Target].push_back(
+          Sha256Hex(step.Bytes ? *step.Bytes : files.ReadWholeFile(step.Source, false)));
   for (auto& [target, digests] : installed) hashes.push_back({target, std::move(digests)});
   return hashes;
 }
@@ -482,9 +483,14 @@ fs::path FolderLockPath(const fs::path& gameFolder) {
   return ResolveGamePath(gameFolder, kLockFile);
 }
 
+void RefuseUnwritableFolder(const fs::path& gameFolder) {
+  if (const std::optional<ErrorInfo> refusal = FolderWriteRefusal(gameFolder)) throw PreflightError(*refusal);
+}
+
 namespace {
 
 FolderLock LockFolder(const fs::path& gameFolder) {
+  RefuseUnwritableFolder(gameFolder);
   try {
     return FolderLock(FolderLockPath(gameFolder), LockMode::Exclusive, gameFolder);
   } catch (const GameFileError& e) {
@@ -495,6 +501,7 @@ FolderLock LockFolder(const fs::path& gameFolder) {
 }  // namespace
 
 void CheckTransaction(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options) {
+  RefuseUnwritableFolder(plan.GameFolder);
   try {
     Preflight(plan, files, options, JournalPath(plan.GameFolder), false);
   } catch (const PreflightError&) {

@@ -72,6 +72,10 @@ class RollbackFailedError final : public GameFileError {
 // The lock file that lets one run at a time change `gameFolder`; it stays in tables/.
 [[nodiscard]] std::filesystem::path FolderLockPath(const std::filesystem::path& gameFolder);
 
+// Throws PreflightError (FolderNotWritable) when this user may not write to the game
+// folder: every change, and recovery, asks first, before the lock file is made.
+void RefuseUnwritableFolder(const std::filesystem::path& gameFolder);
+
 struct TransactionOptions {
   bool Backups = false;
 };

@@ -40,30 +40,46 @@ native::Folder FolderOf(const fs::path& lockFile, const fs::path& gameFolder) {
   throw FileAccessError(lockFile, FileAction::Open, ec.message());
 }
 
+// The lock file opened as `mode` needs it; closed, with the system's reason in `ec`, when
+// it cannot be. What is no file of its own is refused.
+native::File OpenLockFile(const native::Folder& in, const fs::path& lockFile, LockMode mode,
+                          std::error_code& ec) {
+  const fs::path name = lockFile.filename();
+  const EntryFacts before = native::Examine(in, name, ec);
+  if (ec) throw FileAccessError(lockFile, FileAction::Open, ec.message());
+  RefuseUnlessOwnFile(before, lockFile);
+  // A reader makes nothing and needs no writing: it shares the lock file a change made.
+  native::File file = native::File::Open(
+      in, name, mode == LockMode::Shared ? native::OpenMode::Read : native::OpenMode::Lock, ec);
+  if (!file.IsOpen()) {
+    if (native::IsLinkRefused(ec)) throw GameFileError({.Kind = ErrorKind::SymbolicLink, .File = lockFile});
+    return file;
+  }
+  // What was opened, in case a link or pipe took the name after the look above.
+  const EntryFacts opened = file.Facts(ec);
+  if (ec) throw FileAccessError(lockFile, FileAction::Open, ec.message());
+  RefuseUnlessOwnFile(opened, lockFile);
+  return file;
+}
+
 }  // namespace
 
 FolderLock::FolderLock(fs::path lockFile, LockMode mode, const fs::path& gameFolder,
                        std::chrono::milliseconds wait)
     : path_(std::move(lockFile)) {
-  const native::Folder in = FolderOf(path_, gameFolder);
-  const fs::path name = path_.filename();
   std::error_code ec;
-  const EntryFacts before = native::Examine(in, name, ec);
-  if (ec) throw FileAccessError(path_, FileAction::Open, ec.message());
-  RefuseUnlessOwnFile(before, path_);
-  native::File file = native::File::Open(in, name, native::OpenMode::Lock, ec);
-  // A reader's lock needs no writing: a lock file it may only read is locked all the same.
-  if (!file.IsOpen() && mode == LockMode::Shared && before.Type == EntryType::Regular &&
-      (ec == std::errc::permission_denied || ec == std::errc::read_only_file_system))
-    file = native::File::Open(in, name, native::OpenMode::Read, ec);
-  if (!file.IsOpen()) {
-    if (native::IsLinkRefused(ec)) throw GameFileError({.Kind = ErrorKind::SymbolicLink, .File = path_});
-    throw FileAccessError(path_, FileAction::Open, ec.message());
-  }
-  // What was opened, in case a link or pipe took the name after the look above.
-  const EntryFacts opened = file.Facts(ec);
-  if (ec) throw FileAccessError(path_, FileAction::Open, ec.message());
-  RefuseUnlessOwnFile(opened, path_);
+  native::File file = OpenLockFile(FolderOf(path_, gameFolder), path_, mode, ec);
+  if (!file.IsOpen()) throw FileAccessError(path_, FileAction::Open, ec.message());
+  Take(std::move(file), mode, wait);
+}
+
+FolderLock::FolderLock(native::File file, fs::path lockFile, LockMode mode, std::chrono::milliseconds wait)
+    : path_(std::move(lockFile)) {
+  Take(std::move(file), mode, wait);
+}
+
+void FolderLock::Take(native::File file, LockMode mode, std::chrono::milliseconds wait) {
+  std::error_code ec;
   const auto deadline = std::chrono::steady_clock::now() + wait;
   while (!file.TryLock(ec, mode == LockMode::Shared)) {
     if (ec) throw FileAccessError(path_, FileAction::Open, ec.message());
@@ -76,16 +92,24 @@ FolderLock::FolderLock(fs::path lockFile, LockMode mode, const fs::path& gameFol
 
 std::optional<FolderLock> FolderLock::ForReading(const fs::path& lockFile, const fs::path& gameFolder,
                                                  std::chrono::milliseconds wait) {
+  std::error_code ec;
+  native::Folder in;
   try {
-    return std::optional<FolderLock>(std::in_place, lockFile, LockMode::Shared, gameFolder, wait);
+    in = FolderOf(lockFile, gameFolder);
   } catch (const FileAccessError&) {
-    // Nothing can change a folder where the lock file cannot be made; an existing one
-    // that cannot be opened is another matter.
-    std::error_code ec;
+    // No tables folder: nothing to share.
     const native::EntryFacts facts = native::Examine(lockFile, ec);
     if (!ec && facts.Type == EntryType::Missing) return std::nullopt;
     throw;
   }
+  native::File file = OpenLockFile(in, lockFile, LockMode::Shared, ec);
+  if (!file.IsOpen()) {
+    // No change has made the lock file yet, or it is another user's that this one may
+    // not read: the tables are read without it.
+    if (native::IsMissing(ec) || ec == std::errc::permission_denied) return std::nullopt;
+    throw FileAccessError(lockFile, FileAction::Open, ec.message());
+  }
+  return std::optional<FolderLock>(FolderLock(std::move(file), lockFile, LockMode::Shared, wait));
 }
 
 FolderLock::~FolderLock() {

@@ -21,8 +21,9 @@ class FolderLock final {
   // Takes the lock or throws: FolderLocked when another run holds what excludes it
   // (another process, or another FolderLock of this one) for longer than `wait`,
   // SymbolicLink, DirectoryInTheWay or NotARegularFile when the lock file is no file of
-  // its own, FileAccessError when it cannot be opened or created. With `gameFolder`, the
-  // lock file is reached below it without following a link on the way.
+  // its own, FileAccessError when it cannot be opened or created. An exclusive lock
+  // creates the lock file when missing; a shared one only opens it, for reading. With
+  // `gameFolder`, the lock file is reached below it without following a link on the way.
   explicit FolderLock(std::filesystem::path lockFile, LockMode mode = LockMode::Exclusive,
                       const std::filesystem::path& gameFolder = {},
                       std::chrono::milliseconds wait = std::chrono::milliseconds{0});
@@ -33,8 +34,8 @@ class FolderLock final {
   FolderLock& operator=(const FolderLock&) = delete;
 
   // A shared lock for reading the tables, after waiting up to `wait` for a writer to
-  // finish; nullopt when the lock file neither exists nor can be created (a read-only
-  // folder, which no run can change, or one without its tables folder).
+  // finish. A reader creates nothing: nullopt when there is no lock file (no change has
+  // run on the folder yet, or it has no tables folder) or this user may not open it.
   [[nodiscard]] static std::optional<FolderLock> ForReading(const std::filesystem::path& lockFile,
                                                             const std::filesystem::path& gameFolder,
                                                             std::chrono::milliseconds wait = kReaderWait);
@@ -45,6 +46,10 @@ class FolderLock final {
   [[nodiscard]] const std::filesystem::path& Path() const noexcept { return path_; }
 
  private:
+  FolderLock(native::File file, std::filesystem::path lockFile, LockMode mode,
+             std::chrono::milliseconds wait);
+  void Take(native::File file, LockMode mode, std::chrono::milliseconds wait);
+
   std::filesystem::path path_;
   native::File file_;
 };

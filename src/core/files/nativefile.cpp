@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <limits>
+#include <string>
 #include <utility>
 
 #ifdef _WIN32
@@ -347,6 +348,34 @@ void RenameReplacing(const Folder& fromIn, const fs::path& fromName, const Folde
 void CreateFolder(const Folder& in, const fs::path& name, std::error_code& ec) {
   ec.clear();
   if (CreateDirectoryW((in.Path() / name).c_str(), nullptr) == 0) ec = LastError();
+}
+
+bool MayCreateIn(const Folder& in, std::error_code& ec) {
+  ec.clear();
+  if (!in.IsOpen()) {
+    ec = {ERROR_PATH_NOT_FOUND, std::system_category()};
+    return false;
+  }
+  // The folder's permissions say less than trying does (inherited rules, a read-only
+  // medium): a hidden file, gone when its handle closes even if this process dies.
+  for (unsigned attempt = 0; attempt < 16; ++attempt) {
+    const fs::path probe = in.Path() / (L".vehiquo-may-write-" + std::to_wstring(GetCurrentProcessId()) +
+                                        L"-" + std::to_wstring(attempt) + L".vqtmp");
+    const HANDLE handle =
+        CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      CloseHandle(handle);
+      return true;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT)
+      ec = {static_cast<int>(error), std::system_category()};
+    return false;
+  }
+  ec = {ERROR_FILE_EXISTS, std::system_category()};
+  return false;
 }
 
 void SetPermissions(const Folder& /*in*/, const fs::path& /*name*/, unsigned /*permissions*/,
@@ -698,6 +727,14 @@ void RenameReplacing(const Folder& fromIn, const fs::path& from, const Folder& t
 void CreateFolder(const Folder& in, const fs::path& name, std::error_code& ec) {
   ec.clear();
   if (::mkdirat(Access::Fd(in), name.c_str(), 0777) != 0) ec = LastError();
+}
+
+bool MayCreateIn(const Folder& in, std::error_code& ec) {
+  ec.clear();
+  // The system answers for this user, its groups and ACLs, and a read-only mount.
+  if (::faccessat(Access::Fd(in), ".", W_OK | X_OK, 0) == 0) return true;
+  if (errno != EACCES && errno != EPERM && errno != EROFS) ec = LastError();
+  return false;
 }
 
 void SetPermissions(const Folder& in, const fs::path& name, unsigned permissions, std::error_code& ec) {

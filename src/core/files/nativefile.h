@@ -125,6 +125,10 @@ void RenameNoReplace(const Folder& fromIn, const std::filesystem::path& from, co
 void RenameReplacing(const Folder& fromIn, const std::filesystem::path& from, const Folder& toIn,
                      const std::filesystem::path& to, std::error_code& ec);
 void CreateFolder(const Folder& in, const std::filesystem::path& name, std::error_code& ec);
+// Whether this user may create files in `in`: false without ec where the system forbids
+// it (no write permission, a read-only medium). Nothing it makes outlives the call: on
+// Windows, where only trying tells, a file the system deletes as it is closed.
+[[nodiscard]] bool MayCreateIn(const Folder& in, std::error_code& ec);
 // By name, for a file that cannot be opened to change it through the open file.
 void SetPermissions(const Folder& in, const std::filesystem::path& name, unsigned permissions,
                     std::error_code& ec);

@@ -402,6 +402,8 @@ ReasonArguments ArgumentsOf(const ErrorInfo& info) {
       return {0, {count, limit}};
     case ErrorKind::SourcesCollide:
       return {0, {PathArgument{info.File}, PathArgument{Utf8Path(info.Name)}}};
+    case ErrorKind::FolderNotWritable:  // shown whole: the player must find it
+      return {0, {PathArgument{info.File}}};
     case ErrorKind::ManufacturerNameTaken:
     case ErrorKind::ModelNameTaken:
       return {0, {number, name}};
@@ -611,6 +613,14 @@ std::string_view EnglishWording(ErrorKind kind, int variant) {
       return "the journal belongs to another folder or names files outside it";
     case ErrorKind::FolderMissing:
       return "the folder does not exist";
+    case ErrorKind::FolderNotWritable:
+#ifdef _WIN32
+      return "this user may not write to the folder, so the game cannot be changed; run Vehiquo as "
+             "administrator, or keep the game in a folder of your own";
+#else
+      return "this user may not write to the folder, so the game cannot be changed; run Vehiquo as a user "
+             "who may, or copy the game to a folder of your own";
+#endif
     case ErrorKind::PartialRecord:
       return variant == 0 ? "its %2 bytes are not a whole number of %3-byte records (%4 bytes left over)"
                           : "its %2 bytes are not a whole number of %3-byte records (%4 byte left over)";

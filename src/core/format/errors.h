@@ -73,6 +73,7 @@ enum class ErrorKind {
   FolderLocked,       // File: the lock file another run holds
   ForeignJournal,     // File: a journal written for another folder, or naming paths outside it
   FolderMissing,      // File: the game folder, which does not exist
+  FolderNotWritable,  // File: the game folder, or its models or maps, that this user may not write to
   // Names and files that belong to other cars or manufacturers.
   Blank,                    // Field: the name holds only spaces
   ManufacturerNameTaken,    // manufacturer Number is named Name (UTF-8), case and outer spaces ignored

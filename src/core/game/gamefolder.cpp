@@ -171,6 +171,22 @@ std::optional<FolderLock> LockGameForReading(const fs::path& folder) {
   return FolderLock::ForReading(ResolveGamePath(folder, kLockFile), folder);
 }
 
+std::optional<ErrorInfo> FolderWriteRefusal(const fs::path& folder) {
+  std::error_code ec;
+  const native::Folder root = native::Folder::Open(folder, ec);
+  if (!root.IsOpen()) return std::nullopt;
+  for (const std::string_view name : {"tables", "models", "maps"}) {
+    const fs::path path = ResolveGamePath(folder, name);
+    fs::path link;
+    const native::Folder in = root.Below(path.filename(), ec, link);
+    if (!in.IsOpen() || native::MayCreateIn(in, ec) || ec) continue;
+    if (name != "tables") return ErrorInfo{.Kind = ErrorKind::FolderNotWritable, .File = path};
+    return ErrorInfo{.Kind = ErrorKind::FolderNotWritable,
+                     .File = folder.has_filename() ? folder : folder.parent_path()};
+  }
+  return std::nullopt;
+}
+
 void CheckGameFolder(GameFolder& state, fs::path folder) {
   if (folder.has_filename()) folder /= "";
   state.Folder = folder;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "core/files/folderlock.h"
@@ -102,7 +103,36 @@ void CheckGameFolder(GameFolder& state, std::filesystem::path folder);
 
 // The shared lock a reader holds while it reads the tables of `folderText`, so that it
 // never sees a change half made: FolderLocked when a change goes on for longer than a
-// reader waits. Nullopt where no lock file can be made, where nothing can change either.
+// reader waits. Nullopt where there is no lock file or this user may not open it; a
+// reader creates nothing.
 [[nodiscard]] std::optional<FolderLock> LockGameForReading(const std::filesystem::path& folder);
+
+// `read()` (the tables of `folder` read, whatever it returns) under the readers' lock.
+// Without a lock file nothing keeps a first change from starting meanwhile, but that
+// change makes the lock file: a read that finds one made while it read (or failed) runs
+// again, under it. A lock file this user may not open leaves the read unguarded.
+template <typename Read>
+auto ReadGameTables(const std::filesystem::path& folder, Read&& read) -> decltype(read()) {
+  const std::filesystem::path lockFile = ResolveGamePath(folder, kLockFile);
+  std::error_code ec;
+  const bool wasThere = std::filesystem::exists(std::filesystem::symlink_status(lockFile, ec));
+  std::optional<FolderLock> lock = LockGameForReading(folder);
+  if (lock || wasThere) return read();
+  try {
+    auto result = read();
+    if (!std::filesystem::exists(std::filesystem::symlink_status(lockFile, ec))) return result;
+  } catch (...) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(lockFile, ec))) throw;
+  }
+  lock = LockGameForReading(folder);
+  return read();
+}
+
+// Why this user cannot change the game in `folder`: FolderNotWritable naming the game
+// folder when no file can be created in its tables folder (where every change writes its
+// journal, undo copies and new tables), or naming models/ or maps/ when that one takes
+// none. Nullopt when each that is there takes new files; what is missing or no folder is
+// left to the checks that name it. Writes nothing.
+[[nodiscard]] std::optional<ErrorInfo> FolderWriteRefusal(const std::filesystem::path& folder);
 
 }  // namespace vehiquo

@@ -194,10 +194,11 @@ GameData LoadGameData(const GameFolder& folder, FileLayer& files) {
   data.Paths = folder.Paths;
   data.TextDbSuffix = folder.TextDbSuffix;
   data.HasManufacturerMenu = folder.HasManufacturerMenu;
-  // Read and parse step by step, so the first file that fails is the one named.
+  // Read and parse step by step, so the first file that fails is the one named. Reading
+  // asks for no write access: a change checks that for itself before it starts.
   for (const LoadStep step : StepsOf(data)) {
     RunStep(step, data, [&] {
-      StepBytes(step, data) = files.ReadWholeFile(StepPath(step, data.Paths));
+      StepBytes(step, data) = files.ReadWholeFile(StepPath(step, data.Paths), false);
       ParseStep(step, data);
     });
   }

@@ -248,9 +248,10 @@ std::size_t HealthReport::Count(Severity level) const {
                                                 [level](const Finding& f) { return f.Level == level; }));
 }
 
-HealthReport CheckGame(const fs::path& gameFolder, FileLayer& files, std::optional<CodePage> codePage) {
+namespace {
+
+HealthReport CheckTables(const fs::path& gameFolder, FileLayer& files, std::optional<CodePage> codePage) {
   HealthReport report;
-  const std::optional<FolderLock> reading = LockGameForReading(gameFolder);
   GameFolder folder;
   CheckGameFolder(folder, gameFolder);
   const fs::path root = folder.Folder;
@@ -290,6 +291,12 @@ HealthReport CheckGame(const fs::path& gameFolder, FileLayer& files, std::option
   std::stable_partition(report.Findings.begin(), report.Findings.end(),
                         [](const Finding& f) { return f.Level == Severity::Damage; });
   return report;
+}
+
+}  // namespace
+
+HealthReport CheckGame(const fs::path& gameFolder, FileLayer& files, std::optional<CodePage> codePage) {
+  return ReadGameTables(gameFolder, [&] { return CheckTables(gameFolder, files, codePage); });
 }
 
 }  // namespace vehiquo

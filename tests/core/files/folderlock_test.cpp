@@ -58,6 +58,7 @@ TEST_F(FolderLockTest, TwoLocksInOneProcessExcludeEachOtherUntilTheHolderGoes) {
 
 TEST_F(FolderLockTest, ReadersShareTheLockAndWaitBrieflyForAWriter) {
   using std::chrono::milliseconds;
+  { const FolderLock first(file_); }  // the lock file a change made
   {
     const FolderLock reader(file_, LockMode::Shared);
     const FolderLock another(file_, LockMode::Shared);
@@ -79,16 +80,33 @@ TEST_F(FolderLockTest, ReadersShareTheLockAndWaitBrieflyForAWriter) {
   finishing.join();
 }
 
-TEST_F(FolderLockTest, AReaderWhereNoLockFileCanBeMadeReadsWithoutOne) {
+// A reader creates nothing: without a lock file (no change has run yet, or no tables
+// folder) it reads without one, as where this user may not open it.
+TEST_F(FolderLockTest, AReaderTakesOnlyALockFileThatIsThereAndMakesNone) {
   EXPECT_FALSE(FolderLock::ForReading(dir_ / "no-tables/vehiquo.lock", dir_.Path()).has_value());
   EXPECT_FALSE(fs::exists(dir_ / "no-tables"));
+  EXPECT_FALSE(FolderLock::ForReading(file_, dir_.Path()).has_value());
+  EXPECT_FALSE(fs::exists(file_));
+  EXPECT_THROW(FolderLock(file_, LockMode::Shared), FileAccessError);
+  EXPECT_FALSE(fs::exists(file_));
+
+  { const FolderLock writer(file_); }
   EXPECT_TRUE(FolderLock::ForReading(file_, dir_.Path()).has_value());
 #ifndef _WIN32
-  // A folder nobody may write to: its lock file, when there, is shared all the same.
+  // A lock file the reader may only read is shared all the same; one it may not open at
+  // all (root opens anything) is read without.
   fs::permissions(file_, fs::perms::owner_read);
   EXPECT_TRUE(FolderLock::ForReading(file_, dir_.Path()).has_value());
+  if (::geteuid() != 0) {
+    fs::permissions(file_, fs::perms::none);
+    EXPECT_FALSE(FolderLock::ForReading(file_, dir_.Path()).has_value());
+  }
   fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
 #endif
+  // What is no file of its own is refused, never read past.
+  fs::remove(file_);
+  fs::create_directory(file_);
+  EXPECT_THROW((void)FolderLock::ForReading(file_, dir_.Path()), GameFileError);
 }
 
 #ifndef _WIN32

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "demo/gamegen.h"
 #include "support/tempdir.h"
@@ -185,6 +191,85 @@ TEST(CheckGameFolder, UpperCaseFolderTreeLoads) {
   CheckGameFolder(folder, dir.Path().string());
   EXPECT_TRUE(folder.CanLoad);
   EXPECT_EQ(folder.Paths.TextDbPath, dir / "TABLES" / "TEXTDB_EN.DEF");
+}
+#endif
+
+// Without a lock file nothing keeps a first change from starting while the tables are
+// read; that change makes the lock file, and a read that finds it made meanwhile (or that
+// failed on what it saw) runs again, under it. A reader itself creates nothing.
+TEST(ReadGameTables, AReadDuringWhichAFirstChangeBeganRunsAgainUnderItsLock) {
+  TempDir dir;
+  demo::WriteGameFolder(dir.Path(), demo::GenerateGameFiles(Small()));
+  const fs::path lockFile = dir / "tables/vehiquo.lock";
+  const auto writerRefused = [&] {
+    try {
+      const FolderLock writer(lockFile);
+      return false;
+    } catch (const GameFileError& e) {
+      return e.Kind() == ErrorKind::FolderLocked;
+    }
+  };
+  int reads = 0;
+  EXPECT_EQ(ReadGameTables(dir.Path(), [&] { return ++reads; }), 1);
+  EXPECT_FALSE(fs::exists(lockFile));
+  EXPECT_THROW((void)ReadGameTables(dir.Path(), [&]() -> int { throw std::runtime_error("torn"); }),
+               std::runtime_error);
+  EXPECT_FALSE(fs::exists(lockFile));
+
+  for (const bool firstReadFails : {false, true}) {
+    SCOPED_TRACE(firstReadFails);
+    fs::remove(lockFile);
+    reads = 0;
+    bool secondUnderLock = false;
+    const int result = ReadGameTables(dir.Path(), [&] {
+      if (++reads == 1) {
+        { const FolderLock change(lockFile); }  // a change began and ended meanwhile
+        if (firstReadFails) throw std::runtime_error("a table changed under the read");
+      } else {
+        secondUnderLock = writerRefused();
+      }
+      return reads;
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_TRUE(secondUnderLock);
+  }
+
+  // With the lock file there, one read, under it.
+  reads = 0;
+  bool underLock = false;
+  EXPECT_EQ(ReadGameTables(dir.Path(),
+                           [&] {
+                             underLock = writerRefused();
+                             return ++reads;
+                           }),
+            1);
+  EXPECT_TRUE(underLock);
+}
+
+#ifndef _WIN32
+TEST(FolderWriteRefusal, NamesTheGameFolderOrTheAssetFolderThisUserMayNotWriteTo) {
+  TempDir dir;
+  demo::DemoOptions options = Small();
+  options.Assets = true;
+  demo::WriteGameFolder(dir.Path(), demo::GenerateGameFiles(options));
+  const fs::path game = dir.Path() / "";
+  EXPECT_EQ(FolderWriteRefusal(game), std::nullopt);
+  EXPECT_EQ(FolderWriteRefusal(dir / "missing"), std::nullopt);  // named as missing elsewhere
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere; the command line's tests run this as nobody";
+  struct Case {
+    const char* closed;
+    fs::path named;
+  };
+  const Case cases[] = {{"tables", dir.Path()}, {"models", dir / "models"}, {"maps", dir / "maps"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closed);
+    fs::permissions(dir / c.closed, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::optional<ErrorInfo> refusal = FolderWriteRefusal(game);
+    fs::permissions(dir / c.closed, fs::perms::owner_all);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->Kind, ErrorKind::FolderNotWritable);
+    EXPECT_EQ(refusal->File, c.named);
+  }
 }
 #endif
 
