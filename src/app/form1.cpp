@@ -460,21 +460,14 @@ void TForm1::LoadFiles(bool playerAsked) {
   ResetTables();
   data_.reset();
   EnterNotLoadedState();
-  OfferRecovery(this, dialogs_, folder_, language_);
-  // Held while the tables are read, so a change another Vehiquo makes meanwhile is seen
-  // whole or not at all.
-  std::optional<FolderLock> reading;
-  try {
-    reading = LockGameForReading(folder_.Folder);
-  } catch (const GameFileError& e) {
-    dialogs_.ShowMessage(this, MessageIcon::Error, Texts().Texts.MsgErrorTitle,
-                         ReasonText(e.Info(), language_));
-    FocusShownMode();
-    return;
-  }
+  // Nothing can settle what an interrupted run left where this user may not write.
+  const std::optional<ErrorInfo> unwritable = FolderWriteRefusal(folder_.Folder);
+  if (!unwritable) OfferRecovery(this, dialogs_, folder_, language_);
   FileLayer files;
   try {
-    data_ = LoadGameData(folder_, files);
+    // Under the readers' lock, so a change another Vehiquo makes meanwhile is seen whole
+    // or not at all.
+    data_ = ReadGameTables(folder_.Folder, [&] { return LoadGameData(folder_, files); });
   } catch (const LoadError& e) {
     data_.reset();
     ResetTables();
@@ -484,7 +477,13 @@ void TForm1::LoadFiles(bool playerAsked) {
                          texts.MsgLoadErrorPrefix + QString::fromStdString(e.StepFileName()) + u'.');
     FocusShownMode();
     return;
+  } catch (const GameFileError& e) {
+    dialogs_.ShowMessage(this, MessageIcon::Error, Texts().Texts.MsgErrorTitle,
+                         ReasonText(e.Info(), language_));  // the readers' lock
+    FocusShownMode();
+    return;
   }
+  unwritable_ = unwritable;
   try {
     unsettled_ = LeftoverRefusal(folder_.Folder, ProtectableTables(folder_), files);
   } catch (const GameFileError& e) {
@@ -504,6 +503,7 @@ void TForm1::LoadFiles(bool playerAsked) {
 
 std::optional<ErrorInfo> TForm1::RefusalOf(WriteOperation operation) const {
   if (!data_) return std::nullopt;
+  if (unwritable_) return unwritable_;
   if (unsettled_) return unsettled_;
   if (std::optional<ErrorInfo> damage = DamagedTableRefusal(*data_, operation)) return damage;
   switch (operation) {
@@ -534,6 +534,7 @@ void TForm1::EnterNotLoadedState() {
   // Its plan views the tables that go.
   openedCar_.reset();
   unsettled_.reset();
+  unwritable_.reset();
   GroupBox1->Clear();
   for (QToolButton* b : {SpeedButton3, SpeedButton2, SpeedButton1}) b->setEnabled(false);
   GroupBox2->Clear();
@@ -562,7 +563,7 @@ void TForm1::EnterLoadedState() {
   GroupBox4->SetGame(*data_, page);
   for (QToolButton* b : {SpeedButton3, SpeedButton2, SpeedButton1}) b->setEnabled(true);
   // Restoring the backups mends damage, but waits for an interrupted run like any change.
-  MM12->setEnabled(!unsettled_);
+  MM12->setEnabled(!unwritable_ && !unsettled_);
   MM14->setEnabled(true);
   ShowReasons();
 }
@@ -593,7 +594,7 @@ void TForm1::ShowReasons() {
   const auto reason = [this](const std::optional<ErrorInfo>& refusal) {
     return refusal ? ReasonText(*refusal, language_) : QString();
   };
-  MM12->setToolTip(reason(unsettled_));
+  MM12->setToolTip(reason(unwritable_ ? unwritable_ : unsettled_));
   MM14->setToolTip({});
   // The panels say it on their own buttons and reason lines.
   SpeedButton1->setToolTip(reason(RefusalOf(WriteOperation::AddCar)));

@@ -176,6 +176,8 @@ class TForm1 final : public QMainWindow {
   std::optional<GameData> data_;
   // What an interrupted run left in the loaded folder and the player left as it was.
   std::optional<ErrorInfo> unsettled_;
+  // The folder this user may not write to: every change refused, said from the load on.
+  std::optional<ErrorInfo> unwritable_;
   QString shownDamage_;  // the damage warning last shown
   std::string registryGameDir_;
   Language language_ = Language::German;
