@@ -2,7 +2,8 @@
 # The Windows build, tested under Wine: cross-compiles the core, vehiquo-cli and the core
 # tests with MinGW-w64 (preset `mingw`), runs the tests in a fresh headless Wine prefix,
 # reads the installer's registry value as `reg add` wrote it, and runs one CLI scenario
-# whose game folder must come out byte for byte as the Linux build leaves it.
+# whose game folder must come out byte for byte as the Linux build leaves it, and the CLI
+# on a game folder its user may only read.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
@@ -188,6 +189,11 @@ compare_scenario() {
   echo "game folders identical, $(find "$scenario_folder/linux" -type f | wc -l) files"
 }
 run "CLI scenario, Linux and Windows builds" compare_scenario
+
+# The same CLI on a game folder its user may only read: a game under Program Files run
+# without administrator rights.
+run "CLI on a game folder its user may only read" \
+  scripts/windows-readonly-test.sh "$build/src/cli/vehiquo-cli.exe" "$linux_build/src/cli/vehiquo-cli"
 
 # The window itself, as a player starts it: vehiquo.exe under Wine on a virtual screen,
 # proposing the demo folder the game's registry value names (as the installer writes it),
