@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -223,7 +224,7 @@ class RealModels : public ::testing::Test {
     EXPECT_NE(found, nullptr) << name.toStdString();
     return found;
   }
-  QString Kit(const char* file) const { return testing::Path(kit_ / file); }
+  QString Kit(const char* file) const { return QDir::toNativeSeparators(testing::Path(kit_ / file)); }
 
   // The folder as it was before the car came: the car's texts stay in the text database
   // (removing a car leaves them), and the record of installs lists no car.

@@ -6,6 +6,7 @@
 #include "app/texts/wizard.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -33,8 +34,10 @@ std::filesystem::path ToPath(const QString& text) {
   return std::filesystem::path(text.toStdU16String());
 }
 
+// A file dialog answers with slashes, a path the core joined has the system's own
+// separators: shown side by side, one field would read differently from the next.
 QString FromPath(const std::filesystem::path& path) {
-  return QString::fromStdU16String(path.u16string());
+  return QDir::toNativeSeparators(QString::fromStdU16String(path.u16string()));
 }
 
 QComboBox* List(QWidget* parent, const QString& name, int x, int y, int w, int visibleItems) {
