@@ -124,6 +124,8 @@ std::string_view ErrorKindName(ErrorKind value) {
       return "cyclopedia_record_file_size";
     case ErrorKind::KitFolderNotEmpty:
       return "kit_folder_not_empty";
+    case ErrorKind::KitFolderInGame:
+      return "kit_folder_in_game";
     case ErrorKind::ModelsNotLoose:
       return "models_not_loose";
     case ErrorKind::Interrupted:
@@ -142,6 +144,8 @@ std::string_view ErrorKindName(ErrorKind value) {
       return "symbolic_link";
     case ErrorKind::DirectoryInTheWay:
       return "directory_in_the_way";
+    case ErrorKind::NotAFolder:
+      return "not_a_folder";
     case ErrorKind::NotEnoughSpace:
       return "not_enough_space";
     case ErrorKind::FolderLocked:

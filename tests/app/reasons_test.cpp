@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include <array>
@@ -150,6 +151,54 @@ TEST(ReasonsTest, FieldsAreNamedAsTheWindowLabelsThem) {
   for (const Sample& sample : samples)
     for (Language language : kLanguages)
       EXPECT_EQ(ReasonText(sample.Info, language), Q(sample.Expected[static_cast<std::size_t>(language)]));
+}
+
+// A kit's record of a size no record has says so; the folders an export or an add cannot
+// use are named with why, the kit's folder whole, as the player chose it.
+TEST(ReasonsTest, AFileOrFolderThatCannotServeSaysWhatItIs) {
+  const Sample samples[] = {
+      {{.Kind = ErrorKind::CyclopediaRecordFileSize,
+        .File = "kit/records/cyclopedia.bin",
+        .Field = {InputField::CyclopediaRecordFile},
+        .Count = 199,
+        .Limit = 200},
+       {"Eigener Enzyklopädie-Eintrag: cyclopedia.bin hat 199 Bytes und ist damit kein Enzyklopädie-Eintrag: "
+        "Ein Eintrag hat 200 oder 204 Bytes.",
+        "Own encyclopedia record: cyclopedia.bin holds 199 bytes, which is no encyclopedia record: a record "
+        "has 200 or 204 bytes.",
+        "Enregistrement d'encyclopédie propre : cyclopedia.bin fait 199 octets et n'est donc pas un "
+        "enregistrement d'encyclopédie : un enregistrement fait 200 ou 204 octets."}},
+      {{.Kind = ErrorKind::CyclopediaRecordFileSize,
+        .File = "kit/records/cyclopedia.bin",
+        .Count = 204,
+        .Limit = 200},
+       {"cyclopedia.bin enthält einen Enzyklopädie-Eintrag von 204 Bytes; die dieses Spiels haben 200, und "
+        "die "
+        "Bytes, die wegfielen, sind nicht leer.",
+        "cyclopedia.bin holds an encyclopedia record of 204 bytes; this game's have 200, and the bytes that "
+        "would go are not empty.",
+        "cyclopedia.bin contient un enregistrement d'encyclopédie de 204 octets ; ceux de ce jeu en ont 200, "
+        "et les octets qui disparaîtraient ne sont pas vides."}},
+      {{.Kind = ErrorKind::NotAFolder, .File = "g/maps"},
+       {"maps ist kein Ordner: Eine Datei trägt diesen Namen, wo ein Ordner gebraucht wird.",
+        "maps is not a folder: a file has this name where a folder is needed.",
+        "maps n'est pas un dossier : un fichier porte ce nom là où il faut un dossier."}},
+  };
+  for (const Sample& sample : samples)
+    for (Language language : kLanguages)
+      EXPECT_EQ(ReasonText(sample.Info, language), Q(sample.Expected[static_cast<std::size_t>(language)]));
+
+  const ErrorInfo inGame{
+      .Kind = ErrorKind::KitFolderInGame, .File = "/home/p/game/maps/kit", .Name = "/home/p/game"};
+  const QString kit = QDir::toNativeSeparators(QStringLiteral("/home/p/game/maps/kit"));
+  const QString game = QDir::toNativeSeparators(QStringLiteral("/home/p/game"));
+  const std::array<const char*, 3> expected = {
+      "Der Ordner %1 liegt im Spielordner %2, den ein Export nur liest: Bitte einen Ordner außerhalb wählen.",
+      "The folder %1 lies inside the game folder %2, which an export only reads: choose a folder outside it.",
+      "Le dossier %1 se trouve dans le dossier du jeu %2, qu'un export ne fait que lire : choisissez un "
+      "dossier en dehors."};
+  for (Language language : kLanguages)
+    EXPECT_EQ(ReasonText(inGame, language), Q(expected[static_cast<std::size_t>(language)]).arg(kit, game));
 }
 
 TEST(ReasonsTest, ADamagedTableIsNamedWithItsNumbers) {

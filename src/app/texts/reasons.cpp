@@ -532,6 +532,14 @@ Trio KindText(ErrorKind kind, int variant) {
       return {"Der Ordner %1 ist nicht leer: Ein Bausatz wird nur in einen neuen oder leeren Ordner geschrieben.",
               "The folder %1 is not empty: a kit is written only into a new or empty folder.",
               "Le dossier %1 n'est pas vide : un kit ne s'écrit que dans un dossier nouveau ou vide."};
+    case ErrorKind::KitFolderInGame:
+      return {
+          "Der Ordner %1 liegt im Spielordner %2, den ein Export nur liest: Bitte einen Ordner außerhalb "
+          "wählen.",
+          "The folder %1 lies inside the game folder %2, which an export only reads: choose a folder "
+          "outside it.",
+          "Le dossier %1 se trouve dans le dossier du jeu %2, qu'un export ne fait que lire : choisissez un "
+          "dossier en dehors."};
     case ErrorKind::ModelsNotLoose:
       if (variant == 0)
         return {
@@ -549,6 +557,11 @@ Trio KindText(ErrorKind kind, int variant) {
           "Les fichiers modèles %2 de la voiture %1 ne sont pas des fichiers séparés dans models/ : le jeu "
           "les garde compressés dans ses archives, et un kit n'emporte que des fichiers séparés."};
     case ErrorKind::CyclopediaRecordFileSize:
+      if (variant == 0)
+        return {"%1 hat %2 Bytes und ist damit kein Enzyklopädie-Eintrag: Ein Eintrag hat %3 oder %4 Bytes.",
+                "%1 holds %2 bytes, which is no encyclopedia record: a record has %3 or %4 bytes.",
+                "%1 fait %2 octets et n'est donc pas un enregistrement d'encyclopédie : un enregistrement "
+                "fait %3 ou %4 octets."};
       return {"%1 enthält einen Enzyklopädie-Eintrag von %2 Bytes; die dieses Spiels haben %3, und die Bytes, die "
               "wegfielen, sind nicht leer.",
               "%1 holds an encyclopedia record of %2 bytes; this game's have %3, and the bytes that would go are "
@@ -595,6 +608,10 @@ Trio KindText(ErrorKind kind, int variant) {
               "%1 est un lien symbolique ; il n'est pas suivi."};
     case ErrorKind::DirectoryInTheWay:
       return {"Ein Ordner trägt den Namen %1.", "A folder has the name %1.", "Un dossier porte le nom %1."};
+    case ErrorKind::NotAFolder:
+      return {"%1 ist kein Ordner: Eine Datei trägt diesen Namen, wo ein Ordner gebraucht wird.",
+              "%1 is not a folder: a file has this name where a folder is needed.",
+              "%1 n'est pas un dossier : un fichier porte ce nom là où il faut un dossier."};
     case ErrorKind::NotEnoughSpace:
       return {"Auf dem Datenträger von %1 sind %2 Bytes frei; %3 werden gebraucht.",
               "The disk of %1 has %2 bytes free; %3 are needed.",

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/format/carfiles.h"
 #include "core/format/pathtext.h"
 
 namespace vehiquo {
@@ -414,10 +415,17 @@ ReasonArguments ArgumentsOf(const ErrorInfo& info) {
       return {1, {file, NumberArgument{info.Count - 1}}};
     case ErrorKind::VehicleRecordFileInvalid:
       return {0, {file, count, number, limit}};
-    case ErrorKind::CyclopediaRecordFileSize:
-      return {0, {file, count, limit}};
+    case ErrorKind::CyclopediaRecordFileSize: {
+      // The sizes a record has with either car index record size.
+      constexpr auto kShort = static_cast<std::int64_t>(kCarIndexProbeOffset + kCyclopediaExtensionSize);
+      constexpr std::int64_t kLong = kShort + 4;
+      if (info.Count == kShort || info.Count == kLong) return {1, {file, count, limit}};
+      return {0, {file, count, NumberArgument{kShort}, NumberArgument{kLong}}};
+    }
     case ErrorKind::KitFolderNotEmpty:
       return {0, {file}};
+    case ErrorKind::KitFolderInGame:
+      return {0, {PathArgument{info.File}, PathArgument{Utf8Path(info.Name)}}};
     case ErrorKind::ModelsNotLoose:
       return {info.Count > 1 ? 1 : 0, {number, TextArgument{info.Name}}};
     case ErrorKind::PreviewNotBmp:
@@ -428,6 +436,7 @@ ReasonArguments ArgumentsOf(const ErrorInfo& info) {
     case ErrorKind::NotARegularFile:
     case ErrorKind::SymbolicLink:
     case ErrorKind::DirectoryInTheWay:
+    case ErrorKind::NotAFolder:
     case ErrorKind::FolderLocked:
     case ErrorKind::ForeignJournal:
     case ErrorKind::FolderMissing:
@@ -542,8 +551,12 @@ std::string_view EnglishWording(ErrorKind kind, int variant) {
                  : "car %1's model files %2 are not loose files in models/: the game keeps them packed "
                    "in its archives, and a kit carries only loose files";
     case ErrorKind::CyclopediaRecordFileSize:
-      return "%1 holds an encyclopedia record of %2 bytes; this game's have %3, and the bytes that would "
-             "go are not empty";
+      return variant == 0 ? "%1 holds %2 bytes, which is no encyclopedia record: a record has %3 or %4 bytes"
+                          : "%1 holds an encyclopedia record of %2 bytes; this game's have %3, and the bytes "
+                            "that would go are not empty";
+    case ErrorKind::KitFolderInGame:
+      // The file is put in front (GameFileError); the window's wording names it itself.
+      return "lies inside the game folder %2, which an export only reads: choose a folder outside it";
     case ErrorKind::ManufacturerBeyondMenu:
       return "car %2 names manufacturer %3, but the menu has %4";
     case ErrorKind::Interrupted:
@@ -562,6 +575,8 @@ std::string_view EnglishWording(ErrorKind kind, int variant) {
       return "a symbolic link is not followed";
     case ErrorKind::DirectoryInTheWay:
       return "a folder has this name";
+    case ErrorKind::NotAFolder:
+      return "not a folder: a file has this name where a folder is needed";
     case ErrorKind::NotEnoughSpace:
       return "the disk has %2 bytes free; %3 are needed";
     case ErrorKind::FolderLocked:

@@ -54,8 +54,11 @@ enum class ErrorKind {
   // File: Count bytes that are not one vehicle record (its length field says Number bytes
   // follow) of at least Limit bytes
   VehicleRecordFileInvalid,
-  CyclopediaRecordFileSize,  // File: an encyclopedia record of Count bytes; this game's have Limit
-  KitFolderNotEmpty,         // File: the folder a kit is to be written into holds something
+  // File: an encyclopedia record of Count bytes; this game's have Limit. Worded as a wrong
+  // size unless Count is one a record can have (then bytes that are not empty would be cut).
+  CyclopediaRecordFileSize,
+  KitFolderNotEmpty,  // File: the folder a kit is to be written into holds something
+  KitFolderInGame,    // File: the kit's folder, which lies in the game folder Name (UTF-8)
   // Car Number's model files named in Name (UTF-8, ", " between them; Count of them) are no
   // loose files in models/: the game keeps them packed in its archives
   ModelsNotLoose,
@@ -69,6 +72,7 @@ enum class ErrorKind {
   FileTooLarge,       // File: Count bytes, at most Limit
   SymbolicLink,       // File: a symbolic link where a file is read or written
   DirectoryInTheWay,  // File: a folder has the name a file is to get
+  NotAFolder,         // File: a file (or anything but a folder) has the name a folder is to get
   NotEnoughSpace,     // File: its folder's disk has Count bytes free, Limit needed
   FolderLocked,       // File: the lock file another run holds
   ForeignJournal,     // File: a journal written for another folder, or naming paths outside it

@@ -110,21 +110,32 @@ TEST(OwnRecords, AreReadFromTheBytesTheLayoutGivesInEitherRecordSize) {
   }
 
   // What the layouts do not allow: a BodyLength that does not span the record, a record
-  // without the driving bytes, an encyclopedia record of neither size, and one whose four
-  // extra bytes are not zero going into a game of the shorter records.
+  // without the driving bytes, an encyclopedia record of neither size (said as such, with
+  // the sizes a record has), and one whose four extra bytes are not zero going into a game
+  // of the shorter records.
   const std::string shortVehicle = "\x1C\x06\x00\x00"s + vehicle.substr(4, 1564);
   const std::string longRest = CyclopediaRecordBytes(std::string(32, '\x11') + "\x00\x00\x00\x01"s);
+  const std::string wrongSize = " bytes, which is no encyclopedia record: a record has 200 or 204 bytes";
   struct Refusal {
     const char* name;
     std::string vehicle, cyclopedia;
     ErrorKind kind;
+    std::string reason;  // in the English wording
   };
   const Refusal refusals[] = {
       {"length one more than the record", "\x21\x06\x00\x00"s + vehicle.substr(4), short200,
-       ErrorKind::VehicleRecordFileInvalid},
-      {"without the last driving bytes", shortVehicle, short200, ErrorKind::VehicleRecordFileInvalid},
-      {"201 bytes", vehicle, short200 + "\0"s, ErrorKind::CyclopediaRecordFileSize},
-      {"a non-zero byte would be cut", vehicle, longRest, ErrorKind::CyclopediaRecordFileSize},
+       ErrorKind::VehicleRecordFileInvalid, "holds 1572 bytes"},
+      {"without the last driving bytes", shortVehicle, short200, ErrorKind::VehicleRecordFileInvalid,
+       "holds 1568 bytes"},
+      {"201 bytes", vehicle, short200 + "\0"s, ErrorKind::CyclopediaRecordFileSize,
+       "cyclopedia.bin holds 201" + wrongSize},
+      {"199 bytes", vehicle, short200.substr(0, 199), ErrorKind::CyclopediaRecordFileSize,
+       "cyclopedia.bin holds 199" + wrongSize},
+      {"an empty file", vehicle, "", ErrorKind::CyclopediaRecordFileSize,
+       "cyclopedia.bin holds 0" + wrongSize},
+      {"a non-zero byte would be cut", vehicle, longRest, ErrorKind::CyclopediaRecordFileSize,
+       "cyclopedia.bin holds an encyclopedia record of 204 bytes; this game's have 200, and the bytes that "
+       "would go are not empty"},
   };
   for (const Refusal& r : refusals) {
     try {
@@ -132,6 +143,7 @@ TEST(OwnRecords, AreReadFromTheBytesTheLayoutGivesInEitherRecordSize) {
       ADD_FAILURE() << r.name << ": read";
     } catch (const InvalidInputError& e) {
       EXPECT_EQ(e.Kind(), r.kind) << r.name;
+      EXPECT_NE(EnglishReason(e.Info()).find(r.reason), std::string::npos) << r.name << ": " << e.what();
     }
   }
 }
