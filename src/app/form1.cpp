@@ -790,6 +790,8 @@ void TForm1::Button27Click() {
   const QString chosen = dialogs_.ChooseFolder(this, text(OpenCarText::ExportFolderPrompt), start);
   if (chosen.isEmpty()) return;
   const fs::path kit(chosen.toStdU16String());
+  // The whole folder, as chosen: a reason may name only its last part.
+  const QString notExported = text(OpenCarText::CarNotExported).arg(car, QDir::toNativeSeparators(chosen));
   try {
     const CarExport exported = PlanExportCar(*data_, folder_.Folder, number,
                                              {.Colour = text(OpenCarText::UnnamedColour).toStdString()});
@@ -808,12 +810,10 @@ void TForm1::Button27Click() {
   } catch (const Error& e) {
     // The game was only read, so "nothing changed" would say nothing; the reason is all.
     dialogs_.ShowMessage(this, MessageIcon::Error, text(OpenCarText::ExportCarTitle),
-                         text(OpenCarText::CarNotExported).arg(car) + QStringLiteral("\n\n") +
-                             ReasonText(e.Info(), language_));
+                         notExported + QStringLiteral("\n\n") + ReasonText(e.Info(), language_));
   } catch (const std::exception& e) {
-    dialogs_.ShowMessage(
-        this, MessageIcon::Error, text(OpenCarText::ExportCarTitle),
-        text(OpenCarText::CarNotExported).arg(car) + QStringLiteral("\n\n") + FailureText(e, language_));
+    dialogs_.ShowMessage(this, MessageIcon::Error, text(OpenCarText::ExportCarTitle),
+                         notExported + QStringLiteral("\n\n") + FailureText(e, language_));
   }
   FocusShownMode();
 }

@@ -472,7 +472,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   auto* exportByNumber = exportWhich->add_option("--number", exportNumber, "The car's number, as `list cars` shows it");
   auto* exportByName = exportWhich->add_option("--name", exportName, "The car's name; it must name exactly one car");
   exportWhich->require_option(1);
-  exportCar->add_option("KITDIR", exportSettings.Kit, "The kit's folder: new or empty")->required();
+  exportCar->add_option("KITDIR", exportSettings.Kit, "The kit's folder: new or empty, outside the game folder")->required();
   exportCar->add_flag("--json", exportSettings.Json, "Print JSON");
   exportCar->add_option("--codepage", exportSettings.CodePage, "Code page of the game's texts (1250, 1251, 1252)");
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -67,24 +68,25 @@ json KitManifest(const CarExport& car) {
 }
 
 void WriteKit(const CarExport& car, const fs::path& kitFolder) {
+  if (const std::optional<ErrorInfo> refusal = KitFolderRefusal(car.GameFolder, kitFolder))
+    throw GameFileError(*refusal);
+  const fs::path kit = KitFolderPlace(kitFolder);
   std::error_code ec;
-  const fs::file_status status = fs::symlink_status(kitFolder, ec);
-  if (fs::exists(status) && (!fs::is_directory(status) || !fs::is_empty(kitFolder, ec)))
-    throw GameFileError({.Kind = ErrorKind::KitFolderNotEmpty, .File = kitFolder});
-  const bool made = !fs::exists(status);
+  const bool made = !fs::exists(fs::symlink_status(kit, ec));
   FileLayer files;
   try {
-    fs::create_directories(kitFolder);
-    for (const char* folder : {"models", "maps", "records"}) files.CreateFolder(kitFolder / folder);
-    for (const KitFile& file : car.Files) files.CopyFile(file.From, kitFolder / file.To, kMaxAssetFileSize);
-    files.ReplaceFile(kitFolder / "records/vehicle.bin", car.VehicleRecord);
-    files.ReplaceFile(kitFolder / "records/cyclopedia.bin", car.CyclopediaRecord);
-    files.ReplaceFile(kitFolder / "car.json", KitManifest(car).dump(2) + '\n');
+    fs::create_directories(kit, ec);
+    if (ec) throw FileAccessError(kitFolder, FileAction::CreateFolder, ec.message());
+    for (const char* folder : {"models", "maps", "records"}) files.CreateFolder(kit / folder);
+    for (const KitFile& file : car.Files) files.CopyFile(file.From, kit / file.To, kMaxAssetFileSize);
+    files.ReplaceFile(kit / "records/vehicle.bin", car.VehicleRecord);
+    files.ReplaceFile(kit / "records/cyclopedia.bin", car.CyclopediaRecord);
+    files.ReplaceFile(kit / "car.json", KitManifest(car).dump(2) + '\n');
   } catch (...) {
     // No half kit is left to be mistaken for one: the folder was new or empty, so all in it is ours.
-    for (const fs::path& entry : std::vector<fs::path>(fs::directory_iterator(kitFolder, ec), {}))
+    for (const fs::path& entry : std::vector<fs::path>(fs::directory_iterator(kit, ec), {}))
       fs::remove_all(entry, ec);
-    if (made) fs::remove(kitFolder, ec);
+    if (made) fs::remove(kit, ec);
     throw;
   }
 }

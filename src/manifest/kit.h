@@ -19,8 +19,9 @@ namespace vehiquo {
 
 [[nodiscard]] nlohmann::json KitManifest(const CarExport& car);
 
-// Into a folder that is missing or empty (KitFolderNotEmpty otherwise: nothing of the
-// player's is written over); the file layer's refusals for the files it copies.
+// Into a folder that is missing or empty, outside the game folder (KitFolderRefusal's
+// refusals otherwise: nothing of the player's or the game's is written over); the file
+// layer's refusals for the files it copies.
 void WriteKit(const CarExport& car, const std::filesystem::path& kitFolder);
 
 }  // namespace vehiquo

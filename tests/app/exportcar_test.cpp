@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -89,8 +90,8 @@ TEST_F(ExportCar, TheWindowWritesWhatTheCommandLineWritesByteForByte) {
   EXPECT_EQ(testing::Differences(before, testing::Snapshot(game_.Folder())), "");
 }
 
-// A folder that holds something is refused in the interface language, nothing written
-// into it; cancelling the folder dialog does nothing at all.
+// A folder that holds something, or one inside the game, is refused in the interface
+// language and named whole, nothing written; cancelling the folder dialog does nothing at all.
 TEST_F(ExportCar, AFolderThatIsNotEmptyIsRefusedInEachLanguage) {
   const fs::path kit = kits_ / "mine";
   testing::WriteFile(kit / "notes.txt", "the player's");
@@ -101,7 +102,7 @@ TEST_F(ExportCar, AFolderThatIsNotEmptyIsRefusedInEachLanguage) {
     const char* NotEmpty;
   };
   const Case cases[] = {
-      {1031, "Auto exportieren", "wurde nicht exportiert", "ist nicht leer"},
+      {1031, "Auto exportieren", "wurde nicht nach", "ist nicht leer"},
       {1033, "Export car", "was not exported", "is not empty"},
       {1036, "Exporter la voiture", "n'a pas été exportée", "n'est pas vide"},
   };
@@ -113,9 +114,22 @@ TEST_F(ExportCar, AFolderThatIsNotEmptyIsRefusedInEachLanguage) {
     EXPECT_EQ(message.Icon, MessageIcon::Error);
     EXPECT_EQ(message.Caption, QString::fromUtf8(c.Caption));
     EXPECT_TRUE(message.Text.contains(QString::fromUtf8(c.NotExported))) << message.Text.toStdString();
+    EXPECT_TRUE(message.Text.contains(QDir::toNativeSeparators(QString::fromStdString(kit.string()))))
+        << message.Text.toStdString();
     EXPECT_TRUE(message.Text.contains(QString::fromUtf8(c.NotEmpty))) << message.Text.toStdString();
     EXPECT_EQ(testing::Snapshot(kit), (testing::FolderSnapshot{{"notes.txt", "the player's"}}));
   }
+
+  // The game is only read: a folder inside it is refused, both named whole.
+  const testing::FolderSnapshot game = testing::Snapshot(game_.Folder());
+  window_->dialogs.Messages.clear();
+  Export(2, game_ / "maps/kit");
+  const QString text = OnlyMessage().Text;
+  EXPECT_TRUE(text.contains(QStringLiteral(" se trouve dans le dossier du jeu "))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QDir::toNativeSeparators(QString::fromStdString((game_ / "maps/kit").string()))))
+      << text.toStdString();
+  EXPECT_EQ(testing::Differences(game, testing::Snapshot(game_.Folder())), "");
+  EXPECT_FALSE(fs::exists(game_ / "maps/kit"));
 
   window_->dialogs.Messages.clear();
   Button()->click();  // no folder queued: the dialog is cancelled

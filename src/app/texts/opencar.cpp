@@ -132,8 +132,8 @@ constexpr Row kTexts[] = {
       "pas les affiche vides) :"}},
     {OpenCarText::UnnamedColour, {"Farbe", "Colour", "Couleur"}},
     {OpenCarText::CarNotExported,
-     {"Das Auto „%1“ wurde nicht exportiert.", "The car “%1” was not exported.",
-      "La voiture « %1 » n'a pas été exportée."}},
+     {"Das Auto „%1“ wurde nicht nach „%2“ exportiert.", "The car “%1” was not exported to “%2”.",
+      "La voiture « %1 » n'a pas été exportée dans « %2 »."}},
 };
 
 }  // namespace

@@ -51,7 +51,7 @@ enum class OpenCarText {
   CarExported,       // %1 the car, %2 the kit folder, %3 how many files besides the manifest and records
   TexturesFromGame,  // the list of names follows
   UnnamedColour,     // the word an export names a colour with that has no name ("Colour 2")
-  CarNotExported,    // %1 the car
+  CarNotExported,    // %1 the car, %2 the kit folder
 };
 
 inline constexpr int kOpenCarTextCount = static_cast<int>(OpenCarText::CarNotExported) + 1;

@@ -4,10 +4,12 @@
 #include <bit>
 #include <set>
 #include <string_view>
+#include <system_error>
 
 #include "core/change/changeplan.h"
 #include "core/change/installs.h"
 #include "core/files/fileio.h"
+#include "core/files/nativefile.h"
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
 #include "core/format/codepage.h"
@@ -172,6 +174,19 @@ std::optional<ErrorInfo> MissingModels(const CarModels& found, int carNumber) {
                    .Count = static_cast<std::int64_t>(found.Missing.size())};
 }
 
+// Whether `path` is `folder` or lies in it: compared by identity from the nearest folder
+// of it that exists upwards, so letter case, short names and links hide nothing.
+bool WithinFolder(const fs::path& path, const fs::path& folder) {
+  std::error_code ec;
+  fs::path at = fs::weakly_canonical(path, ec);
+  if (ec) at = path;
+  for (;; at = at.parent_path()) {
+    std::error_code same;
+    if (fs::equivalent(at, folder, same)) return true;
+    if (at.empty() || at == at.parent_path()) return false;
+  }
+}
+
 // The first `limit` bytes of a text, up to a zero byte.
 std::string Cut(std::string_view text, std::size_t limit) {
   return std::string(text.substr(0, std::min(text.find('\0'), limit)));
@@ -202,6 +217,7 @@ CarExport PlanExportCar(const GameData& data, const fs::path& gameFolder, int ca
   const auto rc = static_cast<std::size_t>(data.CyclopediaRecordSize);
 
   CarExport out;
+  out.GameFolder = gameFolder;
   out.Number = carNumber;
   out.CyclopediaRecord = data.CarCyclopediaBytes.substr(k * rc, rc);
   out.Model = utf8(facts.Model);
@@ -352,6 +368,45 @@ CarExport PlanExportCar(const GameData& data, const fs::path& gameFolder, int ca
     }
   }
   return out;
+}
+
+fs::path KitFolderPlace(const fs::path& kitFolder) {
+  std::error_code ec;
+  fs::path path = fs::absolute(kitFolder, ec);
+  if (ec) return kitFolder;
+  // "kit/" and "kit/." are kit itself; a link there stays a link.
+  while (path != path.parent_path() && (path.filename().empty() || path.filename() == "."))
+    path = path.parent_path();
+  if (path == path.parent_path()) return path;
+  if (path.filename() == "..") {
+    fs::path real = fs::weakly_canonical(path, ec);
+    return ec ? path.lexically_normal() : real;
+  }
+  const fs::path above = fs::weakly_canonical(path.parent_path(), ec);
+  return (ec ? path.parent_path().lexically_normal() : above) / path.filename();
+}
+
+std::optional<ErrorInfo> KitFolderRefusal(const fs::path& gameFolder, const fs::path& kitFolder) {
+  const fs::path place = KitFolderPlace(kitFolder);
+  if (!gameFolder.empty() && WithinFolder(place, gameFolder)) {
+    const fs::path game = gameFolder.has_filename() ? gameFolder : gameFolder.parent_path();
+    return ErrorInfo{.Kind = ErrorKind::KitFolderInGame, .File = kitFolder, .Name = PathText(game)};
+  }
+  std::error_code ec;
+  switch (native::Examine(place, ec).Type) {
+    case native::EntryType::Missing:
+      return std::nullopt;
+    case native::EntryType::Link:
+      return ErrorInfo{.Kind = ErrorKind::SymbolicLink, .File = kitFolder};
+    case native::EntryType::Regular:
+    case native::EntryType::Other:
+      return ErrorInfo{.Kind = ErrorKind::NotAFolder, .File = kitFolder};
+    case native::EntryType::Directory:
+      break;
+  }
+  if (!fs::is_empty(place, ec) || ec)
+    return ErrorInfo{.Kind = ErrorKind::KitFolderNotEmpty, .File = kitFolder};
+  return std::nullopt;
 }
 
 }  // namespace vehiquo

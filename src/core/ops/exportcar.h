@@ -54,6 +54,7 @@ struct KitFile {
 // Names and texts in UTF-8; kit paths relative to the kit folder, with '/'. Cars the kit
 // borrows from are named by their model names, which no two cars share.
 struct CarExport {
+  std::filesystem::path GameFolder;  // read from; a kit never goes inside it
   int Number = 0;
   std::string Name;
   std::string Model;
@@ -93,5 +94,15 @@ struct ExportWords {
 // throws its FormatError. Reads the car's model files; writes nothing.
 [[nodiscard]] CarExport PlanExportCar(const GameData& data, const std::filesystem::path& gameFolder,
                                       int carNumber, const ExportWords& words = {});
+
+// Why a kit cannot be written into `kitFolder`, or nothing. Each names the folder as
+// given: KitFolderInGame when it is the game folder or lies in it (links, ".." and letter
+// case seen through), SymbolicLink when it is a link (none is followed), NotAFolder when
+// something else has its name, KitFolderNotEmpty when it holds anything. Reads only.
+[[nodiscard]] std::optional<ErrorInfo> KitFolderRefusal(const std::filesystem::path& gameFolder,
+                                                        const std::filesystem::path& kitFolder);
+// Where a kit given as `kitFolder` goes: the folders above it resolved (links, ".."), its
+// own name kept, so that what was checked is what is written.
+[[nodiscard]] std::filesystem::path KitFolderPlace(const std::filesystem::path& kitFolder);
 
 }  // namespace vehiquo

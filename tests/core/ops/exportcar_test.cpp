@@ -6,6 +6,7 @@
 #include "core/change/transaction.h"
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
+#include "core/format/pathtext.h"
 #include "core/format/vehicles.h"
 #include "core/ops/removecar.h"
 #include "manifest/kit.h"
@@ -250,6 +251,76 @@ TEST(ExportCar, AKitsExplosionNameMustBeTheCars) {
         EXPECT_EQ(e.Problem(), manifest::ManifestProblem::NotTheModels);
       }
     }
+  }
+}
+
+// The game is only read: a kit goes into a new or empty folder outside it. The game folder
+// or anything in it (however the path reaches it), a link, a file, or a folder that holds
+// something is refused as what it is, naming the folder as given, and nothing is written.
+TEST(ExportCar, AKitFolderIsRefusedForWhatItIs) {
+  const GameFixture game;
+  const CarExport car = PlanExportCar(game.Data(), game.Folder(), 2);
+  TempDir outside;
+  WriteFile(outside / "file", "the player's");
+  WriteFile(outside / "full/notes.txt", "the player's");
+  fs::create_directory(outside / "empty");
+  struct Case {
+    fs::path Kit;
+    ErrorKind Kind;
+  };
+  std::vector<Case> cases = {
+      {game / "maps/kit", ErrorKind::KitFolderInGame},
+      {game / "tables", ErrorKind::KitFolderInGame},
+      {game.Folder(), ErrorKind::KitFolderInGame},
+      {game / "maps/new/../../kit", ErrorKind::KitFolderInGame},
+      {game / "../" / game.Folder().filename() / "models/./kit/", ErrorKind::KitFolderInGame},
+      {outside / "file", ErrorKind::NotAFolder},
+      {outside / "full", ErrorKind::KitFolderNotEmpty},
+  };
+  // Where the system ignores letter case, the game's folder in capitals is the game folder.
+  const fs::path upper = Utf8Path(AsciiUpper(PathText(game.Folder())));
+  if (upper != game.Folder() && fs::exists(upper))
+    cases.push_back({upper / "maps/kit", ErrorKind::KitFolderInGame});
+#ifndef _WIN32
+  fs::create_directory_symlink(outside / "empty", outside / "link");
+  fs::create_directory_symlink(game / "maps", outside / "maps link");
+  fs::create_directory_symlink(game.Folder(), outside / "game link");
+  cases.push_back({outside / "link", ErrorKind::SymbolicLink});
+  cases.push_back({outside / "link/", ErrorKind::SymbolicLink});
+  cases.push_back({outside / "maps link", ErrorKind::KitFolderInGame});
+  cases.push_back({outside / "maps link/kit", ErrorKind::KitFolderInGame});
+  cases.push_back({outside / "game link/tables/kit", ErrorKind::KitFolderInGame});
+#endif
+  const testing::FolderSnapshot gameBefore = testing::Snapshot(game.Folder());
+  const testing::FolderSnapshot outsideBefore = testing::Snapshot(outside.Path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Kit.string());
+    const std::optional<ErrorInfo> refusal = KitFolderRefusal(game.Folder(), c.Kit);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->Kind, c.Kind);
+    EXPECT_EQ(refusal->File, c.Kit);
+    try {
+      WriteKit(car, c.Kit);
+      ADD_FAILURE() << "written";
+    } catch (const GameFileError& e) {
+      EXPECT_EQ(e.Kind(), c.Kind);
+      EXPECT_EQ(e.File(), c.Kit);
+    }
+    EXPECT_EQ(testing::Differences(gameBefore, testing::Snapshot(game.Folder())), "");
+    EXPECT_EQ(testing::Differences(outsideBefore, testing::Snapshot(outside.Path())), "");
+    EXPECT_TRUE(fs::is_empty(outside / "empty"));
+  }
+  EXPECT_FALSE(fs::exists(game / "maps/kit"));
+  EXPECT_FALSE(fs::exists(game / "kit"));
+  EXPECT_FALSE(fs::exists(game / "maps/new"));
+  EXPECT_FALSE(fs::exists(game / "models/kit"));
+
+  // An empty folder, or a new one (its folders made too), beside the game takes the kit.
+  for (const fs::path& kit : {outside / "empty", outside / "new/kit"}) {
+    SCOPED_TRACE(kit.string());
+    EXPECT_FALSE(KitFolderRefusal(game.Folder(), kit));
+    WriteKit(car, kit);
+    EXPECT_TRUE(fs::is_regular_file(kit / "car.json"));
   }
 }
 
