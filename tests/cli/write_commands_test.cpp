@@ -326,6 +326,22 @@ TEST(OwnRecords, AreTheTemplatesConvertedOrRefused) {
     EXPECT_NE(r.err.find("properties.vehicle_record"), std::string::npos) << r.err;
     EXPECT_EQ(Differences(Take(dir.Path()), before), std::vector<std::string>{});
   }
+  // An encyclopedia record of a size no record has is named with its size and theirs.
+  const std::string vehicles = ReadFile(dir / "tables/vehicles.bin");
+  const VehicleRecord first = LoadVehicleNames(vehicles, "vehicles.bin").front();
+  WriteFile(kit / "records/vehicle.bin", vehicles.substr(first.Offset, first.Size()));
+  for (const std::size_t size : {0, 199}) {
+    WriteFile(kit / "records/cyclopedia.bin", std::string(size, '\0'));
+    const CliResult r = Cli({"add-car", dir.Path().string(), "--manifest", (kit / "car.json").string()});
+    EXPECT_EQ(r.code, cli::kExitRefused) << size;
+    EXPECT_NE(r.err.find("properties.cyclopedia_record"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cyclopedia.bin holds " + std::to_string(size) +
+                         " bytes, which is no encyclopedia record: a record has 200 or 204 bytes"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("not empty"), std::string::npos) << r.err;
+    EXPECT_EQ(Differences(Take(dir.Path()), before), std::vector<std::string>{});
+  }
 #ifndef _WIN32
   fs::remove(kit / "records/vehicle.bin");
   fs::create_symlink(dir / "tables/vehicles.bin", kit / "records/vehicle.bin");
@@ -435,6 +451,43 @@ TEST(ExportCar, RefusesACarWhoseModelsArePackedNamingEachFile) {
   EXPECT_NE(r.err.find("packed in its archives"), std::string::npos) << r.err;
   EXPECT_EQ(json::parse(r.out)["error"]["kind"], "models_not_loose") << r.out;
   EXPECT_FALSE(fs::exists(kits / "kit"));
+}
+
+// The game folder is only read: a kit inside it is refused, as are a link (none is followed)
+// and a file where the kit's folder is to be; each named, with nothing written.
+TEST(ExportCar, AKitFolderThatCannotTakeTheKitIsNamedWithWhy) {
+  TempDir game;
+  demo::WriteGameFolder(game.Path(), demo::GenerateGameFiles(SmallGame()));
+  TempDir kits;
+  WriteFile(kits / "file", "the player's");
+  struct Case {
+    fs::path Kit;
+    const char* Kind;
+    std::string Said;
+  };
+  std::vector<Case> cases = {
+      {game / "maps/kit", "kit_folder_in_game", ": lies inside the game folder "},
+      {game / "tables", "kit_folder_in_game", ": lies inside the game folder "},
+      {kits / "file", "not_a_folder", ": not a folder"},
+  };
+#ifndef _WIN32
+  fs::create_directory(kits / "empty");
+  fs::create_directory_symlink(kits / "empty", kits / "link");
+  cases.push_back({kits / "link", "symbolic_link", ": a symbolic link is not followed"});
+#endif
+  const Snapshot gameBefore = Take(game.Path());
+  const Snapshot kitsBefore = Take(kits.Path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Kit.string());
+    const CliResult r = Cli({"export-car", game.Path().string(), "--number", "2", c.Kit.string(), "--json"});
+    EXPECT_EQ(r.code, cli::kExitRefused);
+    EXPECT_NE(r.err.find(c.Kit.string() + c.Said), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("not empty"), std::string::npos) << r.err;
+    EXPECT_EQ(json::parse(r.out)["error"]["kind"], c.Kind) << r.out;
+    EXPECT_EQ(Differences(Take(game.Path()), gameBefore), std::vector<std::string>{});
+    EXPECT_EQ(Differences(Take(kits.Path()), kitsBefore), std::vector<std::string>{});
+  }
+  EXPECT_FALSE(fs::exists(game / "maps/kit"));
 }
 
 // Cars as real games have them: without a manufacturer, with a colour whose text id is 0,
@@ -648,6 +701,58 @@ TEST_F(WriteCommandsTest, DryRunsExitWithTheCodeOfTheRun) {
     EXPECT_NE(dry.err.find("carindex.vqh"), std::string::npos) << dry.err;
     EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{}) << command[0];
   }
+}
+
+// An add creates maps/ and models/ when they are missing, before its first install; a file
+// or a link at such a name refuses the run before anything is written, and its dry run
+// alike, naming it.
+TEST_F(WriteCommandsTest, AFileOrLinkWhereAFolderIsToBeMadeRefusesTheDryRunAsTheRun) {
+  struct Case {
+    const char* Folder;
+    bool Link;  // else a file
+    const char* Kind;
+  };
+  const Case cases[] = {
+      {"maps", false, "not_a_folder"},
+      {"models", false, "not_a_folder"},
+#ifndef _WIN32
+      {"maps", true, "symbolic_link"},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Folder) + (c.Link ? " link" : " file"));
+    fs::rename(dir_ / c.Folder, dir_ / "kept");
+    if (c.Link)
+      fs::create_symlink(dir_ / "nowhere", dir_ / c.Folder);
+    else
+      WriteFile(dir_ / c.Folder, "the player's");
+    const Snapshot before = Take(dir_.Path());
+    for (const bool dry : {true, false}) {
+      std::vector<std::string> command = {"add-car", Game(), "--manifest", Manifest(), "--json"};
+      if (dry) command.push_back("--dry-run");
+      const CliResult r = Cli(command);
+      EXPECT_EQ(r.code, 1) << (dry ? "dry run: " : "run: ") << r.out;
+      EXPECT_NE(r.err.find(c.Folder + std::string(c.Link ? ": a symbolic link" : ": not a folder")),
+                std::string::npos)
+          << r.err;
+      const json error = json::parse(r.out)["error"];
+      EXPECT_EQ(error["kind"], c.Kind);
+      EXPECT_EQ(error["file"], c.Folder);
+      EXPECT_EQ(error["state"], "unchanged");
+      EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{});
+      EXPECT_EQ(Leftovers(dir_.Path()), std::vector<std::string>{});
+    }
+    fs::remove(dir_ / c.Folder);
+    fs::rename(dir_ / "kept", dir_ / c.Folder);
+  }
+
+  // Missing, they are made by the run its dry run passes.
+  fs::remove_all(dir_ / "maps");
+  EXPECT_EQ(Cli({"add-car", Game(), "--manifest", Manifest(), "--dry-run"}).code, 0);
+  EXPECT_FALSE(fs::exists(dir_ / "maps"));
+  const CliResult added = Cli({"add-car", Game(), "--manifest", Manifest()});
+  EXPECT_EQ(added.code, 0) << added.err;
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "maps/kit_glass.bmp"));
 }
 
 TEST_F(WriteCommandsTest, FilesWithOtherBytesAreReplacedOnlyWhenAsked) {

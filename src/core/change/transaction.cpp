@@ -215,6 +215,28 @@ void CheckBackupPlaces(const ChangePlan& plan) {
     refuse(ErrorKind::SymbolicLink, BackupFilesFolder(plan.GameFolder));
 }
 
+// The folders the run creates before it installs anything: each name must be free or
+// hold a folder already, and the folder above must take a new entry.
+void CheckFoldersToCreate(const ChangePlan& plan, FileLayer& files) {
+  for (const fs::path& folder : plan.FoldersToCreate) {
+    native::EntryType type = native::EntryType::Missing;
+    try {
+      type = files.Examine(folder).Type;
+    } catch (const GameFileError& e) {
+      throw PreflightError(Concerning(e.Info(), folder));
+    }
+    if (type == native::EntryType::Directory) continue;
+    if (type == native::EntryType::Link)
+      throw PreflightError({.Kind = ErrorKind::SymbolicLink, .File = folder});
+    if (type != native::EntryType::Missing)
+      throw PreflightError({.Kind = ErrorKind::NotAFolder, .File = folder});
+    std::error_code ec;
+    const native::Folder above = native::Folder::Open(folder.parent_path(), ec);
+    if (above.IsOpen() && !native::MayCreateIn(above, ec) && !ec)
+      throw PreflightError({.Kind = ErrorKind::FolderNotWritable, .File = folder.parent_path()});
+  }
+}
+
 // `probeFolders` creates and removes a file in each folder files go to; a dry run, which
 // writes nothing, leaves that out.
 void Preflight(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options,
@@ -273,6 +295,7 @@ void Preflight(const ChangePlan& plan, FileLayer& files, const TransactionOption
     }
     folders.insert(step.Target.parent_path());
   }
+  CheckFoldersToCreate(plan, files);
   if (options.Backups) CheckBackupPlaces(plan);
   CheckFreeSpace(plan, files, options, assetBytes);
   if (!probeFolders) return;
