@@ -877,6 +877,9 @@ void TForm1::MM12Click() {
                 case FileRestoreKind::KeptOccupied:
                   items.append(text(RestoreText::RestoreFileKeptOccupied).arg(shown(f.File)));
                   break;
+                case FileRestoreKind::KeptNeeded:
+                  items.append(text(RestoreText::RestoreFileKeptNeeded).arg(shown(f.File), shown(f.From)));
+                  break;
               }
             }
             for (const TableBackup& b : restore->Older)

@@ -53,6 +53,7 @@ std::string KindCode(ErrorKind kind) {
     case ErrorKind::BackupDoesNotParse:
     case ErrorKind::FileTooLarge:
     case ErrorKind::LeftoverUnclaimed:
+    case ErrorKind::BookkeepingNamesCarFile:
     case ErrorKind::NotARegularFile:
     case ErrorKind::DirectoryInTheWay:
       return std::string(ErrorKindName(kind));

@@ -190,6 +190,8 @@ std::string_view ErrorKindName(ErrorKind value) {
       return "backup_not_of_set";
     case ErrorKind::LeftoverUnclaimed:
       return "leftover_unclaimed";
+    case ErrorKind::BookkeepingNamesCarFile:
+      return "bookkeeping_names_car_file";
     case ErrorKind::PartialRecord:
       return "partial_record";
     case ErrorKind::CarCountsDisagree:
@@ -304,6 +306,8 @@ std::string_view FormatFaultName(FormatFault value) {
       return "backup_set_no_run";
     case FormatFault::BackupSetUnknownTable:
       return "backup_set_unknown_table";
+    case FormatFault::BackupSetFileElsewhere:
+      return "backup_set_file_elsewhere";
     case FormatFault::NotAModel:
       return "not_a_model";
     case FormatFault::ModelVersion:

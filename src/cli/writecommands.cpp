@@ -716,6 +716,8 @@ std::string_view FileRestoreName(FileRestoreKind kind) {
       return "kept_changed";
     case FileRestoreKind::KeptOccupied:
       return "kept_occupied";
+    case FileRestoreKind::KeptNeeded:
+      return "kept_needed";
   }
   return "";
 }
@@ -733,6 +735,9 @@ std::string FileRestoreLine(const FileRestore& f, const fs::path& game) {
       return file + " has changed since the last run and stays as it is";
     case FileRestoreKind::KeptOccupied:
       return file + " is taken by another file and stays as it is; the kept file does not come back";
+    case FileRestoreKind::KeptNeeded:
+      return file + ", added by the last run, stays: the model " + Shown(f.From, game) +
+             ", which stays, names it";
   }
   return file;
 }
@@ -759,6 +764,7 @@ int RestoreBackupCommand(const WriteSettings& settings, bool asJson, std::ostrea
       for (const FileRestore& f : restore.Files) {
         nlohmann::json item = {{"action", FileRestoreName(f.Kind)}, {"file", GameFileName(f.File, game)}};
         if (f.Kind == FileRestoreKind::RenamedBack) item["from"] = GameFileName(f.From, game);
+        if (f.Kind == FileRestoreKind::KeptNeeded) item["named_by"] = GameFileName(f.From, game);
         files.push_back(std::move(item));
       }
       nlohmann::json older = nlohmann::json::array();

@@ -24,6 +24,7 @@ enum class RestoreText {
   RestoreFileRenamedBack,   // %1 the old name, %2 the name it has
   RestoreFileKeptChanged,   // %1 the file
   RestoreFileKeptOccupied,  // %1 the file
+  RestoreFileKeptNeeded,    // %1 the file, %2 the model that names it
   RestoreOlderBackup,       // %1 the backup, %2 its date
   RestoreWithoutSet,
 };

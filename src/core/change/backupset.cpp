@@ -13,6 +13,8 @@
 #include "core/change/transaction.h"
 #include "core/files/fileio.h"
 #include "core/format/errors.h"
+#include "core/format/installrecord.h"
+#include "core/format/pathtext.h"
 #include "core/format/sha256.h"
 #include "core/game/gamefolder.h"
 
@@ -161,6 +163,18 @@ BackupSet ParseBackupSet(const std::string& text, const fs::path& file, const fs
       throw FormatError({.File = file, .Fault = FormatFault::BackupSetPathOutside, .Number = lineNumber});
     return gameFolder / relative;
   };
+  // A run's file steps are a car's files and the install record; a line naming a table
+  // or anything else would have the restore delete or overwrite it.
+  const auto changed = [&](const std::string& field) {
+    const fs::path relative = UnescapePathField(field);
+    if (StaysInside(relative) && !IsCarFilePath(relative) &&
+        !SameRecordPath(relative, fs::path("tables") / "vehiquo.vqi"))
+      throw FormatError({.File = file,
+                         .Fault = FormatFault::BackupSetFileElsewhere,
+                         .Text = GenericPathText(relative),
+                         .Number = lineNumber});
+    return path(field);
+  };
   const auto hash = [&](const std::string& field) {
     if (!IsSha256Text(field)) throw FormatError({.File = file, .Fault = FormatFault::BackupSetHash, .Text = field});
     return field;
@@ -182,13 +196,13 @@ BackupSet ParseBackupSet(const std::string& text, const fs::path& file, const fs
                f[3].find_first_not_of("0123456789") == std::string::npos && f[3].size() < 20) {
       set.Tables.push_back({path(f[1]), hash(f[2]), std::stoull(f[3])});
     } else if (key == "created" && f.size() == 3) {
-      set.Files.push_back({BackupSetFileKind::Created, path(f[1]), {}, hash(f[2]), {}});
+      set.Files.push_back({BackupSetFileKind::Created, changed(f[1]), {}, hash(f[2]), {}, lineNumber});
     } else if (key == "replaced" && f.size() == 4) {
-      set.Files.push_back({BackupSetFileKind::Replaced, path(f[1]), {}, hash(f[2]), hash(f[3])});
+      set.Files.push_back({BackupSetFileKind::Replaced, changed(f[1]), {}, hash(f[2]), hash(f[3]), lineNumber});
     } else if (key == "removed" && f.size() == 3) {
-      set.Files.push_back({BackupSetFileKind::Removed, path(f[1]), {}, {}, hash(f[2])});
+      set.Files.push_back({BackupSetFileKind::Removed, changed(f[1]), {}, {}, hash(f[2]), lineNumber});
     } else if (key == "renamed" && f.size() == 3) {
-      set.Files.push_back({BackupSetFileKind::Renamed, path(f[2]), path(f[1]), {}, {}});
+      set.Files.push_back({BackupSetFileKind::Renamed, changed(f[2]), changed(f[1]), {}, {}, lineNumber});
     } else {
       throw FormatError(
           {.File = file, .Fault = FormatFault::BackupSetLine, .Text = line, .Number = lineNumber});

@@ -16,7 +16,8 @@
 //   removed  <file> <sha256>          the run removed this file, kept in the set
 //   renamed  <from> <to>              the run renamed a file
 //
-// File entries are in the order the run took them. A kept file lies in
+// File entries name only files directly in models/ or maps/ and the install record: no
+// run changes anything else outside its tables. File entries are in the order the run took them. A kept file lies in
 // tables/vehiquo-backup/<run>/<file>. A run writes its set as vehiquo.vqb.new and renames
 // it only once it has committed; the journal names the run (its backupset line) so that
 // recovery can finish that.
@@ -45,6 +46,7 @@ struct BackupSetFile {
   std::filesystem::path Source;  // for Renamed: the name it had
   std::string Written;           // Created, Replaced: the bytes the run wrote
   std::string Kept;              // Replaced, Removed: the bytes kept in the set
+  std::int64_t Line = 0;         // where the set holds it, 0 when not read from one
 };
 
 struct BackupSet {
@@ -69,7 +71,8 @@ struct BackupSet {
 [[nodiscard]] bool IsBackupRunId(const std::string& text);
 
 // Paths are written relative to `gameFolder` and come back below it. Parsing throws
-// FormatError naming `file` for text that is no set or a path leading out of the folder.
+// FormatError naming `file` for text that is no set, a path leading out of the folder, or
+// a file entry naming something no run changes (a table, a file in another folder).
 [[nodiscard]] std::string SerializeBackupSet(const BackupSet& set, const std::filesystem::path& gameFolder);
 [[nodiscard]] BackupSet ParseBackupSet(const std::string& text, const std::filesystem::path& file,
                                        const std::filesystem::path& gameFolder);

@@ -237,6 +237,9 @@ std::string_view FormatFaultWording(FormatFault fault) {
       return "the backup set names no run";
     case FormatFault::BackupSetUnknownTable:
       return "the set names a table this game does not have";
+    case FormatFault::BackupSetFileElsewhere:
+      return "line %2 names %3, but a run changes no file other than the cars' files in models/ and maps/ "
+             "and the install record, so the set is not trusted";
     case FormatFault::NotAnInstallRecord:
       return "not an install record";
     case FormatFault::InstallRecordLine:
@@ -314,6 +317,10 @@ std::vector<ReasonArgument> FaultArguments(const ErrorInfo& info) {
     case FormatFault::BackupSetPathOutside:
     case FormatFault::InstallRecordPathOutside:
       number(info.Number);
+      break;
+    case FormatFault::BackupSetFileElsewhere:
+      number(info.Number);
+      values.emplace_back(TextArgument{info.Text});
       break;
     case FormatFault::ModelVersion:
       number(info.Number);
@@ -453,6 +460,8 @@ ReasonArguments ArgumentsOf(const ErrorInfo& info) {
       return {0, {file, count, limit}};
     case ErrorKind::BackupMissing:
       return {0, {file, name}};
+    case ErrorKind::BookkeepingNamesCarFile:
+      return {0, {file, number, text, count, name}};
     case ErrorKind::BackupDoesNotParse:
     case ErrorKind::UndoCopiesDamaged:
     case ErrorKind::TablesDamaged:
@@ -622,6 +631,9 @@ std::string_view EnglishWording(ErrorKind kind, int variant) {
              "the set cannot be restored";
     case ErrorKind::LeftoverUnclaimed:
       return "a file of an unfinished run that no run claims; remove it if nothing of yours is in it";
+    case ErrorKind::BookkeepingNamesCarFile:
+      return "line %2 names %3, which car %4 \"%5\" uses: no run of Vehiquo records another car's file "
+             "there, so the line is not trusted";
     case ErrorKind::Unexpected:
       return "unexpected failure: %1";
     case ErrorKind::ForeignJournal:

@@ -98,6 +98,9 @@ enum class ErrorKind {
   JournalFileDiffers,    // File: named by a journal written elsewhere, it holds bytes not recorded there
   BackupNotOfSet,        // File: a backup or kept file whose bytes are not those its backup set recorded
   LeftoverUnclaimed,  // File: what a run leaves on its way (*.bak.new, *.vqtmp, a probe) that no run claims
+  // File: the backup set or the install record, whose line Number names Text (a path below
+  // the game folder), a file car Count (named Name, UTF-8) uses by name: no run records it there
+  BookkeepingNamesCarFile,
 
   // A table that loads but disagrees with itself or its twin; writing it would make it worse.
   PartialRecord,      // File: its Count bytes are no whole number of Limit-byte records (Number left over)
@@ -141,6 +144,7 @@ enum class FormatFault {
   BackupSetLine,         // line Number, Text, cannot be read
   BackupSetNoRun,
   BackupSetUnknownTable,  // the set names a table the game does not have
+  BackupSetFileElsewhere,  // line Number names Text, which is no car's file in models/ or maps/ nor the install record
   // Model files; Offset is where the fault lies.
   NotAModel,           // no model signature at the start
   ModelVersion,        // the format version is Number; this game's is Limit

@@ -33,15 +33,6 @@ std::vector<std::string_view> Fields(std::string_view line) {
   return fields;
 }
 
-// A file directly in models/ or maps/: what an add writes, and all a removal may touch.
-bool IsCarFilePath(const fs::path& relative) {
-  if (!StaysInside(relative)) return false;
-  auto part = relative.begin();
-  const std::string top = AsciiLower(GenericPathText(*part));
-  if (top != "models" && top != "maps") return false;
-  return ++part != relative.end() && !part->empty() && std::next(part) == relative.end();
-}
-
 bool ReadSize(std::string_view text, std::uintmax_t& size) {
   if (text.empty() || text.size() > 19) return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), size);
@@ -49,6 +40,14 @@ bool ReadSize(std::string_view text, std::uintmax_t& size) {
 }
 
 }  // namespace
+
+bool IsCarFilePath(const fs::path& relative) {
+  if (!StaysInside(relative)) return false;
+  auto part = relative.begin();
+  const std::string top = AsciiLower(GenericPathText(*part));
+  if (top != "models" && top != "maps") return false;
+  return ++part != relative.end() && !part->empty() && std::next(part) == relative.end();
+}
 
 const InstalledCar* InstallRecord::Find(std::string_view model) const {
   const std::string key = AsciiLower(model);
@@ -92,7 +91,7 @@ InstallRecord ParseInstallRecord(std::string_view text, const fs::path& file) {
     if (f[0] == "car" && f.size() == 3 && !f[1].empty()) {
       record.Cars.push_back({Unescaped(f[1]), std::string(f[2]), {}});
     } else if (f[0] == "file" && f.size() == 5 && !record.Cars.empty()) {
-      InstalledFile entry{.Path = UnescapePathField(f[1]), .Sha256 = std::string(f[3])};
+      InstalledFile entry{.Path = UnescapePathField(f[1]), .Sha256 = std::string(f[3]), .Line = lineNumber};
       if (!IsCarFilePath(entry.Path))
         throw FormatError({.File = file, .Fault = FormatFault::InstallRecordPathOutside, .Number = lineNumber});
       if (!ReadSize(f[2], entry.Size) || !IsSha256Text(f[3]) || (f[4] != "own" && f[4] != "shared"))

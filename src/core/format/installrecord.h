@@ -30,8 +30,12 @@ struct InstalledFile {
   std::uintmax_t Size = 0;
   std::string Sha256;  // of the bytes the add wrote or found
   bool Shared = false;
+  std::int64_t Line = 0;  // where the record holds it, 0 when not read from one
 
-  friend bool operator==(const InstalledFile&, const InstalledFile&) = default;
+  // What the entry says; where it was read does not count.
+  friend bool operator==(const InstalledFile& a, const InstalledFile& b) {
+    return a.Path == b.Path && a.Size == b.Size && a.Sha256 == b.Sha256 && a.Shared == b.Shared;
+  }
 };
 
 struct InstalledCar {
@@ -54,6 +58,10 @@ struct InstallRecord {
 // Throws FormatError naming `file`: no header, a line that does not read, a path outside
 // models/ and maps/ (or in a folder below them), a file line before any car.
 [[nodiscard]] InstallRecord ParseInstallRecord(std::string_view text, const std::filesystem::path& file);
+
+// Whether a relative path names a file directly in models/ or maps/ (either in any letter
+// case of A to Z): what an add writes, and all a removal may touch.
+[[nodiscard]] bool IsCarFilePath(const std::filesystem::path& relative);
 
 // Whether two record paths name the same file, as the game's file system finds it.
 [[nodiscard]] bool SameRecordPath(const std::filesystem::path& a, const std::filesystem::path& b);

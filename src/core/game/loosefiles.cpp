@@ -7,6 +7,7 @@
 #include "core/files/fileio.h"
 #include "core/format/bytetext.h"
 #include "core/format/pathtext.h"
+#include "core/game/gamefolder.h"
 
 namespace vehiquo {
 namespace fs = std::filesystem;
@@ -28,6 +29,33 @@ ModelTextures ReadModelFile(FileLayer& files, const fs::path& model, std::uintma
     }
   });
   return read;
+}
+
+std::unordered_map<std::string, std::string> TexturesNamedByLooseModels(const fs::path& gameFolder, CodePage page,
+                                                                        const std::set<fs::path>& leftOut,
+                                                                        std::uintmax_t limit) {
+  std::unordered_map<std::string, std::string> named;
+  const fs::path models = ResolveGamePath(gameFolder, "models");
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (fs::directory_iterator it(models, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+    if (AsciiLower(GenericPathText(it->path().extension())) != ".4ds") continue;
+    if (leftOut.count(it->path().lexically_normal()) == 0) found.push_back(it->path());
+  }
+  std::sort(found.begin(), found.end());
+  FileLayer files;
+  for (const fs::path& model : found) {
+    try {
+      const std::string name = GenericPathText(model.filename());
+      for (const std::string& texture : ReadModelFile(files, model, limit).Names())
+        named.try_emplace(AsciiLower(ToUtf8(texture, page)), name);
+    } catch (const GameFileError&) {
+      // Not a model the game could draw either; check names it.
+    }
+  }
+  return named;
 }
 
 LooseFiles::LooseFiles(const fs::path& folder) : folder_(folder) {

@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "core/format/codepage.h"
 #include "core/format/model.h"
 
 namespace vehiquo {
@@ -21,6 +23,14 @@ class FileLayer;
 // file, FormatError for its bytes.
 [[nodiscard]] ModelTextures ReadModelFile(FileLayer& files, const std::filesystem::path& model,
                                           std::uintmax_t limit);
+
+// Each texture the loose model files in the game's models/ name (lower-case UTF-8, names
+// in `page`) and the first model file in byte order naming it, leaving out the models in
+// `leftOut` (lexically normal paths) and links. A model that does not read, or is larger
+// than `limit`, names nothing.
+[[nodiscard]] std::unordered_map<std::string, std::string> TexturesNamedByLooseModels(
+    const std::filesystem::path& gameFolder, CodePage page, const std::set<std::filesystem::path>& leftOut,
+    std::uintmax_t limit);
 
 // The regular files of one folder, listed once so that each look-up is cheap. A folder
 // that is missing or cannot be listed holds nothing.

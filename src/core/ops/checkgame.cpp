@@ -21,6 +21,7 @@
 #include "core/game/gamefolder.h"
 #include "core/game/loader.h"
 #include "core/game/loosefiles.h"
+#include "core/ops/installrecord.h"
 #include "core/ops/restorebackup.h"
 
 namespace vehiquo {
@@ -133,6 +134,8 @@ void CheckLoaded(const GameFolder& folder, FileLayer& files, std::optional<CodeP
     return;
   }
   for (const ErrorInfo& damage : data.Damage) report.Findings.push_back(DamageFinding(damage));
+  for (const ErrorInfo& damage : InstallRecordOverreach(data, folder.Folder))
+    report.Findings.push_back(DamageFinding(damage));
   if (data.CyclopediaRecordSize != data.CarIndexRecordSize + static_cast<int>(kCyclopediaExtensionSize))
     report.Findings.push_back(DamageFinding({.Kind = ErrorKind::RecordSizesDisagree,
                                              .File = data.Paths.CarCyclopediaPath,
@@ -171,7 +174,7 @@ void NoteStrays(const GameFolder& folder, const std::vector<fs::path>& tables, F
         files.MeasureFile(BackupSetPath(root), false) <= kMaxTableFileSize)
       run = ParseBackupSet(files.ReadWholeFile(BackupSetPath(root), false), BackupSetPath(root), root).Run;
   } catch (const GameFileError&) {
-    // The restore check names a set that does not read.
+    return;  // the restore check names a set that does not read; whose files are kept is unknown
   }
   std::vector<fs::path> older;
   for (fs::directory_iterator it(kept, ec), end; !ec && it != end; it.increment(ec))

@@ -16,6 +16,7 @@
 #include "core/format/installrecord.h"
 #include "core/format/pathtext.h"
 #include "core/format/sha256.h"
+#include "core/game/carfileusers.h"
 #include "core/game/gamefolder.h"
 #include "core/game/loosefiles.h"
 
@@ -53,34 +54,6 @@ bool StillAsWritten(FileLayer& files, const fs::path& file, const InstalledFile&
   } catch (const GameFileError&) {
     return false;
   }
-}
-
-// Each texture a loose model asks for (lower-case UTF-8) and the first model file asking,
-// leaving out the models the plan removes. A model that does not read asks for nothing.
-std::unordered_map<std::string, std::string> TexturesAskedFor(const fs::path& gameFolder, CodePage page,
-                                                              const std::set<fs::path>& removed) {
-  std::unordered_map<std::string, std::string> asked;
-  const fs::path models = ResolveGamePath(gameFolder, "models");
-  std::vector<fs::path> found;
-  std::error_code ec;
-  for (fs::directory_iterator it(models, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code typeError;
-    if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
-    if (AsciiLower(GenericPathText(it->path().extension())) != ".4ds") continue;
-    if (removed.count(it->path().lexically_normal()) == 0) found.push_back(it->path());
-  }
-  std::sort(found.begin(), found.end());
-  FileLayer files;
-  for (const fs::path& model : found) {
-    try {
-      const std::string name = GenericPathText(model.filename());
-      for (const std::string& texture : ReadModelFile(files, model, kMaxAssetFileSize).Names())
-        asked.try_emplace(AsciiLower(ToUtf8(texture, page)), name);
-    } catch (const GameFileError&) {
-      // Not a model the game could draw either; check names it.
-    }
-  }
-  return asked;
 }
 
 }  // namespace
@@ -129,10 +102,18 @@ void RecordRemovedCar(const GameData& data, std::string_view modelUtf8, bool wit
 
   if (const InstalledCar* own = data.Installs.Find(modelUtf8)) {
     FileLayer files;
+    const CarFileUsers users(data, CodePageForSuffix(data.TextDbSuffix));
+    const int removedCar = users.CarOfModel(modelUtf8);
     std::vector<const InstalledFile*> candidates;
     for (const InstalledFile& file : own->Files) {
       if (file.Shared || AsciiLower(GenericPathText(*file.Path.begin())) != "maps" || removedAlready(file.Path))
         continue;
+      // Whatever the record says, another car's preview stays.
+      if (const auto user = users.OtherThan(file.Path, removedCar)) {
+        const int after = removedCar != 0 && user->Car > removedCar ? user->Car - 1 : user->Car;
+        plan.Notes.push_back({PlanNoteKind::FileKept, root / file.Path, after, user->Name});
+        continue;
+      }
       const InstalledCar* other = nullptr;
       for (const InstalledCar& car : data.Installs.Cars)
         for (const InstalledFile& theirs : car.Files)
@@ -148,7 +129,8 @@ void RecordRemovedCar(const GameData& data, std::string_view modelUtf8, bool wit
         candidates.push_back(&file);
     }
     if (!candidates.empty()) {
-      const auto asked = TexturesAskedFor(root, CodePageForSuffix(data.TextDbSuffix), removed);
+      const auto asked =
+          TexturesNamedByLooseModels(root, CodePageForSuffix(data.TextDbSuffix), removed, kMaxAssetFileSize);
       for (const InstalledFile* file : candidates) {
         const fs::path path = root / file->Path;
         const auto user = asked.find(AsciiLower(GenericPathText(file->Path.filename())));
@@ -174,6 +156,26 @@ void RecordRemovedCar(const GameData& data, std::string_view modelUtf8, bool wit
         if (SameRecordPath(file.Path, from)) file.Path = RelativeTo(step.Target, root);
   }
   if (next != data.Installs) WriteRecord(data, next, plan);
+}
+
+std::vector<ErrorInfo> InstallRecordOverreach(const GameData& data, const fs::path& gameFolder) {
+  std::vector<ErrorInfo> found;
+  if (data.Installs.Cars.empty()) return found;
+  const CarFileUsers users(data, CodePageForSuffix(data.TextDbSuffix));
+  for (const InstalledCar& car : data.Installs.Cars) {
+    const int own = users.CarOfModel(car.Model);
+    for (const InstalledFile& file : car.Files) {
+      if (file.Shared) continue;  // found there, never removed
+      if (const auto user = users.OtherThan(file.Path, own))
+        found.push_back({.Kind = ErrorKind::BookkeepingNamesCarFile,
+                         .File = RecordPath(data, gameFolder),
+                         .Name = user->Name,
+                         .Text = GenericPathText(file.Path),
+                         .Number = file.Line,
+                         .Count = user->Car});
+    }
+  }
+  return found;
 }
 
 }  // namespace vehiquo

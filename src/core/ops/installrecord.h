@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "core/change/changeplan.h"
 #include "core/game/loader.h"
@@ -17,11 +18,18 @@ namespace vehiquo {
 // same bytes (an entry of that model name is replaced). Reads the files it records.
 void RecordAddedCar(const GameData& data, std::string_view modelUtf8, ChangePlan& plan);
 
-// For a plan removing the car `modelUtf8`, numbered `carNumber`: the textures only its
-// add wrote become notes (TextureOffered, or TextureRemoved with a removal step when
-// `withTextures`), those kept say why, and the record loses the car's entry and follows
-// the preview pictures' renaming. Reads the textures it offers and the remaining loose
+// For a plan removing the car `modelUtf8`: the textures only its add wrote become notes
+// (TextureOffered, or TextureRemoved with a removal step when `withTextures`), those kept
+// say why (another car's preview picture is kept as FileKept, whatever the record says),
+// and the record loses the car's entry and follows the preview pictures' renaming. Reads the textures it offers and the remaining loose
 // models. Nothing for a car added by another tool, apart from the renaming.
 void RecordRemovedCar(const GameData& data, std::string_view modelUtf8, bool withTextures, ChangePlan& plan);
+
+// The entries of the install record that say an add wrote a file another car of the
+// tables uses by name (its preview picture, its model files): no add does, so each is
+// damage (BookkeepingNamesCarFile naming the record and the line), and a removal keeps
+// such a file.
+[[nodiscard]] std::vector<ErrorInfo> InstallRecordOverreach(const GameData& data,
+                                                            const std::filesystem::path& gameFolder);
 
 }  // namespace vehiquo

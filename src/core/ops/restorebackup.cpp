@@ -4,16 +4,23 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 
 #include "core/change/backupset.h"
 #include "core/change/leftovers.h"
 #include "core/change/transaction.h"
 #include "core/files/fileio.h"
+#include "core/format/bytetext.h"
+#include "core/format/codepage.h"
+#include "core/format/pathtext.h"
 #include "core/format/sha256.h"
+#include "core/game/carfileusers.h"
 #include "core/game/loader.h"
+#include "core/game/loosefiles.h"
 
 namespace vehiquo {
 namespace fs = std::filesystem;
@@ -74,8 +81,9 @@ std::string* LoadedBytes(GameData& data, const fs::path& table) {
 // The tables as they will be (each backup, the other tables as they are) parsed as a
 // load parses them, with the load's damage checks: a backup that loads but disagrees
 // with itself or with a table left as it is would be restored into a broken game. The
-// backups' bytes are lent to the check and handed back.
-void CheckTheyLoad(const GameFolder& folder, const std::vector<TableBackup>& restored,
+// backups' bytes are lent to the check and handed back. Returns the files the cars of the
+// tables as they will be use by name.
+CarFileUsers CheckTheyLoad(const GameFolder& folder, const std::vector<TableBackup>& restored,
                    std::vector<std::string>& backups, FileLayer& files) {
   GameData data;
   data.Paths = folder.Paths;
@@ -106,7 +114,9 @@ void CheckTheyLoad(const GameFolder& folder, const std::vector<TableBackup>& res
     throw PreflightError({.Kind = ErrorKind::BackupDoesNotParse, .File = e.File(), .Text = e.Reason()});
   }
   if (!data.Damage.empty()) throw PreflightError(data.Damage.front());
+  CarFileUsers users(data, CodePageForSuffix(data.TextDbSuffix));
   giveBack();
+  return users;
 }
 
 // The files of the folder as the planned steps leave them: which file's bytes a name
@@ -146,12 +156,13 @@ std::optional<std::string> HashOf(FileLayer& files, const std::optional<fs::path
 class FilesFromSet final {
  public:
   FilesFromSet(FileLayer& files, const BackupSet& set, const fs::path& game, const fs::path& setFile,
-               BackupRestore& restore)
-      : files_(files), set_(set), game_(game), setFile_(setFile), restore_(restore) {}
+               const CarFileUsers& users, CodePage page, BackupRestore& restore)
+      : files_(files), set_(set), game_(game), setFile_(setFile), users_(users), restore_(restore), page_(page) {}
 
   // The run's file steps undone from its last to its first.
   void Plan() {
     for (auto it = set_.Files.rbegin(); it != set_.Files.rend(); ++it) Undo(*it);
+    RefuseRemovingAnotherCarsFile();
   }
 
  private:
@@ -160,12 +171,14 @@ class FilesFromSet final {
     switch (file.Kind) {
       case BackupSetFileKind::Created:
         if (!now) return;  // gone already
-        if (HashOf(files_, now) == file.Written) {
-          Remove(file.Target);
-          Note(FileRestoreKind::Removed, file.Target);
-        } else {
-          Note(FileRestoreKind::KeptChanged, file.Target);
+        if (HashOf(files_, now) != file.Written) return Note(FileRestoreKind::KeptChanged, file.Target);
+        if (const std::optional<fs::path> model = ModelNaming(file.Target)) {
+          restore_.Files.push_back({FileRestoreKind::KeptNeeded, file.Target, *model});
+          return;
         }
+        Remove(file.Target);
+        removedCreated_.push_back(&file);
+        Note(FileRestoreKind::Removed, file.Target);
         return;
       case BackupSetFileKind::Replaced: {
         const std::optional<std::string> hash = HashOf(files_, now);
@@ -195,6 +208,42 @@ class FilesFromSet final {
         return;
       }
     }
+  }
+
+  // No run adds a file that a car of the tables before it uses by name (its preview, its
+  // model files): a set saying so was written by hand, and is not followed where it would
+  // leave that car without the file. (Undoing a restore removes what it put back and
+  // puts back what was there: the name is not left empty.)
+  void RefuseRemovingAnotherCarsFile() const {
+    for (const BackupSetFile* file : removedCreated_) {
+      if (planned_.Origin(file->Target)) continue;
+      const fs::path relative = file->Target.lexically_normal().lexically_relative(game_.lexically_normal());
+      if (const auto user = users_.OtherThan(relative))
+        throw PreflightError({.Kind = ErrorKind::BookkeepingNamesCarFile,
+                              .File = setFile_,
+                              .Name = user->Name,
+                              .Text = GenericPathText(relative),
+                              .Number = file->Line,
+                              .Count = user->Car});
+    }
+  }
+
+  // The loose model that stays and names `texture` as a texture, if one does. A texture the
+  // run added can be one an older car's model asked for all along.
+  std::optional<fs::path> ModelNaming(const fs::path& texture) {
+    const fs::path maps = ResolveGamePath(game_, "maps");
+    if (texture.parent_path().lexically_normal() != maps.lexically_normal()) return std::nullopt;
+    if (!named_) {
+      // The models the run added go with it, unless they changed since.
+      std::set<fs::path> going;
+      for (const BackupSetFile& file : set_.Files)
+        if (file.Kind == BackupSetFileKind::Created && HashOf(files_, file.Target) == file.Written)
+          going.insert(file.Target.lexically_normal());
+      named_ = TexturesNamedByLooseModels(game_, page_, going, kMaxAssetFileSize);
+    }
+    const auto found = named_->find(AsciiLower(GenericPathText(texture.filename())));
+    if (found == named_->end()) return std::nullopt;
+    return ResolveGamePath(game_, "models") / Utf8Path(found->second);
   }
 
   // The kept file of a step, which must hold what the set recorded.
@@ -236,9 +285,28 @@ class FilesFromSet final {
   const BackupSet& set_;
   const fs::path& game_;
   const fs::path& setFile_;
+  const CarFileUsers& users_;
   BackupRestore& restore_;
   PlannedFiles planned_;
+  std::vector<const BackupSetFile*> removedCreated_;  // in the order they are undone
+  CodePage page_;  // of the texture names models hold
+  std::optional<std::unordered_map<std::string, std::string>> named_;
 };
+
+// Every file the set names is reached as the other commands reach it: through no linked
+// folder (models/ a link to a folder elsewhere), which is refused naming the link.
+void RefuseLinkedFolders(const BackupSet& set, FileLayer& files) {
+  for (const BackupSetFile& file : set.Files) {
+    for (const fs::path* path : {&file.Target, &file.Source}) {
+      if (path->empty()) continue;
+      try {
+        (void)files.Examine(*path);
+      } catch (const GameFileError& e) {
+        throw PreflightError(e.Info());
+      }
+    }
+  }
+}
 
 std::vector<fs::path> RestorableTables(const GameFolder& folder) {
   std::vector<fs::path> tables = ProtectableTables(folder);
@@ -304,8 +372,9 @@ BackupRestore PlanFromSet(const GameFolder& folder, FileLayer& files, const fs::
     backups.push_back(std::move(bytes));
   }
   if (claimed.empty()) throw PreflightError({.Kind = ErrorKind::NoBackups, .File = setFile.parent_path()});
-  CheckTheyLoad(folder, restore.Tables, backups, files);
-  FilesFromSet(files, set, game, setFile, restore).Plan();
+  RefuseLinkedFolders(set, files);
+  const CarFileUsers users = CheckTheyLoad(folder, restore.Tables, backups, files);
+  FilesFromSet(files, set, game, setFile, users, CodePageForSuffix(folder.TextDbSuffix), restore).Plan();
   for (const fs::path& table : tables)
     if (HasBackup(table) && std::find(claimed.begin(), claimed.end(), table) == claimed.end())
       restore.Older.push_back({table, BackupName(table), FileModified(BackupName(table))});

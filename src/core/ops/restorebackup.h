@@ -34,6 +34,7 @@ enum class FileRestoreKind {
   RenamedBack,   // File: gets its old name back; From: the name it has
   KeptChanged,   // File: the run wrote it, but it holds other bytes now: left as it is
   KeptOccupied,  // File: something else is at the name the set would put back: left as it is
+  KeptNeeded,    // File: added by the run, but the loose model From, which stays, names it: left as it is
 };
 
 struct FileRestore {
@@ -52,9 +53,11 @@ struct BackupRestore {
 
 // Requires folder.CanLoad. Throws PreflightError when there is no backup (NoBackups), a
 // backup or kept file is missing (BackupMissing), of another run (BackupNotOfSet), too
-// large (FileTooLarge) or damaged (its damage, or BackupDoesNotParse), or the tables would
-// not load together; the set file that does not parse throws its FormatError. Nothing is
-// written.
+// large (FileTooLarge) or damaged (its damage, or BackupDoesNotParse), the tables would
+// not load together, a file the set names lies beyond a linked folder (SymbolicLink), or
+// the set says the run added a file that a car of the restored tables uses by name
+// (BookkeepingNamesCarFile); the set file that does not parse throws its FormatError.
+// Nothing is written.
 [[nodiscard]] BackupRestore PlanRestoreBackup(const GameFolder& folder, FileLayer& files);
 
 // The backups beside the tables that the backup set does not claim; empty when there is
