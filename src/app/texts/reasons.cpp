@@ -315,13 +315,14 @@ Trio FormatFaultText(FormatFault fault) {
               "The backup set %1 names a table this game does not have.",
               "Le jeu de sauvegardes %1 indique une table que ce jeu n'a pas."};
     case FormatFault::BackupSetFileElsewhere:
-      return {"Der Backup-Satz %1 nennt in Zeile %2 die Datei %3; ein Lauf ändert aber nur die Dateien der "
-              "Autos in models/ und maps/ und das Installationsverzeichnis, daher wird dem Satz nicht vertraut.",
-              "The backup set %1 names %3 at line %2, but a run changes no file other than the cars' files in "
-              "models/ and maps/ and the install record, so the set is not trusted.",
-              "Le jeu de sauvegardes %1 indique %3 à la ligne %2, mais une exécution ne change que les "
-              "fichiers des voitures dans models/ et maps/ et le registre d'installations : le jeu n'est donc "
-              "pas fiable."};
+      return {
+          "Der Backup-Satz %1 nennt in Zeile %2 die Datei %3; ein Lauf ändert aber nur die Dateien der "
+          "Autos in models/ und maps/ und das Installationsverzeichnis, daher wird dem Satz nicht vertraut.",
+          "The backup set %1 names %3 at line %2, but a run changes no file other than the cars' files in "
+          "models/ and maps/ and the install record, so the set is not trusted.",
+          "Le jeu de sauvegardes %1 indique %3 à la ligne %2, mais une exécution ne change que les "
+          "fichiers des voitures dans models/ et maps/ et le registre d'installations : le jeu n'est donc "
+          "pas fiable."};
     case FormatFault::NotAModel:
       return {"Die Datei %1 ist keine Modell-Datei: Sie beginnt nicht mit „4DS“.",
               "The file %1 is not a model file: it does not begin with “4DS”.",
@@ -726,12 +727,13 @@ Trio KindText(ErrorKind kind, int variant) {
           "Le fichier %1 reste d'une exécution inachevée que plus aucune ne réclame ; supprimez-le s'il ne "
           "contient rien de vous."};
     case ErrorKind::BookkeepingNamesCarFile:
-      return {"%1 nennt in Zeile %2 die Datei %3, die Auto %4 „%5“ verwendet: Kein Lauf von Vehiquo hält "
-              "dort die Datei eines anderen Autos fest, daher wird der Zeile nicht vertraut.",
-              "%1 names %3 at line %2, which car %4 “%5” uses: no run of Vehiquo records another car's file "
-              "there, so the line is not trusted.",
-              "%1 indique à la ligne %2 le fichier %3, qu'utilise la voiture %4 « %5 » : aucune exécution de "
-              "Vehiquo n'y note le fichier d'une autre voiture, la ligne n'est donc pas fiable."};
+      return {
+          "%1 nennt in Zeile %2 die Datei %3, die Auto %4 „%5“ verwendet: Kein Lauf von Vehiquo hält "
+          "dort die Datei eines anderen Autos fest, daher wird der Zeile nicht vertraut.",
+          "%1 names %3 at line %2, which car %4 “%5” uses: no run of Vehiquo records another car's file "
+          "there, so the line is not trusted.",
+          "%1 indique à la ligne %2 le fichier %3, qu'utilise la voiture %4 « %5 » : aucune exécution de "
+          "Vehiquo n'y note le fichier d'une autre voiture, la ligne n'est donc pas fiable."};
     case ErrorKind::Unexpected:
       return {"Unerwarteter Fehler (%1).", "Unexpected failure (%1).", "Erreur inattendue (%1)."};
     case ErrorKind::ForeignJournal:

@@ -9,11 +9,11 @@
 #include <system_error>
 
 #include "core/change/journal.h"
-#include "core/format/pathfields.h"
 #include "core/change/transaction.h"
 #include "core/files/fileio.h"
 #include "core/format/errors.h"
 #include "core/format/installrecord.h"
+#include "core/format/pathfields.h"
 #include "core/format/pathtext.h"
 #include "core/format/sha256.h"
 #include "core/game/gamefolder.h"
@@ -198,7 +198,8 @@ BackupSet ParseBackupSet(const std::string& text, const fs::path& file, const fs
     } else if (key == "created" && f.size() == 3) {
       set.Files.push_back({BackupSetFileKind::Created, changed(f[1]), {}, hash(f[2]), {}, lineNumber});
     } else if (key == "replaced" && f.size() == 4) {
-      set.Files.push_back({BackupSetFileKind::Replaced, changed(f[1]), {}, hash(f[2]), hash(f[3]), lineNumber});
+      set.Files.push_back(
+          {BackupSetFileKind::Replaced, changed(f[1]), {}, hash(f[2]), hash(f[3]), lineNumber});
     } else if (key == "removed" && f.size() == 3) {
       set.Files.push_back({BackupSetFileKind::Removed, changed(f[1]), {}, {}, hash(f[2]), lineNumber});
     } else if (key == "renamed" && f.size() == 3) {

@@ -16,11 +16,11 @@
 //   removed  <file> <sha256>          the run removed this file, kept in the set
 //   renamed  <from> <to>              the run renamed a file
 //
-// File entries name only files directly in models/ or maps/ and the install record: no
-// run changes anything else outside its tables. File entries are in the order the run took them. A kept file lies in
-// tables/vehiquo-backup/<run>/<file>. A run writes its set as vehiquo.vqb.new and renames
-// it only once it has committed; the journal names the run (its backupset line) so that
-// recovery can finish that.
+// File entries name only files directly in models/ or maps/ and the install record (no run
+// changes anything else but its tables), in the order the run took them. A kept file lies
+// in tables/vehiquo-backup/<run>/<file>. A run writes its set as vehiquo.vqb.new and
+// renames it only once it has committed; the journal names the run (its backupset line)
+// so that recovery can finish that.
 
 #include <cstdint>
 #include <filesystem>

@@ -143,8 +143,8 @@ enum class FormatFault {
   BackupSetHash,         // Text is no SHA-256 hash
   BackupSetLine,         // line Number, Text, cannot be read
   BackupSetNoRun,
-  BackupSetUnknownTable,  // the set names a table the game does not have
-  BackupSetFileElsewhere,  // line Number names Text, which is no car's file in models/ or maps/ nor the install record
+  BackupSetUnknownTable,   // the set names a table the game does not have
+  BackupSetFileElsewhere,  // line Number names Text, neither in models/ or maps/ nor the install record
   // Model files; Offset is where the fault lies.
   NotAModel,           // no model signature at the start
   ModelVersion,        // the format version is Number; this game's is Limit

@@ -31,7 +31,8 @@ ModelTextures ReadModelFile(FileLayer& files, const fs::path& model, std::uintma
   return read;
 }
 
-std::unordered_map<std::string, std::string> TexturesNamedByLooseModels(const fs::path& gameFolder, CodePage page,
+std::unordered_map<std::string, std::string> TexturesNamedByLooseModels(const fs::path& gameFolder,
+                                                                        CodePage page,
                                                                         const std::set<fs::path>& leftOut,
                                                                         std::uintmax_t limit) {
   std::unordered_map<std::string, std::string> named;

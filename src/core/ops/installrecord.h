@@ -21,8 +21,8 @@ void RecordAddedCar(const GameData& data, std::string_view modelUtf8, ChangePlan
 // For a plan removing the car `modelUtf8`: the textures only its add wrote become notes
 // (TextureOffered, or TextureRemoved with a removal step when `withTextures`), those kept
 // say why (another car's preview picture is kept as FileKept, whatever the record says),
-// and the record loses the car's entry and follows the preview pictures' renaming. Reads the textures it offers and the remaining loose
-// models. Nothing for a car added by another tool, apart from the renaming.
+// and the record loses the car's entry and follows the preview pictures' renaming. Reads the textures it
+// offers and the remaining loose models. Nothing for a car added by another tool, apart from the renaming.
 void RecordRemovedCar(const GameData& data, std::string_view modelUtf8, bool withTextures, ChangePlan& plan);
 
 // The entries of the install record that say an add wrote a file another car of the

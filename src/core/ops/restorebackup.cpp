@@ -84,7 +84,7 @@ std::string* LoadedBytes(GameData& data, const fs::path& table) {
 // backups' bytes are lent to the check and handed back. Returns the files the cars of the
 // tables as they will be use by name.
 CarFileUsers CheckTheyLoad(const GameFolder& folder, const std::vector<TableBackup>& restored,
-                   std::vector<std::string>& backups, FileLayer& files) {
+                           std::vector<std::string>& backups, FileLayer& files) {
   GameData data;
   data.Paths = folder.Paths;
   data.TextDbSuffix = folder.TextDbSuffix;
@@ -157,7 +157,13 @@ class FilesFromSet final {
  public:
   FilesFromSet(FileLayer& files, const BackupSet& set, const fs::path& game, const fs::path& setFile,
                const CarFileUsers& users, CodePage page, BackupRestore& restore)
-      : files_(files), set_(set), game_(game), setFile_(setFile), users_(users), restore_(restore), page_(page) {}
+      : files_(files),
+        set_(set),
+        game_(game),
+        setFile_(setFile),
+        users_(users),
+        restore_(restore),
+        page_(page) {}
 
   // The run's file steps undone from its last to its first.
   void Plan() {
@@ -289,7 +295,7 @@ class FilesFromSet final {
   BackupRestore& restore_;
   PlannedFiles planned_;
   std::vector<const BackupSetFile*> removedCreated_;  // in the order they are undone
-  CodePage page_;  // of the texture names models hold
+  CodePage page_;                                     // of the texture names models hold
   std::optional<std::unordered_map<std::string, std::string>> named_;
 };
 

@@ -42,8 +42,8 @@ std::string HashOf(const fs::path& file) {
 void WriteSet(const GameFixture& game, const std::string& fileLines) {
   const GameData data = game.Load();
   std::string text = "vehiquo backup set 1\nrun\t20260101T000000Z-0badf00d\nmade\t2026-01-01T00:00:00Z\n";
-  for (const fs::path& table :
-       {data.Paths.CarCyclopediaPath, data.Paths.CarIndexPath, data.Paths.TextDbPath, data.Paths.VehiclesPath}) {
+  for (const fs::path& table : {data.Paths.CarCyclopediaPath, data.Paths.CarIndexPath, data.Paths.TextDbPath,
+                                data.Paths.VehiclesPath}) {
     const std::string bytes = ReadFile(table);
     WriteFile(BackupName(table), bytes);
     text += "table\ttables/" + table.filename().string() + "\t" + Sha256Hex(bytes) + "\t" +
@@ -69,7 +69,9 @@ TEST(BackupSetWrittenByHand, NamingATableOrAnotherCarsFileRefusesTheRestoreAndCh
     int car;  // the car that uses the file
   };
   const auto created = [](const char* path) {
-    return [path](const GameFixture& g) { return "created\t" + std::string(path) + "\t" + HashOf(g / path) + "\n"; };
+    return [path](const GameFixture& g) {
+      return "created\t" + std::string(path) + "\t" + HashOf(g / path) + "\n";
+    };
   };
   const Case cases[] = {
       {"another car's preview", created("maps/car05.bmp"), ErrorKind::BookkeepingNamesCarFile, {}, 5},
@@ -78,10 +80,12 @@ TEST(BackupSetWrittenByHand, NamingATableOrAnotherCarsFileRefusesTheRestoreAndCh
          const std::string model = "models/" + ModelOf(g.Data(), 2) + "00.4ds";
          return "created\t" + model + "\t" + HashOf(g / model) + "\n";
        },
-       ErrorKind::BookkeepingNamesCarFile, {}, 2},
+       ErrorKind::BookkeepingNamesCarFile,
+       {},
+       2},
       {"a table", created("tables/menu.def"), ErrorKind::Format, FormatFault::BackupSetFileElsewhere, 0},
-      {"the version file", created("tables/version.txt"), ErrorKind::Format, FormatFault::BackupSetFileElsewhere,
-       0},
+      {"the version file", created("tables/version.txt"), ErrorKind::Format,
+       FormatFault::BackupSetFileElsewhere, 0},
       {"a table replaced",
        [](const GameFixture& g) {
          return "replaced\ttables/carindex.def\t" + HashOf(g / "tables/carindex.def") + "\t" +
@@ -180,9 +184,9 @@ TEST(InstallRecordWrittenByHand, RemovalKeepsAnotherCarsFilesAndCheckNamesTheLin
     return "file\t" + path + "\t" + std::to_string(fs::file_size(game / path)) + "\t" + HashOf(game / path) +
            "\town\n";
   };
-  WriteFile(game / "tables/vehiquo.vqi", "vehiquo installs 1\ncar\t" + ModelOf(data, 7) +
-                                             "\t2026-01-01T00:00:00Z\n" + line("maps/car05.bmp") +
-                                             line(otherModel) + line("maps/car07.bmp") + line("maps/own.tga"));
+  WriteFile(game / "tables/vehiquo.vqi",
+            "vehiquo installs 1\ncar\t" + ModelOf(data, 7) + "\t2026-01-01T00:00:00Z\n" +
+                line("maps/car05.bmp") + line(otherModel) + line("maps/car07.bmp") + line("maps/own.tga"));
   const std::string preview = ReadFile(game / "maps/car05.bmp");
   const std::string model = ReadFile(game / otherModel);
 
