@@ -78,11 +78,12 @@ TEST(ReasonsTest, EveryKindIsWordedInEnglishAndEachLanguageWithTheArgumentsItHas
       EXPECT_FALSE(text.isEmpty());
       EXPECT_FALSE(text.contains(placeholder));
       // The core's English stays out of the other languages; a failure's own words (the
-      // system's, a library's, a line of a file) may be shown as they are.
+      // system's, a library's, a line of a file, a path a file names) may be shown as they are.
       // The registry's error keeps its own text in every language.
       if (language != Language::English && info.Kind != ErrorKind::RegistryValueType) {
         EXPECT_FALSE(text.contains(QString::fromStdString(english)));
-        if (info.Kind != ErrorKind::Unexpected && info.Kind != ErrorKind::Format) {
+        if (info.Kind != ErrorKind::Unexpected && info.Kind != ErrorKind::Format &&
+            info.Kind != ErrorKind::BookkeepingNamesCarFile) {
           EXPECT_FALSE(text.contains(QString::fromStdString(info.Text)));
         }
       }

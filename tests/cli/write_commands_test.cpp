@@ -13,12 +13,13 @@
 #include "core/files/fileio.h"
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
+#include "core/format/sha256.h"
 #include "core/format/vehicles.h"
 #include "core/game/gamefolder.h"
 #include "core/game/loader.h"
 #include "core/ops/exportcar.h"
-#include "manifest/kit.h"
 #include "demo/gamegen.h"
+#include "manifest/kit.h"
 #include "runcli.h"
 #include "support/gamefixture.h"
 #include "support/tempdir.h"
@@ -602,6 +603,32 @@ TEST(ExportCar, AKitInstallsIntoAnotherGame) {
 
 // A record edited by hand is damage: adding and removing cars refuse before writing, and
 // check names it; a record far too large is not even read.
+// A record edited to say the added car brought car 2's preview: check names the line, and
+// removing the car with its textures keeps the preview and says whose it is.
+TEST_F(WriteCommandsTest, ARecordClaimingAnotherCarsPreviewIsDamageAndTheRemovalKeepsIt) {
+  ASSERT_EQ(Cli({"add-car", Game(), "--manifest", Manifest()}).code, 0);
+  const std::string preview = ReadFile(dir_ / "maps/car02.bmp");
+  WriteFile(dir_ / "tables/vehiquo.vqi",
+            "vehiquo installs 1\ncar\tkitcar\t2026-01-01T00:00:00Z\nfile\tmaps/car02.bmp\t" +
+                std::to_string(preview.size()) + "\t" + Sha256Hex(preview) + "\town\n");
+  const CliResult check = Cli({"check", Game(), "--json"});
+  EXPECT_EQ(check.code, 1) << check.out << check.err;
+  bool named = false;
+  for (const json& finding : json::parse(check.out)["findings"])
+    named = named || (finding["file"] == "tables/vehiquo.vqi" &&
+                      finding["code"] == "bookkeeping_names_car_file" && finding["number"] == 3);
+  EXPECT_TRUE(named) << check.out;
+
+  const CliResult r =
+      Cli({"remove-car", Game(), "--number", "4", "--with-textures", "--no-backup", "--json"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir_ / "maps/car02.bmp"), preview);
+  const json kept = json::parse(r.out)["kept"];
+  ASSERT_EQ(kept.size(), 1U) << r.out;
+  EXPECT_EQ(kept[0]["file"], "maps/car02.bmp");
+  EXPECT_EQ(kept[0]["reason"], "file_kept");
+}
+
 TEST_F(WriteCommandsTest, ADamagedRecordRefusesChangesAndCheckNamesIt) {
   const std::string sha(64, 'a');
   const std::string records[] = {

@@ -242,7 +242,7 @@ struct ErrorInfo {
   FormatFault Fault = FormatFault::PartOutside;
   FilePart Part = FilePart::RecordSizeProbe;
   std::string Name;  // a file or step name (FileAccess)
-  std::string Text;  // English detail: a format's, the system's, a conversion's
+  std::string Text;  // English detail: a format's, the system's, a conversion's; or a path a file names
   char32_t Character = 0;
   int CodePageNumber = 0;  // 1250, 1251, 1252
   std::int64_t Number = 0;

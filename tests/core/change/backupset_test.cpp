@@ -98,5 +98,36 @@ TEST(BackupSet, RefusesLinesThatLeadOutOrAreNoHash) {
   EXPECT_THROW((void)ParseBackupSet("vehiquo backup set 1\n", "s", dir.Path()), FormatError);
 }
 
+// A run changes nothing outside its tables but a car's files directly in models/ and maps/
+// and the install record: a file line naming anything else is refused with its line.
+TEST(BackupSet, FileLinesNameOnlyCarFilesAndTheInstallRecord) {
+  const TempDir dir;
+  const std::string hash = Sha256Hex("x");
+  const std::string head = "vehiquo backup set 1\nrun\t20250101T000000Z-00000001\n";
+  for (const std::string path :
+       {"tables/menu.def", "tables/version.txt", "tables/carindex.def", "Tables/MENU.DEF", "models/sub/x.4ds",
+        "maps.bmp", "tables/vehiquo-backup/r/maps/a.bmp"}) {
+    for (const std::string& line :
+         {"created\t" + path + "\t" + hash + "\n", "removed\t" + path + "\t" + hash + "\n",
+          "replaced\t" + path + "\t" + hash + "\t" + hash + "\n", "renamed\tmaps/a.bmp\t" + path + "\n",
+          "renamed\t" + path + "\tmaps/a.bmp\n"}) {
+      try {
+        (void)ParseBackupSet(head + line, "s", dir.Path());
+        ADD_FAILURE() << line;
+      } catch (const FormatError& e) {
+        EXPECT_EQ(e.Info().Fault, FormatFault::BackupSetFileElsewhere) << line;
+        EXPECT_EQ(e.Info().Number, 3) << line;
+        EXPECT_EQ(e.Info().Text, path) << line;
+      }
+    }
+  }
+  const BackupSet read =
+      ParseBackupSet(head + "created\ttables/vehiquo.vqi\t" + hash + "\n" + "removed\tMAPS/car05.bmp\t" +
+                         hash + "\n" + "renamed\tModels/a00.4ds\tmodels/b00.4ds\n",
+                     "s", dir.Path());
+  EXPECT_EQ(read.Files.size(), 3U);
+  EXPECT_EQ(read.Files[2].Line, 5);
+}
+
 }  // namespace
 }  // namespace vehiquo
