@@ -237,8 +237,8 @@ class FilesFromSet final {
   // The loose model that stays and names `texture` as a texture, if one does. A texture the
   // run added can be one an older car's model asked for all along.
   std::optional<fs::path> ModelNaming(const fs::path& texture) {
-    const fs::path maps = ResolveGamePath(game_, "maps");
-    if (texture.parent_path().lexically_normal() != maps.lexically_normal()) return std::nullopt;
+    const fs::path relative = texture.lexically_normal().lexically_relative(game_.lexically_normal());
+    if (AsciiLower(GenericPathText(relative.parent_path())) != "maps") return std::nullopt;
     if (!named_) {
       // The models the run added go with it, unless they changed since.
       std::set<fs::path> going;
