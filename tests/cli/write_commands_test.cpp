@@ -614,7 +614,8 @@ TEST_F(WriteCommandsTest, ARecordClaimingAnotherCarsPreviewIsDamageAndTheRemoval
   const CliResult check = Cli({"check", Game(), "--json"});
   EXPECT_EQ(check.code, 1) << check.out << check.err;
   bool named = false;
-  for (const json& finding : json::parse(check.out)["findings"])
+  const json report = json::parse(check.out);
+  for (const json& finding : report["findings"])
     named = named || (finding["file"] == "tables/vehiquo.vqi" &&
                       finding["code"] == "bookkeeping_names_car_file" && finding["number"] == 3);
   EXPECT_TRUE(named) << check.out;
