@@ -4,6 +4,7 @@
 #include <cstring>
 
 #if defined(__GNUC__) && defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define VEHIQUO_SHA_INSTRUCTIONS 1
 #endif
@@ -55,8 +56,16 @@ void PortableBlock(std::array<std::uint32_t, 8>& state, const unsigned char* blo
 }
 
 #ifdef VEHIQUO_SHA_INSTRUCTIONS
+// Asked of the processor itself: clang's __builtin_cpu_supports knows no "sha", and both
+// compilers (MinGW's too) ship <cpuid.h>. SHA uses the XMM registers only, which every
+// x86-64 system saves, so no question to the operating system is needed.
 bool HasShaInstructions() noexcept {
-  return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
+  constexpr unsigned kSsse3 = 1U << 9, kSse41 = 1U << 19;
+  if ((ecx & kSsse3) == 0 || (ecx & kSse41) == 0) return false;
+  constexpr unsigned kSha = 1U << 29;
+  return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ebx & kSha) != 0;
 }
 
 // The x86 SHA extensions: about five times the portable rounds, which matters when a
