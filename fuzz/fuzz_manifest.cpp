@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/loadgame.h"
 #include "manifest/manifest.h"
+#include "core/files/fileio.h"
+#include "core/format/codepage.h"
+#include "core/game/gamefolder.h"
+#include "core/game/loader.h"
 #include "core/ops/addcar.h"
 #include "fuzz_check.h"
 #include "fuzz_inputs.h"
@@ -39,7 +42,11 @@ class Setting final {
     for (std::string_view file : fuzz::kKitFiles) Write(Kit() / file, std::string(file));
     Write(root_ / "outside/secret.bmp", "secret");
     fs::create_directory_symlink(root_ / "outside", Kit() / "shared");
-    Game = cli::LoadGame((root_ / "game").string(), "");
+    CheckGameFolder(Folder, root_ / "game");
+    if (!Folder.CanLoad) std::abort();
+    FileLayer files;
+    Game = LoadGameData(Folder, files);
+    Page = CodePageForSuffix(Game.TextDbSuffix);
     RealKit = fs::canonical(Kit());
   }
   ~Setting() {
@@ -51,7 +58,9 @@ class Setting final {
 
   [[nodiscard]] fs::path Kit() const { return root_ / "kit"; }
 
-  cli::Loaded Game;
+  GameFolder Folder;
+  GameData Game;
+  CodePage Page = CodePage::Windows1252;
   fs::path RealKit;
 
  private:
@@ -69,10 +78,10 @@ void CheckInKit(const fs::path& file, const Setting& setting) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const Setting setting;
-  const GameData& game = setting.Game.Data;
+  const GameData& game = setting.Game;
   NewCar car;
   try {
-    car = manifest::ParseCarManifestText(fuzz::AsBytes(data, size), setting.Kit(), game, setting.Game.Page);
+    car = manifest::ParseCarManifestText(fuzz::AsBytes(data, size), setting.Kit(), game, setting.Page);
   } catch (const manifest::ManifestError&) {
     return 0;
   } catch (const Error&) {
@@ -97,6 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& line : car.CarData)
     fuzz::Check(line.size() <= kMaxCarDataLineLength && line.find('~') == std::string::npos, "car data fits");
 
-  fuzz::Refusable([&] { (void)PlanAddCar(game, fs::path(setting.Game.Folder.Folder), car); });
+  fuzz::Refusable([&] { (void)PlanAddCar(game, setting.Folder.Folder, car); });
   return 0;
 }

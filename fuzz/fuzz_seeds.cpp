@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets from small generated game folders:
 //   fuzz_seeds OUT  ->  OUT/fuzz_textdb, OUT/fuzz_carfiles, OUT/fuzz_vehicles, OUT/fuzz_menus,
-//                       OUT/fuzz_manifest, OUT/fuzz_journal, OUT/fuzz_model, OUT/fuzz_installs
+//                       OUT/fuzz_manifest, OUT/fuzz_journal, OUT/fuzz_model, OUT/fuzz_installs, ...:
+//                       one folder per target of fuzz/targets.txt
 
 #include <cstdio>
 #include <filesystem>
@@ -9,10 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/change/backupset.h"
 #include "core/change/journal.h"
 #include "core/format/bytetext.h"
 #include "core/format/carfiles.h"
 #include "core/format/model.h"
+#include "core/format/sha256.h"
 #include "core/format/vehicles.h"
 #include "demo/gamegen.h"
 #include "fuzz_inputs.h"
@@ -126,6 +129,51 @@ std::vector<std::pair<std::string, std::string>> Models() {
           {"model_separator", separator}};
 }
 
+// Backup sets with every kind of entry, written by the set's own writer, and one by hand.
+std::vector<std::pair<std::string, std::string>> BackupSets() {
+  namespace fs = std::filesystem;
+  using enum vehiquo::BackupSetFileKind;
+  const fs::path folder(vehiquo::fuzz::kJournalFolder);
+  const std::string a = vehiquo::Sha256Hex("a"), b = vehiquo::Sha256Hex("b");
+  vehiquo::BackupSet tables{.Run = "20261214T080000Z-0123abcd", .Made = "2026-12-14T08:00:00Z"};
+  for (const char* table : {"tables/carcyclopedia.def", "tables/carindex.def", "tables/textdb_en.def",
+                            "tables/vehicles.bin", "tables/menu.def"})
+    tables.Tables.push_back({folder / table, a, 4096});
+  vehiquo::BackupSet files = tables;
+  files.Files = {{Created, folder / "models/kit00.4ds", {}, a, {}},
+                 {Replaced, folder / "maps/kit_red.bmp", {}, a, b},
+                 {Removed, folder / "models/old00.4ds", {}, {}, b},
+                 {Renamed, folder / "maps/car04.bmp", folder / "maps/car05.bmp", {}, {}},
+                 {Created, folder / "maps/tab\there\nline.bmp", {}, b, {}}};
+  vehiquo::BackupSet record{.Run = "r", .Made = "T"};
+  record.Files = {{Replaced, folder / "tables/vehiquo.vqi", {}, a, b}};
+  return {{"backupset_tables", vehiquo::SerializeBackupSet(tables, folder)},
+          {"backupset_files", vehiquo::SerializeBackupSet(files, folder)},
+          {"backupset_install_record", vehiquo::SerializeBackupSet(record, folder)},
+          {"backupset_run_only", "vehiquo backup set 1\nrun\tr-1\n"},
+          {"backupset_climbing", "vehiquo backup set 1\nrun\tr\nmade\tT\ncreated\tmaps/../../x.bmp\t" + a + "\n"}};
+}
+
+// system.reg as Wine writes it: the installer's value as raw bytes over continued lines
+// in the 32-bit view, in the plain key of a 32-bit prefix, and as the other value types.
+std::vector<std::pair<std::string, std::string>> Registries() {
+  const std::string head = "WINE REGISTRY Version 2\n" R"(;; All keys relative to \\Machine)" "\n\n#arch=win64\n\n";
+  const std::string section = "] 1700000000\n#time=1da2b3c4d5e6f70\n";
+  const std::string wow = R"([Software\\Wow6432Node\\Pellmark\\Vantrel)" + section;
+  const std::string plain = R"([Software\\Pellmark\\Vantrel)" + section;
+  // "C:\Games\Vantrel\vantrel.exe", a zero byte and what an installer leaves after it.
+  const std::string hex =
+      R"("idir"=hex:43,3a,5c,47,61,6d,65,73,5c,56,61,6e,74,72,65,6c,5c,76,61,6e,74,72,65,6c,\)" "\n"
+      "  2e,65,78,65,00,ff\n";
+  return {{"registry_wow64_hex", head + R"([Software\\Other)" + section + "\"idir\"=dword:00000001\n\n" + wow +
+                                     "@=\"default\"\n" + hex + "\n" + plain + "\"idir\"=hex:41,3a,5c\n"},
+          {"registry_plain_hex", head + plain + R"("Other"=str(2):"%WINDIR%\\x")" "\n" + hex},
+          {"registry_string", head + wow + R"("IDIR"="C:\\G\\\x00e9t\"\n\0")" "\n"},
+          {"registry_typed_hex", head + wow + "\"idir\"=hex(7):43,00,3a,00,5c,00,00,00,00,00\n"},
+          {"registry_dword", head + wow + "\"idir\"=dword:0000002a\n"},
+          {"registry_header_only", "WINE REGISTRY Version 2\r\n"}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,6 +231,8 @@ int main(int argc, char** argv) {
   seed("fuzz_installs", "installs_escaped",
        "vehiquo installs 1\ncar\tta\\tb\\\\c\tT\nfile\tmaps/x\\ty.bmp\t1\t" + sha + "\town\n");
   seed("fuzz_installs", "installs_outside", "vehiquo installs 1\ncar\tx\tT\nfile\t../x.bmp\t1\t" + sha + "\town\n");
+  for (const auto& [name, text] : BackupSets()) seed("fuzz_backupset", name, text);
+  for (const auto& [name, text] : Registries()) seed("fuzz_registry", name, text);
   // The smallest text database there is: one entry, id 5, text "A".
   seed("fuzz_textdb", "textdb_one_entry", std::string("\x01\0\0\0\0\0\0\0\x05\0\0\0\x10\0\0\0A\0", 18));
   std::printf("%d seeds written below %s\n", written, out.string().c_str());

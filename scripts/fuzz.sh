@@ -10,7 +10,7 @@ mode="${1:-regress}"
 seconds="${2:-300}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/fuzz"
-targets=(fuzz_textdb fuzz_carfiles fuzz_vehicles fuzz_menus fuzz_journal fuzz_manifest fuzz_model fuzz_installs fuzz_records)
+mapfile -t targets < <(grep '^fuzz_' "$root/fuzz/targets.txt")
 if (($# > 2)); then
   for named in "${@:3}"; do
     [[ " ${targets[*]} " == *" $named "* ]] || { echo "no fuzz target $named" >&2; exit 2; }

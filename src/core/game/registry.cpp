@@ -296,7 +296,11 @@ std::optional<RegistryValue> WineRegistryReader::ReadLocalMachineValue(std::stri
   const std::filesystem::path file = SystemRegPath();
   const std::optional<std::string> text = ReadTextFileIfPresent(file);
   if (!text) return std::nullopt;
+  return FindSystemRegValue(*text, file, key, valueName);
+}
 
+std::optional<RegistryValue> FindSystemRegValue(std::string_view text, const std::filesystem::path& file,
+                                                std::string_view key, std::string_view valueName) {
   // On a 64-bit prefix a 32-bit program's view of Software is the Wow6432Node branch;
   // a 32-bit prefix has only the plain key.
   std::vector<std::u16string> keys;
@@ -305,7 +309,7 @@ std::optional<RegistryValue> WineRegistryReader::ReadLocalMachineValue(std::stri
     keys.push_back(Widen(key.substr(0, kSoftware.size())) + u"Wow6432Node\\" +
                    Widen(key.substr(kSoftware.size())));
   keys.push_back(Widen(key));
-  return SystemRegParser(file, *text).Find(keys, Widen(valueName));
+  return SystemRegParser(file, text).Find(keys, Widen(valueName));
 }
 
 std::filesystem::path WineRegistryReader::DefaultPrefix() {

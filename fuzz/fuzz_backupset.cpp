@@ -1,0 +1,65 @@
+// The backup set, which a restore acts on: any text is refused with a typed error or
+// gives a set whose every path lies below the game folder and whose hashes are whole,
+// and the set writes out as text that reads back to the same text.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "core/change/backupset.h"
+#include "fuzz_check.h"
+#include "fuzz_inputs.h"
+
+using namespace vehiquo;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool BelowFolder(const fs::path& path, const fs::path& folder) {
+  const fs::path relative = path.lexically_normal().lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != ".." && *relative.begin() != "." &&
+         !relative.is_absolute();
+}
+
+bool WholeHash(const std::string& hash) {
+  return hash.size() == 64 && hash.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const fs::path folder(fuzz::kJournalFolder);
+  const fs::path file = folder / "tables/vehiquo.vqb";
+  const std::string text(fuzz::AsBytes(data, size));
+
+  BackupSet set;
+  if (!fuzz::Refusable([&] { set = ParseBackupSet(text, file, folder); })) return 0;
+  fuzz::Check(IsBackupRunId(set.Run), "the run names a folder");
+  for (const BackupSetTable& table : set.Tables) {
+    fuzz::Check(BelowFolder(table.Table, folder), "tables below the folder");
+    fuzz::Check(WholeHash(table.Sha256), "a table's whole hash");
+  }
+  for (const BackupSetFile& entry : set.Files) {
+    fuzz::Check(BelowFolder(entry.Target, folder), "files below the folder");
+    switch (entry.Kind) {
+      case BackupSetFileKind::Renamed:
+        fuzz::Check(BelowFolder(entry.Source, folder), "renamed from below the folder");
+        break;
+      case BackupSetFileKind::Created:
+        fuzz::Check(WholeHash(entry.Written), "a created file's whole hash");
+        break;
+      case BackupSetFileKind::Replaced:
+        fuzz::Check(WholeHash(entry.Written) && WholeHash(entry.Kept), "a replaced file's whole hashes");
+        break;
+      case BackupSetFileKind::Removed:
+        fuzz::Check(WholeHash(entry.Kept), "a removed file's whole hash");
+        break;
+    }
+  }
+
+  // A set as parsed is one a run could have written: no typed error may refuse it.
+  const std::string written = SerializeBackupSet(set, folder);
+  const BackupSet again = ParseBackupSet(written, file, folder);
+  fuzz::Check(SerializeBackupSet(again, folder) == written, "a written set reads back the same");
+  return 0;
+}
