@@ -5,8 +5,9 @@
 # platform plugins and the styles.
 #
 # The result lies in a cache outside the work tree and is reused when complete; a fresh
-# machine spends about half an hour of two cores on it. Phases go to stderr, the Qt
-# folder (for CMAKE_PREFIX_PATH) to stdout:
+# machine spends about half an hour of two cores on it. Runs at once take turns (a lock
+# in the cache), and the Qt folder appears only complete, so a run cut short leaves none.
+# Phases go to stderr, the Qt folder (for CMAKE_PREFIX_PATH) to stdout:
 #   qt="$(scripts/windows-qt.sh)"
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +18,8 @@ say() { echo "== $(date +%T) windows qt: $*" >&2; }
 
 version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"  # 6.4.2+dfsg-10
 upstream="${version%%[+-]*}"                             # 6.4.2
-cache="${VEHIQUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vehiquo}"
+# Absolute: the staging folder repeats the prefix's path below it.
+cache="$(realpath -ms "${VEHIQUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vehiquo}")"
 prefix="$cache/qt-$upstream-mingw"
 # Debian's repacked source leaves out the tablet header the Windows platform plugin
 # includes, hence no tablet events. OpenGL stays: the plugin does not compile without it.
@@ -35,6 +37,15 @@ options=(
 # leaves none, and a change of options builds anew.
 stamp="$prefix/vehiquo-built-from"
 built_from="qt6-base $version $(printf '%s\n' "${options[@]}" | sha256sum | cut -c1-16)"
+
+# One run at a time builds, the others wait and then find its result. The lock goes with
+# the process, however it ends.
+mkdir -p "$cache"
+exec 9>>"$cache/windows-qt.lock"
+if ! flock -n 9; then
+  say "waiting for another run building it"
+  flock 9
+fi
 
 if [[ -f "$stamp" && "$(cat "$stamp")" == "$built_from" ]]; then
   say "cached in $prefix"
@@ -68,10 +79,14 @@ if ! apt-get source --print-uris qt6-base="$version" >/dev/null 2>&1; then
   $sudo apt-get update -qq
 fi
 
+# Built in a folder of its own and installed below a staging folder (DESTDIR) under the
+# prefix's own path, so no file of it names anything but the prefix; renamed into place
+# once complete. What a run cut short leaves here is cleared by the next.
 work="$cache/qt-$upstream-work"
-rm -rf "$work" "$prefix"
+stage="$cache/qt-$upstream-stage"
+rm -rf "$work" "$stage" "$prefix.old"
 mkdir -p "$work"
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "$stage"' EXIT
 
 say "fetching the source of qt6-base $version"
 (cd "$work" && apt-get source -qq qt6-base="$version" >/dev/null 2>&1)
@@ -97,8 +112,14 @@ cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1 || {
   grep -B2 -A12 -m3 'FAILED' "$work/build.log" >&2 || tail -40 "$work/build.log" >&2
   exit 1
 }
-cmake --install "$work/build" >/dev/null
+DESTDIR="$stage" cmake --install "$work/build" >/dev/null
+echo "$built_from" >"$stage$stamp"
 
-echo "$built_from" >"$stamp"
+# An outdated Qt goes only once the new one is there to take its name.
+if [[ -e "$prefix" ]]; then
+  mv "$prefix" "$prefix.old"
+fi
+mv "$stage$prefix" "$prefix"
+rm -rf "$prefix.old"
 say "built in $(((SECONDS - started) / 60)) min into $prefix"
 echo "$prefix"
