@@ -15,12 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool BelowFolder(const fs::path& path, const fs::path& folder) {
-  const fs::path relative = path.lexically_normal().lexically_relative(folder);
-  return !relative.empty() && *relative.begin() != ".." && *relative.begin() != "." &&
-         !relative.is_absolute();
-}
-
 bool WholeHash(const std::string& hash) {
   return hash.size() == 64 && hash.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
@@ -36,14 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!fuzz::Refusable([&] { set = ParseBackupSet(text, file, folder); })) return 0;
   fuzz::Check(IsBackupRunId(set.Run), "the run names a folder");
   for (const BackupSetTable& table : set.Tables) {
-    fuzz::Check(BelowFolder(table.Table, folder), "tables below the folder");
+    fuzz::Check(fuzz::BelowFolder(table.Table, folder), "tables below the folder");
     fuzz::Check(WholeHash(table.Sha256), "a table's whole hash");
   }
   for (const BackupSetFile& entry : set.Files) {
-    fuzz::Check(BelowFolder(entry.Target, folder), "files below the folder");
+    fuzz::Check(fuzz::BelowFolder(entry.Target, folder), "files below the folder");
     switch (entry.Kind) {
       case BackupSetFileKind::Renamed:
-        fuzz::Check(BelowFolder(entry.Source, folder), "renamed from below the folder");
+        fuzz::Check(fuzz::BelowFolder(entry.Source, folder), "renamed from below the folder");
         break;
       case BackupSetFileKind::Created:
         fuzz::Check(WholeHash(entry.Written), "a created file's whole hash");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "core/format/errors.h"
@@ -20,6 +21,14 @@ inline void Check(bool holds, const char* what) {
   if (holds) return;
   std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();
+}
+
+// Whether `path` names something strictly below `folder`, however it is spelt.
+[[nodiscard]] inline bool BelowFolder(const std::filesystem::path& path,
+                                      const std::filesystem::path& folder) {
+  const std::filesystem::path relative = path.lexically_normal().lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != ".." && *relative.begin() != "." &&
+         !relative.is_absolute();
 }
 
 // Runs a step that may refuse its input; returns whether it ran through. Only the

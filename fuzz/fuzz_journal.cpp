@@ -14,16 +14,6 @@
 using namespace vehiquo;
 namespace fs = std::filesystem;
 
-namespace {
-
-bool BelowFolder(const fs::path& path, const fs::path& folder) {
-  const fs::path relative = path.lexically_normal().lexically_relative(folder);
-  return !relative.empty() && *relative.begin() != ".." && *relative.begin() != "." &&
-         !relative.is_absolute();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const fs::path folder(fuzz::kJournalFolder);
   const fs::path file = folder / "tables/vehiquo.vqj";
@@ -33,13 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!fuzz::Refusable([&] { journal = ParseJournal(text, file); })) return 0;
   if (!fuzz::Refusable([&] { (void)BindJournal(journal, folder, file); })) return 0;
   for (const fs::path& table : journal.Tables)
-    fuzz::Check(BelowFolder(table, folder), "tables below the folder");
+    fuzz::Check(fuzz::BelowFolder(table, folder), "tables below the folder");
   for (const JournalEntry& step : journal.Steps) {
-    fuzz::Check(BelowFolder(step.Target, folder), "step targets below the folder");
-    if (step.Kind == FileStepKind::Rename) fuzz::Check(BelowFolder(step.Source, folder), "sources below it");
+    fuzz::Check(fuzz::BelowFolder(step.Target, folder), "step targets below the folder");
+    if (step.Kind == FileStepKind::Rename)
+      fuzz::Check(fuzz::BelowFolder(step.Source, folder), "sources below it");
   }
   for (const JournalHash& hash : journal.Hashes)
-    fuzz::Check(BelowFolder(hash.File, folder), "hashed files below the folder");
+    fuzz::Check(fuzz::BelowFolder(hash.File, folder), "hashed files below the folder");
 
   // A bound journal is one the transaction could have written: no typed error may refuse it.
   const std::string written = SerializeJournal(journal);

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "manifest/manifest.h"
 #include "core/files/fileio.h"
 #include "core/format/codepage.h"
 #include "core/game/gamefolder.h"
@@ -20,6 +19,7 @@
 #include "core/ops/addcar.h"
 #include "fuzz_check.h"
 #include "fuzz_inputs.h"
+#include "manifest/manifest.h"
 
 using namespace vehiquo;
 namespace fs = std::filesystem;

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -151,26 +153,35 @@ std::vector<std::pair<std::string, std::string>> BackupSets() {
           {"backupset_files", vehiquo::SerializeBackupSet(files, folder)},
           {"backupset_install_record", vehiquo::SerializeBackupSet(record, folder)},
           {"backupset_run_only", "vehiquo backup set 1\nrun\tr-1\n"},
-          {"backupset_climbing", "vehiquo backup set 1\nrun\tr\nmade\tT\ncreated\tmaps/../../x.bmp\t" + a + "\n"}};
+          {"backupset_climbing",
+           "vehiquo backup set 1\nrun\tr\nmade\tT\ncreated\tmaps/../../x.bmp\t" + a + "\n"}};
 }
 
 // system.reg as Wine writes it: the installer's value as raw bytes over continued lines
 // in the 32-bit view, in the plain key of a 32-bit prefix, and as the other value types.
 std::vector<std::pair<std::string, std::string>> Registries() {
-  const std::string head = "WINE REGISTRY Version 2\n" R"(;; All keys relative to \\Machine)" "\n\n#arch=win64\n\n";
-  const std::string section = "] 1700000000\n#time=1da2b3c4d5e6f70\n";
-  const std::string wow = R"([Software\\Wow6432Node\\Pellmark\\Vantrel)" + section;
-  const std::string plain = R"([Software\\Pellmark\\Vantrel)" + section;
+  // Lines as they stand in the file, whose backslashes are its own.
+  const auto lines = [](std::initializer_list<std::string_view> list) {
+    std::string text;
+    for (const std::string_view line : list) (text += line) += '\n';
+    return text;
+  };
+  const std::string head =
+      lines({"WINE REGISTRY Version 2", R"(;; All keys relative to \\Machine)", "", "#arch=win64", ""});
+  const std::string stamp = lines({"#time=1da2b3c4d5e6f70"});
+  const std::string wow = lines({R"([Software\\Wow6432Node\\Pellmark\\Vantrel] 1700000000)"}) + stamp;
+  const std::string plain = lines({R"([Software\\Pellmark\\Vantrel] 1700000000)"}) + stamp;
   // "C:\Games\Vantrel\vantrel.exe", a zero byte and what an installer leaves after it.
   const std::string hex =
-      R"("idir"=hex:43,3a,5c,47,61,6d,65,73,5c,56,61,6e,74,72,65,6c,5c,76,61,6e,74,72,65,6c,\)" "\n"
-      "  2e,65,78,65,00,ff\n";
-  return {{"registry_wow64_hex", head + R"([Software\\Other)" + section + "\"idir\"=dword:00000001\n\n" + wow +
-                                     "@=\"default\"\n" + hex + "\n" + plain + "\"idir\"=hex:41,3a,5c\n"},
-          {"registry_plain_hex", head + plain + R"("Other"=str(2):"%WINDIR%\\x")" "\n" + hex},
-          {"registry_string", head + wow + R"("IDIR"="C:\\G\\\x00e9t\"\n\0")" "\n"},
-          {"registry_typed_hex", head + wow + "\"idir\"=hex(7):43,00,3a,00,5c,00,00,00,00,00\n"},
-          {"registry_dword", head + wow + "\"idir\"=dword:0000002a\n"},
+      lines({R"("idir"=hex:43,3a,5c,47,61,6d,65,73,5c,56,61,6e,74,72,65,6c,5c,76,61,6e,74,72,65,6c,\)",
+             "  2e,65,78,65,00,ff"});
+  return {{"registry_wow64_hex",
+           head + lines({R"([Software\\Other] 1700000000)", R"("idir"=dword:00000001)", ""}) + wow +
+               lines({R"(@="default")"}) + hex + "\n" + plain + lines({R"("idir"=hex:41,3a,5c)"})},
+          {"registry_plain_hex", head + plain + lines({R"("Other"=str(2):"%WINDIR%\\x")"}) + hex},
+          {"registry_string", head + wow + lines({R"("IDIR"="C:\\G\\\x00e9t\"\n\0")"})},
+          {"registry_typed_hex", head + wow + lines({R"("idir"=hex(7):43,00,3a,00,5c,00,00,00,00,00)"})},
+          {"registry_dword", head + wow + lines({R"("idir"=dword:0000002a)"})},
           {"registry_header_only", "WINE REGISTRY Version 2\r\n"}};
 }
 
@@ -209,11 +220,14 @@ int main(int argc, char** argv) {
       if (manufacturers == 5) {
         // Car 1's own records, as an export writes them, behind the two bytes of their split.
         const std::string& vehicles = files.at("tables/vehicles.bin");
-        const std::uint32_t body = static_cast<unsigned char>(vehicles[8]) | static_cast<unsigned char>(vehicles[9]) << 8;
+        const std::uint32_t body =
+            static_cast<unsigned char>(vehicles[8]) | static_cast<unsigned char>(vehicles[9]) << 8;
         const std::string record = vehicles.substr(8, 4 + body);
         const std::size_t rc = static_cast<std::size_t>(recordSize) + 36;
-        const std::string split{static_cast<char>(record.size() & 0xFF), static_cast<char>(record.size() >> 8)};
-        seed("fuzz_records", "records_" + tag, split + record + files.at("tables/carcyclopedia.def").substr(rc, rc));
+        const std::string split{static_cast<char>(record.size() & 0xFF),
+                                static_cast<char>(record.size() >> 8)};
+        seed("fuzz_records", "records_" + tag,
+             split + record + files.at("tables/carcyclopedia.def").substr(rc, rc));
         seed("fuzz_vehicles", "vehicles_" + tag, files.at("tables/vehicles.bin"));
         seed("fuzz_vehicles", "vehicles_compact_" + tag, CompactVehicles(files.at("tables/vehicles.bin")));
       }
@@ -230,7 +244,8 @@ int main(int argc, char** argv) {
            "file\tMaps/car05.bmp\t66\t" + sha + "\town\n");
   seed("fuzz_installs", "installs_escaped",
        "vehiquo installs 1\ncar\tta\\tb\\\\c\tT\nfile\tmaps/x\\ty.bmp\t1\t" + sha + "\town\n");
-  seed("fuzz_installs", "installs_outside", "vehiquo installs 1\ncar\tx\tT\nfile\t../x.bmp\t1\t" + sha + "\town\n");
+  seed("fuzz_installs", "installs_outside",
+       "vehiquo installs 1\ncar\tx\tT\nfile\t../x.bmp\t1\t" + sha + "\town\n");
   for (const auto& [name, text] : BackupSets()) seed("fuzz_backupset", name, text);
   for (const auto& [name, text] : Registries()) seed("fuzz_registry", name, text);
   // The smallest text database there is: one entry, id 5, text "A".

@@ -96,7 +96,8 @@ class WineRegistryReader final : public RegistryReader {
 // What WineRegistryReader finds in the text of a system.reg, which errors name `file`.
 [[nodiscard]] std::optional<RegistryValue> FindSystemRegValue(std::string_view text,
                                                               const std::filesystem::path& file,
-                                                              std::string_view key, std::string_view valueName);
+                                                              std::string_view key,
+                                                              std::string_view valueName);
 
 // A registry held in memory, for tests.
 class FakeRegistryReader final : public RegistryReader {
