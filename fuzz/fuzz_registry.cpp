@@ -1,7 +1,6 @@
 // A Wine prefix's system.reg, from which the game folder is proposed: any text is refused
-// with a typed error or gives the installer's value or none; a string value is UTF-16
-// with its zero character, and the folder taken from any value is empty or ends in a
-// backslash.
+// with a typed error or gives the installer's value or none, and the folder taken from
+// any value is refused with a typed error, empty or ends in a backslash.
 
 #include <cstdint>
 #include <optional>
@@ -18,12 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!fuzz::Refusable(
           [&] { value = FindSystemRegValue(text, "system.reg", kGameRegistryKey, kGameRegistryValue); }))
     return 0;
+  // Any type with any bytes ("hex(4):01" is a dword of one byte), as the registry keeps them.
   if (!value) return 0;
-  if (value->Type == kRegSz || value->Type == kRegExpandSz) {
-    fuzz::Check(value->Data.size() >= 2 && value->Data.size() % 2 == 0, "whole UTF-16 units");
-    fuzz::Check(value->Data.ends_with(std::string(2, '\0')), "ending in a zero character");
-  }
-  if (value->Type == kRegDword) fuzz::Check(value->Data.size() == 4, "a dword is four bytes");
 
   FakeRegistryReader registry;
   registry.Set(kGameRegistryKey, kGameRegistryValue, *value);
