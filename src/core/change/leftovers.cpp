@@ -58,9 +58,22 @@ std::optional<ErrorInfo> LeftoverRefusal(const fs::path& gameFolder, const std::
   const fs::path journal = JournalPath(gameFolder);
   if (files.Examine(journal).Type != native::EntryType::Missing)
     return ErrorInfo{.Kind = ErrorKind::Interrupted, .File = journal};
-  for (const fs::path& table : tables)
-    if (const fs::path copy = UndoCopyName(table); files.Examine(copy).Type != native::EntryType::Missing)
-      return ErrorInfo{.Kind = ErrorKind::UndoCopyPresent, .File = copy};
+  for (const fs::path& table : tables) {
+    const fs::path copy = UndoCopyName(table);
+    // Recovery takes only a file for an undo copy; anything else there is named as what it is.
+    switch (files.Examine(copy).Type) {
+      case native::EntryType::Missing:
+        continue;
+      case native::EntryType::Regular:
+        return ErrorInfo{.Kind = ErrorKind::UndoCopyPresent, .File = copy};
+      case native::EntryType::Directory:
+        return ErrorInfo{.Kind = ErrorKind::DirectoryInTheWay, .File = copy};
+      case native::EntryType::Link:
+        return ErrorInfo{.Kind = ErrorKind::SymbolicLink, .File = copy};
+      case native::EntryType::Other:
+        return ErrorInfo{.Kind = ErrorKind::NotARegularFile, .File = copy};
+    }
+  }
   return std::nullopt;
 }
 

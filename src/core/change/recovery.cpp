@@ -5,7 +5,6 @@
 #include <set>
 #include <system_error>
 
-#include "core/change/backupset.h"
 #include "core/change/journal.h"
 #include "core/files/fileio.h"
 #include "core/files/folderlock.h"
@@ -354,7 +353,8 @@ RecoveryReport RecoverGameFolder(const fs::path& gameFolder, const std::vector<f
         report.Outcome = RecoveryOutcome::RolledBack;
         break;
       case JournalState::Committed:
-        PromoteBackupSet(files, journal);
+        for (const fs::path& folder : SettleCommitted(files, journal, journalPath, true))
+          report.Steps.push_back({RecoveryStepKind::BackupNameTaken, folder});
         report.Outcome = RecoveryOutcome::Completed;
         report.Steps.push_back({RecoveryStepKind::Completed});
         break;
@@ -382,7 +382,13 @@ RecoveryReport RecoverGameFolder(const fs::path& gameFolder, const std::vector<f
   }
   if (!report.UndoCopies.empty()) {
     HandleUndoCopies(files, gameFolder, journalPath, named, choice, damaged, report);
-    if (report.Outcome == RecoveryOutcome::ChoiceNeeded) return report;  // changes nothing
+    if (report.Outcome == RecoveryOutcome::ChoiceNeeded) {
+      // The copies and tables wait for the choice; a temporary file a killed run left (the
+      // journal of putting the copies back, say) holds nothing anyone needs.
+      DeleteCopyTemporaries(files, named, journalPath);
+      DeleteProbeLeftovers(files, gameFolder);
+      return report;
+    }
   } else if (choice == UndoCopyChoice::Forget) {
     RemovePendingBackups(files, named, report);
     if (!report.Steps.empty()) report.Outcome = RecoveryOutcome::Forgotten;

@@ -22,6 +22,9 @@ enum class RecoveryStepKind {
   Completed,          // the operation had committed; its undo copies were removed
   DiscardedUndoCopy,  // File: an undo copy without a journal was deleted
   RemovedLeftover,    // File: another leftover of the run was deleted (a pending backup, a forgotten journal)
+  // File: a folder holds the name a committed run's backup was to take; the folder stays and
+  // that table has no backup of the run (its pending backup was deleted).
+  BackupNameTaken,
 };
 
 struct RecoveryStep {
@@ -67,7 +70,8 @@ struct RecoveryReport {
 };
 
 // Finishes an interrupted transaction in `gameFolder`: before its commit everything is
-// undone, after it only the leftovers go, and putting undo copies back is finished;
+// undone, after it only the leftovers go (a backup whose name a folder holds is given up,
+// and the report names the folder), and putting undo copies back is finished;
 // `choice` then does not matter, except that Discard and Forget are refused
 // (PreflightError, JournalBlocksDiscard) rather than drop a change half applied. A journal
 // that cannot be used here is refused (PreflightError: JournalUnreadable, ForeignJournal,

@@ -79,6 +79,12 @@ bool Exists(const fs::path& path) {
   return fs::exists(path, ec);
 }
 
+// Anything at all at the name, a link to nothing included.
+bool Taken(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
 }  // namespace
 
 // Whether a table still holds its undo copy's bytes: then there is nothing to copy back,
@@ -127,6 +133,23 @@ ErrorInfo CurrentFailure() {
   }
 }
 
+std::vector<fs::path> SettleCommitted(FileLayer& files, const Journal& journal, const fs::path& journalPath,
+                                      bool forgoTakenNames) {
+  std::vector<fs::path> forgone;
+  if (forgoTakenNames && !journal.BackupSet.empty()) {
+    std::error_code ec;
+    for (const fs::path& table : journal.Tables) {
+      if (!fs::is_directory(fs::symlink_status(BackupName(table), ec))) continue;
+      // The folder is the player's; the table goes without this run's backup.
+      files.RemoveFile(PendingBackupName(table));
+      forgone.push_back(BackupName(table));
+    }
+  }
+  PromoteBackupSet(files, journal);
+  DeleteLeftovers(files, journal, journalPath);
+  return forgone;
+}
+
 // Removes what a finished (committed or undone) transaction leaves behind.
 void DeleteLeftovers(FileLayer& files, const Journal& journal, const fs::path& journalPath) {
   for (const JournalEntry& step : journal.Steps)
@@ -140,8 +163,9 @@ void DeleteLeftovers(FileLayer& files, const Journal& journal, const fs::path& j
     files.RemoveTemporariesOf(PendingBackupSetPath(journal.Root));
   }
   for (const fs::path& table : journal.Tables) files.RemoveTemporariesOf(table);
-  files.RemoveFile(journalPath);
+  // The journal last: while it is there, recovery finishes this.
   files.RemoveTemporariesOf(journalPath);
+  files.RemoveFile(journalPath);
 }
 
 namespace {
@@ -196,23 +220,55 @@ void CheckFreeSpace(const ChangePlan& plan, const FileLayer& files, const Transa
                           .Limit = static_cast<std::int64_t>(needed)});
 }
 
+// Why the entry at `file` is no regular file (a folder, a link, a pipe or device), or
+// nothing when it is one or is missing.
+std::optional<ErrorKind> NotAFile(const fs::path& file) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(file, ec);
+  if (!fs::exists(status) || fs::is_regular_file(status)) return std::nullopt;
+  if (fs::is_symlink(status)) return ErrorKind::SymbolicLink;
+  if (fs::is_directory(status)) return ErrorKind::DirectoryInTheWay;
+  return ErrorKind::NotARegularFile;
+}
+
+// An undo copy's name taken: by a copy of an interrupted run, or by something else that
+// the run would stumble on, named as what it is.
+[[noreturn]] void RefuseTakenUndoName(const fs::path& copy) {
+  throw PreflightError({.Kind = NotAFile(copy).value_or(ErrorKind::UndoCopyPresent), .File = copy});
+}
+
 // Nothing a run with backups would write over or delete may be there before it: such a
 // file is no run's (a stray or something planted), and only the player may remove it.
+// Nor may anything but a file be where a backup takes its name after the commit: the
+// step would fail with the change already made.
 void CheckBackupPlaces(const ChangePlan& plan) {
   std::error_code ec;
-  const auto there = [&](const fs::path& file) { return fs::exists(fs::symlink_status(file, ec)); };
   const auto refuse = [](ErrorKind kind, const fs::path& file) {
     throw PreflightError({.Kind = kind, .File = file});
   };
-  for (const TableChange& table : plan.Tables)
-    if (there(PendingBackupName(table.Table)))
-      refuse(ErrorKind::LeftoverUnclaimed, PendingBackupName(table.Table));
-  if (there(PendingBackupSetPath(plan.GameFolder)))
-    refuse(ErrorKind::LeftoverUnclaimed, PendingBackupSetPath(plan.GameFolder));
-  if (fs::is_directory(fs::symlink_status(BackupSetPath(plan.GameFolder), ec)))
-    refuse(ErrorKind::DirectoryInTheWay, BackupSetPath(plan.GameFolder));
-  if (fs::is_symlink(fs::symlink_status(BackupFilesFolder(plan.GameFolder), ec)))
-    refuse(ErrorKind::SymbolicLink, BackupFilesFolder(plan.GameFolder));
+  const auto unclaimed = [&](const fs::path& file) {
+    if (!fs::exists(fs::symlink_status(file, ec))) return;
+    refuse(fs::is_directory(fs::symlink_status(file, ec)) ? ErrorKind::DirectoryInTheWay
+                                                          : ErrorKind::LeftoverUnclaimed,
+           file);
+  };
+  const auto fileOrNothing = [&](const fs::path& file) {
+    if (const std::optional<ErrorKind> kind = NotAFile(file)) refuse(*kind, file);
+  };
+  for (const TableChange& table : plan.Tables) {
+    unclaimed(PendingBackupName(table.Table));
+    fileOrNothing(BackupName(table.Table));
+  }
+  unclaimed(PendingBackupSetPath(plan.GameFolder));
+  fileOrNothing(BackupSetPath(plan.GameFolder));
+  const fs::path kept = BackupFilesFolder(plan.GameFolder);
+  const fs::file_status keptStatus = fs::symlink_status(kept, ec);
+  if (fs::is_symlink(keptStatus)) refuse(ErrorKind::SymbolicLink, kept);
+  if (fs::exists(keptStatus) && !fs::is_directory(keptStatus))
+    throw PreflightError({.Kind = ErrorKind::FileAccess,
+                          .File = kept,
+                          .Action = FileAction::CreateFolder,
+                          .Text = std::make_error_code(std::errc::file_exists).message()});
 }
 
 // The folders the run creates before it installs anything: each name must be free or
@@ -247,13 +303,12 @@ void Preflight(const ChangePlan& plan, FileLayer& files, const TransactionOption
   // protects the text database), means an interrupted run whose choice (use the copies or
   // discard them) is still the player's: a change now could be undone by that choice later.
   for (const TableChange& table : plan.Tables)
-    if (Exists(UndoCopyName(table.Table)))
-      throw PreflightError({.Kind = ErrorKind::UndoCopyPresent, .File = UndoCopyName(table.Table)});
+    if (Taken(UndoCopyName(table.Table))) RefuseTakenUndoName(UndoCopyName(table.Table));
   if (!plan.Tables.empty()) {
     for (const std::string_view table :
          {kCarCyclopediaFile, kCarIndexFile, kVehiclesFile, kMenuDefFile, kManufacturerMenuFile}) {
       const fs::path copy = UndoCopyName(ResolveGamePath(plan.GameFolder, table));
-      if (Exists(copy)) throw PreflightError({.Kind = ErrorKind::UndoCopyPresent, .File = copy});
+      if (Taken(copy)) RefuseTakenUndoName(copy);
     }
   }
   for (const TableChange& table : plan.Tables) {
@@ -267,8 +322,7 @@ void Preflight(const ChangePlan& plan, FileLayer& files, const TransactionOption
   }
   std::set<fs::path> folders;
   for (const AssetStep& step : plan.Assets) {
-    if (Exists(AssetUndoName(step.Target)))
-      throw PreflightError({.Kind = ErrorKind::UndoCopyPresent, .File = AssetUndoName(step.Target)});
+    if (Taken(AssetUndoName(step.Target))) RefuseTakenUndoName(AssetUndoName(step.Target));
     std::error_code ec;
     const fs::file_status target = fs::symlink_status(step.Target, ec);
     if (fs::is_directory(target))
@@ -564,10 +618,15 @@ void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionO
     RollBack(files, journal, journalPath, replaced, CurrentFailure());
   }
   try {
-    PromoteBackupSet(files, journal);
-    DeleteLeftovers(files, journal, journalPath);
+    (void)SettleCommitted(files, journal, journalPath);
   } catch (...) {
-    // Committed: what is left is finished by the next recovery, which keeps the new state.
+    // Committed: the change stays. Finishing it is tried once more, as recovery would;
+    // when that fails too, the run must not pass for settled.
+    try {
+      (void)SettleCommitted(files, journal, journalPath);
+    } catch (...) {
+      throw CommittedUnsettledError(CurrentFailure());
+    }
   }
 }
 

@@ -69,6 +69,14 @@ class RollbackFailedError final : public GameFileError {
   ErrorInfo undoFailure_;
 };
 
+// Applying committed, but finishing the run failed, and trying once more, as recovery
+// would, failed too: the change is made, and its journal and leftovers stay for
+// RecoverGameFolder, which finishes it. The error is the last failure's.
+class CommittedUnsettledError final : public GameFileError {
+ public:
+  using GameFileError::GameFileError;
+};
+
 // The lock file that lets one run at a time change `gameFolder`; it stays in tables/.
 [[nodiscard]] std::filesystem::path FolderLockPath(const std::filesystem::path& gameFolder);
 
@@ -86,8 +94,9 @@ struct TransactionOptions {
 void CheckTransaction(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options);
 
 // Runs the plan under the folder's lock; throws PreflightError (nothing written: also
-// when another run holds the lock), RolledBackError (all undone)
-// or RollbackFailedError (recovery needed).
+// when another run holds the lock), RolledBackError (all undone),
+// RollbackFailedError (recovery needed) or CommittedUnsettledError (changed; recovery
+// finishes it). Returning means the change is made and nothing of the run is left.
 void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionOptions& options);
 
 // Shared with recovery, which finishes what a run left.
@@ -98,6 +107,13 @@ void RunTransaction(const ChangePlan& plan, FileLayer& files, const TransactionO
 void UndoAssetStep(FileLayer& files, const JournalEntry& step);
 // Removes what a finished (committed or undone) transaction leaves behind.
 void DeleteLeftovers(FileLayer& files, const Journal& journal, const std::filesystem::path& journalPath);
+// Finishes a committed transaction: its backups take their names, then its leftovers
+// go, the journal last. Safe to repeat after a failure at any step. With `forgoTakenNames`
+// a backup whose name a folder holds is given up (its pending backup deleted) rather than
+// stop there; the folders are returned.
+std::vector<std::filesystem::path> SettleCommitted(FileLayer& files, const Journal& journal,
+                                                   const std::filesystem::path& journalPath,
+                                                   bool forgoTakenNames = false);
 // What the exception in flight says, as data; a failure that is not one of ours (an
 // allocation that failed, say) is still a failure to undo. Call only inside a catch.
 [[nodiscard]] ErrorInfo CurrentFailure();

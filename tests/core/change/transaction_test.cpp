@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,14 +71,60 @@ TEST_P(FaultInjection, AnyFailingStepLeavesEveryFileAsBeforeOrAsAfter) {
       EXPECT_EQ(testing::Differences(before, now), "") << op.name << ": step " << n;
       return now;
     }
-    // A cleanup step after the commit failed: recovery removes what it left.
-    FileLayer recovery;
-    (void)RecoverGameFolder(game.Folder(), {}, recovery);
+    // A step after the commit failed: the run finished what it left by itself.
     FolderSnapshot now = testing::Snapshot(game.Folder());
     EXPECT_EQ(testing::Differences(after, testing::SameRun(now)), "") << op.name << ": step " << n;
     return now;
   });
   EXPECT_GT(failures, static_cast<int>(steps) / 2) << op.name;
+}
+
+// Every step from one on failing (the disk went away): before the commit the run is
+// refused or undone, or says that recovery must undo it; after it, the run says the
+// folder is changed but not settled, and a plain recovery settles it as a run that went
+// well leaves it. No run returns with anything of it left behind.
+TEST_P(FaultInjection, FromAnyStepOnFailingTheRunSaysWhatItLeft) {
+  const Operation& op = GetParam();
+  GameFixture game;
+  const ChangePlan plan = op.plan(game);
+  const FolderSnapshot before = testing::Snapshot(game.Folder());
+  FileLayer counting;
+  RunTransaction(plan, counting, {.Backups = true});
+  const std::size_t steps = counting.StepsTaken();
+  const FolderSnapshot after = testing::SameRun(testing::Snapshot(game.Folder()));
+  int unsettled = 0;
+  testing::ForEachFailingStep(game.Folder(), before, steps, [&](std::size_t n) {
+    FileLayer files;
+    files.FailFromStep(n);
+    bool changed = true;
+    std::optional<RecoveryOutcome> recovered;
+    try {
+      RunTransaction(plan, files, {.Backups = true});
+    } catch (const CommittedUnsettledError& e) {
+      ++unsettled;
+      EXPECT_EQ(e.Kind(), ErrorKind::FileAccess) << op.name << ": step " << n;
+      EXPECT_TRUE(fs::exists(JournalPath(game.Folder()))) << op.name << ": step " << n;
+      recovered = RecoveryOutcome::Completed;
+    } catch (const RollbackFailedError&) {
+      changed = false;
+      recovered = RecoveryOutcome::RolledBack;
+    } catch (const GameFileError&) {
+      changed = false;  // refused or undone; cleaning up may have failed as well
+    }
+    FileLayer recovery;
+    const RecoveryOutcome outcome = RecoverGameFolder(game.Folder(), {}, recovery).Outcome;
+    if (recovered) {
+      EXPECT_EQ(outcome, *recovered) << op.name << ": step " << n;
+    }
+    FolderSnapshot now = testing::Snapshot(game.Folder());
+    if (changed) {
+      EXPECT_EQ(testing::Differences(after, testing::SameRun(now)), "") << op.name << ": step " << n;
+    } else {
+      EXPECT_EQ(testing::Differences(before, now), "") << op.name << ": step " << n;
+    }
+    return now;
+  });
+  EXPECT_GT(unsettled, 0) << op.name;
 }
 
 const TempDir& Sources() {
@@ -527,6 +574,129 @@ TEST(Transaction, BackupsHoldTheStateBeforeAndAreReplacedByTheNextRun) {
   RunTransaction(PlanAddManufacturer(game.Data(), game.Folder(), "Three"), files, {.Backups = false});
   EXPECT_EQ(ReadFile(game / "tables/textdb_en.bak"), second);
   EXPECT_FALSE(fs::exists(game / "tables/textdb_en.vqh"));
+}
+
+// What would make a step after the commit fail, and can be seen before, refuses the run
+// (and its dry run alike) before anything is written, naming the path and what it is.
+// Names that only backups take stop only a run with backups.
+TEST(Transaction, WhatWouldStopItAfterTheCommitRefusesTheRunBeforeIt) {
+  const auto folder = [](const fs::path& at) { return fs::create_directory(at); };
+  const auto link = [](const fs::path& at) {
+    std::error_code ec;
+    fs::create_symlink(at.parent_path() / "menu.def", at, ec);
+    return !ec;
+  };
+  const auto file = [](const fs::path& at) {
+    WriteFile(at, "a file");
+    return true;
+  };
+  struct Case {
+    const char* path;
+    std::function<bool(const fs::path&)> make;
+    ErrorKind kind;
+    bool backupsOnly;
+  };
+  const Case cases[] = {
+      {"tables/menu.bak", folder, ErrorKind::DirectoryInTheWay, true},
+      {"tables/menu.bak", link, ErrorKind::SymbolicLink, true},
+      {"tables/menu.bak.new", folder, ErrorKind::DirectoryInTheWay, true},
+      {"tables/vehiquo.vqb", folder, ErrorKind::DirectoryInTheWay, true},
+      {"tables/vehiquo.vqb", link, ErrorKind::SymbolicLink, true},
+      {"tables/vehiquo.vqb.new", folder, ErrorKind::DirectoryInTheWay, true},
+      {"tables/vehiquo-backup", file, ErrorKind::FileAccess, true},
+      {"tables/menu.vqh", folder, ErrorKind::DirectoryInTheWay, false},
+      {"tables/menu.vqh", link, ErrorKind::SymbolicLink, false},
+  };
+  for (const Case& c : cases) {
+    GameFixture game;
+    const fs::path taken = game / c.path;
+    if (!c.make(taken)) continue;  // no symbolic links here
+    const std::string name = std::string(c.path) + " " + ::testing::PrintToString(static_cast<int>(c.kind));
+    const ChangePlan plan = PlanAddManufacturer(game.Data(), game.Folder(), "Maker");
+    const FolderSnapshot before = testing::Snapshot(game.Folder());
+    FileLayer files;
+    for (const bool dryRun : {true, false}) {
+      try {
+        if (dryRun)
+          CheckTransaction(plan, files, {.Backups = true});
+        else
+          RunTransaction(plan, files, {.Backups = true});
+        ADD_FAILURE() << name << ": not refused";
+      } catch (const PreflightError& e) {
+        EXPECT_EQ(e.Kind(), c.kind) << name;
+        EXPECT_EQ(e.File(), taken) << name;
+      }
+    }
+    EXPECT_EQ(testing::Differences(before, testing::Snapshot(game.Folder())), "") << name;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(taken))) << name;
+    if (!c.backupsOnly) {
+      const std::optional<ErrorInfo> refusal =
+          LeftoverRefusal(game.Folder(), ProtectableTables(game.Check()), files);
+      ASSERT_TRUE(refusal) << name;
+      EXPECT_EQ(refusal->Kind, c.kind) << name;
+      continue;
+    }
+    RunTransaction(plan, files, {});
+    EXPECT_EQ(game.Load().Manufacturers.Entries.back().Name, "Maker") << name;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(taken))) << name;
+  }
+}
+
+// A folder at a backup's name that came after the run's checks: the run cannot settle
+// and says so; recovery then finishes without that backup, names the folder and leaves it.
+TEST(Recovery, SettlesACommittedRunWithoutTheBackupWhoseNameAFolderTook) {
+  std::unique_ptr<GameFixture> game;
+  for (std::size_t n = 1; n < 200 && !game; ++n) {
+    auto fixture = std::make_unique<GameFixture>();
+    FileLayer failing;
+    failing.FailFromStep(n);
+    try {
+      RunTransaction(PlanAddManufacturer(fixture->Data(), fixture->Folder(), "Maker"), failing,
+                     {.Backups = true});
+    } catch (const CommittedUnsettledError&) {
+      game = std::move(fixture);
+    } catch (const GameFileError&) {
+    }
+  }
+  ASSERT_TRUE(game);
+  const fs::path menuBackup = *game / "tables/menu.bak";
+  ASSERT_FALSE(fs::exists(menuBackup));
+  ASSERT_TRUE(fs::exists(PendingBackupName(*game / "tables/menu.def")));
+  const std::string textsBefore = ReadFile(PendingBackupName(*game / "tables/textdb_en.def"));
+  fs::create_directory(menuBackup);
+  WriteFile(menuBackup / "mine.txt", "the player's");
+
+  FileLayer files;
+  const RecoveryReport report = RecoverGameFolder(game->Folder(), {}, files);
+  EXPECT_EQ(report.Outcome, RecoveryOutcome::Completed);
+  EXPECT_NE(std::find(report.Steps.begin(), report.Steps.end(),
+                      RecoveryStep{RecoveryStepKind::BackupNameTaken, menuBackup}),
+            report.Steps.end());
+  EXPECT_EQ(ReadFile(menuBackup / "mine.txt"), "the player's");
+  EXPECT_EQ(ReadFile(*game / "tables/textdb_en.bak"), textsBefore);
+  EXPECT_EQ(game->Load().Manufacturers.Entries.back().Name, "Maker");
+  for (const auto& entry : fs::recursive_directory_iterator(game->Folder())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.ends_with(".new") || name.ends_with(".vqtmp") || name.ends_with(".vqh") ||
+                 name.ends_with(".vqj"))
+        << name;
+  }
+  EXPECT_FALSE(RecoverGameFolder(game->Folder(), {}, files).Found());
+}
+
+// A temporary file of a journal that a killed run left (putting undo copies back, say)
+// holds nothing anyone needs: recovery removes it, also while the copies wait for a choice.
+TEST(Recovery, RemovesATemporaryJournalEvenWhileUndoCopiesWaitForAChoice) {
+  GameFixture game;
+  const std::vector<fs::path> tables = ProtectableTables(game.Check());
+  WriteFile(UndoCopyName(tables[0]), ReadFile(tables[0]));
+  fs::path temporary = JournalPath(game.Folder());
+  temporary += ".0123456789abcdef.vqtmp";
+  WriteFile(temporary, "vehiquo journal 3\nfol");
+  FileLayer files;
+  EXPECT_EQ(RecoverGameFolder(game.Folder(), tables, files).Outcome, RecoveryOutcome::ChoiceNeeded);
+  EXPECT_FALSE(fs::exists(temporary));
+  EXPECT_TRUE(fs::exists(UndoCopyName(tables[0])));
 }
 
 #ifndef _WIN32
