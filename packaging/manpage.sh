@@ -182,6 +182,15 @@ waits for a choice about undo copies.
 .TP
 .B 2
 Usage: a command, option or value the program does not take.
+.TP
+.B 3
+Changed, but not settled: the change was made, but what its run left (backups to take
+their names, undo copies, the journal) could not be cleaned up. Run
+.B recover
+to finish it; with
+.BR \-\-json ,
+the error's state is
+.BR committed_unsettled .
 .SH SEE ALSO
 .BR vehiquo (1),
 the window;

@@ -13,10 +13,12 @@ class FileLayer;
 
 namespace vehiquo::cli {
 
-// Exit codes: 0 done, 1 the game data refused the command, 2 usage.
+// Exit codes: 0 done, 1 the game data refused the command, 2 usage, 3 changed but not
+// settled (recover finishes it).
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitRefused = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitUnsettled = 3;
 
 // Called with the file layer of each run that writes (a transaction, a recovery) before
 // it starts; the crash tests' build of the program injects its failures there.

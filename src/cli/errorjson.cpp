@@ -28,6 +28,8 @@ std::string_view StateName(FailureState state) {
       return "may_be_half_changed";
     case FailureState::RecoveryStopped:
       return "recovery_stopped";
+    case FailureState::CommittedUnsettled:
+      return "committed_unsettled";
   }
   return {};
 }

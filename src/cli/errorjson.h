@@ -29,6 +29,7 @@ enum class FailureState {
   RollbackFailed,    // half-changed; recover puts it right
   MayBeHalfChanged,  // failed while the transaction ran, without saying how far it got
   RecoveryStopped,   // recover stopped; what is left stays for another try
+  CommittedUnsettled,  // changed, but what the run left is not cleaned up; recover finishes it
 };
 
 // {"error": {...}}, printed by the other; files inside `gameFolder` are named relative to it.

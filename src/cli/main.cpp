@@ -33,8 +33,9 @@ void ReportPeakMemory() {
 
 #ifdef VEHIQUO_TEST_HOOKS
 // Only in the build the crash and rollback tests run: the file step at which the process
-// ends as if it were killed (VEHIQUO_TEST_EXIT_AT_STEP=n) or at which the step fails
-// (VEHIQUO_TEST_FAIL_AT_STEP=n). Unset or not a number, they do nothing.
+// ends as if it were killed (VEHIQUO_TEST_EXIT_AT_STEP=n), at which the step fails
+// (VEHIQUO_TEST_FAIL_AT_STEP=n), or from which on every step fails
+// (VEHIQUO_TEST_FAIL_FROM_STEP=n). Unset or not a number, they do nothing.
 void ApplyTestHooks(vehiquo::FileLayer& files) {
   auto step = [](const char* variable) -> std::size_t {
     const char* text = std::getenv(variable);
@@ -46,6 +47,7 @@ void ApplyTestHooks(vehiquo::FileLayer& files) {
   };
   if (const std::size_t n = step("VEHIQUO_TEST_EXIT_AT_STEP"); n != 0) files.ExitAtStep(n);
   if (const std::size_t n = step("VEHIQUO_TEST_FAIL_AT_STEP"); n != 0) files.FailAtStep(n);
+  if (const std::size_t n = step("VEHIQUO_TEST_FAIL_FROM_STEP"); n != 0) files.FailFromStep(n);
 }
 constexpr auto kBeforeRun = &ApplyTestHooks;
 #else

@@ -157,6 +157,11 @@ int ReportFailure(const std::string& game, Phase phase, std::ostream& err, std::
         << " to put its tables back.\n";
     asJson(e, FailureState::RollbackFailed);
     return kExitRefused;
+  } catch (const CommittedUnsettledError& e) {
+    err << "error: " << Printable(MessageWithField(e)) << "\nThe game folder was changed, but not settled: "
+        << RecoverHint(game) << " to finish it.\n";
+    asJson(e, FailureState::CommittedUnsettled);
+    return kExitUnsettled;
   } catch (const PreflightError& e) {
     err << "error: " << Printable(MessageWithField(e)) << '\n'
         << kNothingChanged << LeftoversHint(e.Kind(), game);
@@ -307,6 +312,10 @@ std::string RecoveryStepText(const RecoveryStep& step) {
     case RecoveryStepKind::DiscardedUndoCopy:
     case RecoveryStepKind::RemovedLeftover:
       return "deleted " + name;
+    case RecoveryStepKind::BackupNameTaken:
+      return "kept no new backup as " + name +
+             ": a folder has that name; it stays as it is, and the run's other backups cannot be restored "
+             "without it";
   }
   return name;
 }
@@ -568,6 +577,8 @@ const char* StepName(RecoveryStepKind kind) {
       return "discarded_undo_copy";
     case RecoveryStepKind::RemovedLeftover:
       return "removed_leftover";
+    case RecoveryStepKind::BackupNameTaken:
+      return "backup_name_taken";
   }
   return "";
 }

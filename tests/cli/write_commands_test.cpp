@@ -6,6 +6,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1311,10 +1312,6 @@ TEST_F(CrashTest, UsingUndoCopiesKilledAtAnyStepIsFinishedOrHadNotBegun) {
     WriteFile(UndoCopyName(pristine_ / table), original.at(table));
   WriteFile(PendingBackupName(pristine_ / "tables/menu.def"), original.at("tables/menu.def"));
   const Snapshot before = Take(pristine_.Path());
-  const auto withoutTemporaries = [](Snapshot files) {
-    std::erase_if(files, [](const auto& file) { return file.first.ends_with(".vqtmp"); });
-    return files;
-  };
 
   TempDir scratch;
   const fs::path game = scratch / "game";
@@ -1343,8 +1340,8 @@ TEST_F(CrashTest, UsingUndoCopiesKilledAtAnyStepIsFinishedOrHadNotBegun) {
     }
     ++notBegun;
     EXPECT_EQ(recovered.code, 1) << "step " << step << ": " << recovered.err;
-    EXPECT_EQ(Differences(withoutTemporaries(Take(game)), before), std::vector<std::string>{})
-        << "step " << step;
+    // A temporary file of the journal the kill cut short goes too.
+    EXPECT_EQ(Differences(Take(game), before), std::vector<std::string>{}) << "step " << step;
     const CliResult chosen = Cli({"recover", game.string(), "--use-undo-copies"});
     EXPECT_EQ(chosen.code, 0) << "step " << step << ": " << chosen.err;
     EXPECT_EQ(Differences(Take(game), original), std::vector<std::string>{}) << "step " << step;
@@ -1387,6 +1384,109 @@ TEST_F(CrashTest, AFailedStepIsRolledBackAndReportedAsNoChange) {
       RunBinary(addCar, "VEHIQUO_TEST_FAIL_AT_STEP", 1, scratch.Path(), VEHIQUO_SHIPPED_CLI_BINARY);
   EXPECT_EQ(shipped.code, 0) << shipped.err;
   EXPECT_NE(Differences(Take(pristine_.Path()), before), std::vector<std::string>{});
+}
+
+// The command line run in-process with every file step of its change, from `step` on,
+// failing, as when the disk goes away.
+CliResult CliFailingFrom(std::vector<std::string> args, std::size_t step) {
+  args.insert(args.begin(), "vehiquo-cli");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::ostringstream out;
+  std::ostringstream err;
+  CliResult r;
+  r.code = cli::RunCli(static_cast<int>(argv.size()), argv.data(), out, err,
+                       [step](FileLayer& files) { files.FailFromStep(step); });
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+// From any step on failing, a change says what it left: nothing changed (exit 1), half
+// changed (exit 1, rollback_failed) or changed but not settled (exit 3,
+// committed_unsettled); then `recover` leaves the tables as before or as after, and
+// nothing of the run. No run exits 0 with anything left behind.
+TEST_F(WriteCommandsTest, AChangeThatCannotSettleSaysSoAndRecoverSettlesIt) {
+  const Snapshot pristine = Take(dir_.Path());
+  const Snapshot before = Take(dir_.Path(), false);
+  const std::vector<std::string> add = {"add-manufacturer", Game(), "Kit Werke", "--json"};
+  ASSERT_EQ(Cli(add).code, 0);
+  const Snapshot after = Take(dir_.Path(), false);
+  std::size_t unsettled = 0;
+  std::size_t step = 1;
+  for (; step < 1000; ++step) {
+    testing::ResetFolder(dir_.Path(), Take(dir_.Path()), pristine);
+    const CliResult r = CliFailingFrom(add, step);
+    if (r.code == 0) {
+      EXPECT_EQ(Differences(Take(dir_.Path(), false), after), std::vector<std::string>{}) << "step " << step;
+      EXPECT_EQ(Leftovers(dir_.Path()), std::vector<std::string>{}) << "step " << step;
+      break;
+    }
+    const json error = json::parse(r.out)["error"];
+    const std::string state = error["state"];
+    bool changed = false;
+    if (r.code == 3) {
+      ++unsettled;
+      changed = true;
+      EXPECT_EQ(state, "committed_unsettled") << "step " << step;
+      EXPECT_NE(r.err.find("changed, but not settled: run `vehiquo-cli recover \"" + Game() + "\"`"),
+                std::string::npos)
+          << r.err;
+    } else {
+      EXPECT_EQ(r.code, 1) << "step " << step << ": " << r.err;
+      EXPECT_TRUE(state == "unchanged" || state == "rolled_back" || state == "rollback_failed")
+          << "step " << step << ": " << state;
+    }
+    const CliResult recovered = Cli({"recover", Game()});
+    EXPECT_EQ(recovered.code, 0) << "step " << step << ": " << recovered.err;
+    EXPECT_EQ(Differences(Take(dir_.Path(), false), changed ? after : before), std::vector<std::string>{})
+        << "step " << step;
+    EXPECT_EQ(Leftovers(dir_.Path()), std::vector<std::string>{}) << "step " << step;
+  }
+  EXPECT_LT(step, 1000U);
+  EXPECT_GT(unsettled, 0U);
+}
+
+// `mkdir tables/menu.bak`: the run would fail to keep its backup there after its commit,
+// so it is refused first, dry run and all, naming the folder. Should such a folder come
+// later, `recover` finishes the run without that backup, names the folder and says what
+// that costs.
+TEST_F(WriteCommandsTest, AFolderAtABackupsNameRefusesTheRunAndRecoverGoesWithoutIt) {
+  const fs::path menuBackup = dir_ / "tables/menu.bak";
+  fs::create_directory(menuBackup);
+  const Snapshot before = Take(dir_.Path());
+  for (const bool dryRun : {true, false}) {
+    std::vector<std::string> args = {"add-manufacturer", Game(), "Kit Werke"};
+    if (dryRun) args.push_back("--dry-run");
+    const CliResult r = Cli(args);
+    EXPECT_EQ(r.code, 1) << dryRun;
+    EXPECT_NE(r.err.find("menu.bak: a folder has this name"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Nothing was changed."), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Differences(Take(dir_.Path()), before), std::vector<std::string>{});
+  EXPECT_TRUE(fs::is_directory(menuBackup));
+
+  fs::remove(menuBackup);
+  std::size_t step = 1;
+  while (step < 1000 && CliFailingFrom({"add-manufacturer", Game(), "Kit Werke"}, step).code != 3) {
+    testing::ResetFolder(dir_.Path(), Take(dir_.Path()), before);
+    ++step;
+  }
+  ASSERT_LT(step, 1000U);
+  fs::create_directory(menuBackup);
+  const CliResult recovered = Cli({"recover", Game()});
+  EXPECT_EQ(recovered.code, 0) << recovered.err;
+  EXPECT_NE(recovered.out.find("kept no new backup as menu.bak: a folder has that name; it stays as it is, "
+                               "and the run's other backups cannot be restored without it"),
+            std::string::npos)
+      << recovered.out;
+  EXPECT_TRUE(fs::is_directory(menuBackup));
+  EXPECT_EQ(Leftovers(dir_.Path()), std::vector<std::string>{});
+  // The set lacks that backup: a restore is refused, naming it, and a change without backups goes.
+  const CliResult restore = Cli({"restore-backup", Game(), "--dry-run"});
+  EXPECT_EQ(restore.code, 1);
+  EXPECT_NE(restore.err.find("menu.bak"), std::string::npos) << restore.err;
+  EXPECT_EQ(Cli({"add-manufacturer", Game(), "Other", "--no-backup"}).code, 0);
 }
 
 // The journal of a folder that was elsewhere: recovered here when its files match,
