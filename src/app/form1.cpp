@@ -619,6 +619,7 @@ bool TForm1::RunOperation(const Operation& operation) {
   if (busy_ || !data_) return false;
   busy_ = true;
   QString failure;
+  QString unsettled;
   QString notes;
   try {
     ChangePlan change = operation.Plan(*data_);
@@ -626,14 +627,23 @@ bool TForm1::RunOperation(const Operation& operation) {
       busy_ = false;
       return false;
     }
-    FileLayer files;
-    RunTransaction(change, files, {.Backups = operation.Backups});
     for (const PlanNote& note : change.Notes) notes += u'\n' + NoteText(note, language_);
+    FileLayer files;
+    try {
+      RunTransaction(change, files, {.Backups = operation.Backups});
+    } catch (const CommittedUnsettledError& e) {
+      // The change is made: it is reported as done, with what is left to finish.
+      unsettled = FailureText(e, language_);
+    }
   } catch (const std::exception& e) {
     failure = FailureText(e, language_);
   }
   const Message& done = operation.Done;
-  if (failure.isEmpty())
+  if (failure.isEmpty() && !unsettled.isEmpty())
+    dialogs_.ShowMessage(
+        this, MessageIcon::Warning, done.Title,
+        (notes.isEmpty() ? done.Text : done.Text + u'\n' + notes) + QStringLiteral("\n\n") + unsettled);
+  else if (failure.isEmpty())
     dialogs_.ShowMessage(this, MessageIcon::Information, done.Title,
                          notes.isEmpty() ? done.Text : done.Text + u'\n' + notes);
   else

@@ -171,6 +171,10 @@ void OfferRecovery(QWidget* parent, Dialogs& dialogs, const GameFolder& folder, 
       break;
   }
   QString message = TextFor(outcome, language);
+  for (const RecoveryStep& step : report.Steps)
+    if (step.Kind == RecoveryStepKind::BackupNameTaken)
+      message += QStringLiteral("\n\n") +
+                 TextFor(RecoveryText::RecoveredBackupNameTaken, language).arg(GameFileText(step.File, game));
   if (!report.MovedFrom.empty())
     // The journal keeps it with forward slashes; a Windows player reads backslashes.
     message += QStringLiteral("\n\n") +

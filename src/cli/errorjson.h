@@ -24,11 +24,11 @@ namespace vehiquo::cli {
 
 // What a failure left the game folder as.
 enum class FailureState {
-  Unchanged,         // nothing was written
-  RolledBack,        // written, then undone
-  RollbackFailed,    // half-changed; recover puts it right
-  MayBeHalfChanged,  // failed while the transaction ran, without saying how far it got
-  RecoveryStopped,   // recover stopped; what is left stays for another try
+  Unchanged,           // nothing was written
+  RolledBack,          // written, then undone
+  RollbackFailed,      // half-changed; recover puts it right
+  MayBeHalfChanged,    // failed while the transaction ran, without saying how far it got
+  RecoveryStopped,     // recover stopped; what is left stays for another try
   CommittedUnsettled,  // changed, but what the run left is not cleaned up; recover finishes it
 };
 

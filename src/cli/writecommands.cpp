@@ -158,8 +158,8 @@ int ReportFailure(const std::string& game, Phase phase, std::ostream& err, std::
     asJson(e, FailureState::RollbackFailed);
     return kExitRefused;
   } catch (const CommittedUnsettledError& e) {
-    err << "error: " << Printable(MessageWithField(e)) << "\nThe game folder was changed, but not settled: "
-        << RecoverHint(game) << " to finish it.\n";
+    err << "error: " << Printable(MessageWithField(e))
+        << "\nThe game folder was changed, but not settled: " << RecoverHint(game) << " to finish it.\n";
     asJson(e, FailureState::CommittedUnsettled);
     return kExitUnsettled;
   } catch (const PreflightError& e) {

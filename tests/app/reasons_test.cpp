@@ -249,6 +249,10 @@ TEST(ReasonsTest, AFailureSaysWhatItLeftBehindInTheLanguage) {
       Q("Le fichier carindex.def ne peut pas être écrit.\n"
         "L'annulation a échoué elle aussi : Le fichier carindex.vqh ne peut pas être lu.\n"
         "Le dossier du jeu doit être réparé : recharger les fichiers propose d'annuler la modification."));
+  EXPECT_EQ(FailureText(CommittedUnsettledError(disk), Language::English),
+            Q("The file carindex.def cannot be written.\n"
+              "The game folder was changed, but not settled: loading the files, which follows now, offers to "
+              "finish the operation; choose “Finish or undo”."));
   try {
     (void)FromUtf8("\xD0\x96", CodePage::Windows1252);
     FAIL() << "Ж is not in windows-1252";

@@ -6,7 +6,6 @@
 #include <functional>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1388,18 +1387,8 @@ TEST_F(CrashTest, AFailedStepIsRolledBackAndReportedAsNoChange) {
 
 // The command line run in-process with every file step of its change, from `step` on,
 // failing, as when the disk goes away.
-CliResult CliFailingFrom(std::vector<std::string> args, std::size_t step) {
-  args.insert(args.begin(), "vehiquo-cli");
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  std::ostringstream out;
-  std::ostringstream err;
-  CliResult r;
-  r.code = cli::RunCli(static_cast<int>(argv.size()), argv.data(), out, err,
-                       [step](FileLayer& files) { files.FailFromStep(step); });
-  r.out = out.str();
-  r.err = err.str();
-  return r;
+CliResult CliFailingFrom(const std::vector<std::string>& args, std::size_t step) {
+  return Cli(args, [step](FileLayer& files) { files.FailFromStep(step); });
 }
 
 // From any step on failing, a change says what it left: nothing changed (exit 1), half

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/texts/loading.h"
+#include "app/texts/recovery.h"
 #include "app/texts/safety.h"
 #include "core/change/recovery.h"
 
@@ -1029,6 +1030,18 @@ QString FailureText(const std::exception& failure, Language language) {
     return ReasonText(e->Info(), language) + u'\n' +
            Pick(undo, language).arg(ReasonText(e->UndoFailure(), language)) + u'\n' +
            Pick(recovery, language);
+  }
+  if (dynamic_cast<const CommittedUnsettledError*>(&failure) != nullptr) {
+    // The load that follows every operation offers to finish it.
+    const Trio unsettled = {
+        "Der Spielordner wurde geändert, aber nicht abgeschlossen: Das Laden der Dateien, das jetzt folgt, "
+        "bietet an, den Vorgang zu Ende zu bringen; wählen Sie „%1“.",
+        "The game folder was changed, but not settled: loading the files, which follows now, offers to "
+        "finish the operation; choose “%1”.",
+        "Le dossier du jeu a été modifié, mais pas remis en ordre : le chargement des fichiers, qui suit "
+        "maintenant, propose d'achever l'opération ; choisissez « %1 »."};
+    return Reason(failure, language) + u'\n' +
+           Pick(unsettled, language).arg(TextFor(RecoveryText::FinishOrUndo, language));
   }
   return Reason(failure, language) + u'\n' + Pick(NothingChanged(), language);
 }

@@ -135,6 +135,15 @@ constexpr Row kTexts[] = {
       "recorded, so the operation was settled here.",
       "Le journal a été écrit pour ce dossier quand il se trouvait à %1 ; chaque fichier qu'il nomme "
       "contient ici ce qu'il a consigné, l'opération a donc été réglée ici."}},
+    {RecoveryText::RecoveredBackupNameTaken,
+     {"Ein Ordner trägt den Namen %1, den eine Sicherung des Vorgangs bekommen sollte; er bleibt, wie er "
+      "ist. Diese Sicherung wurde nicht behalten, und ohne sie lassen sich die übrigen Sicherungen des "
+      "Vorgangs nicht zurückholen.",
+      "A folder has the name %1 that a backup of the operation was to get; it stays as it is. That backup "
+      "was not kept, and without it the operation's other backups cannot be restored.",
+      "Un dossier porte le nom %1 qu'une sauvegarde de l'opération devait prendre ; il reste tel quel. "
+      "Cette sauvegarde n'a pas été conservée, et sans elle les autres sauvegardes de l'opération ne "
+      "peuvent pas être restaurées."}},
 };
 
 }  // namespace

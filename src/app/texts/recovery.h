@@ -36,10 +36,11 @@ enum class RecoveryText {
   CopiesUnusable,     // %1 the damage they would give
   KeepDamagedTables,  // %1 the damage
   RecoveredForgotten,
-  RecoveredMoved,  // %1 the folder the journal was written for
+  RecoveredMoved,            // %1 the folder the journal was written for
+  RecoveredBackupNameTaken,  // %1 the folder at a backup's name
 };
 
-inline constexpr int kRecoveryTextCount = static_cast<int>(RecoveryText::RecoveredMoved) + 1;
+inline constexpr int kRecoveryTextCount = static_cast<int>(RecoveryText::RecoveredBackupNameTaken) + 1;
 
 [[nodiscard]] QString TextFor(RecoveryText text, Language language);
 

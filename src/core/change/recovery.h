@@ -23,7 +23,8 @@ enum class RecoveryStepKind {
   DiscardedUndoCopy,  // File: an undo copy without a journal was deleted
   RemovedLeftover,    // File: another leftover of the run was deleted (a pending backup, a forgotten journal)
   // File: a folder holds the name a committed run's backup was to take; the folder stays and
-  // that table has no backup of the run (its pending backup was deleted).
+  // that table has no backup of the run (its pending backup was deleted), so the run's backup
+  // set, kept all the same, cannot be restored.
   BackupNameTaken,
 };
 

@@ -37,28 +37,38 @@ struct Operation {
   std::function<ChangePlan(const GameFixture&)> plan;
 };
 
-class FaultInjection : public ::testing::TestWithParam<Operation> {};
+// One folder and one plan, run once as it goes well; the folder is put back before each
+// failing run.
+class FaultInjection : public ::testing::TestWithParam<Operation> {
+ protected:
+  void SetUp() override {
+    plan_ = GetParam().plan(game_);
+    before_ = testing::Snapshot(game_.Folder());
+    FileLayer counting;
+    RunTransaction(plan_, counting, {.Backups = true});
+    steps_ = counting.StepsTaken();
+    after_ = testing::SameRun(testing::Snapshot(game_.Folder()));
+  }
+
+  GameFixture game_;
+  ChangePlan plan_;
+  FolderSnapshot before_;
+  FolderSnapshot after_;  // as SameRun reads it
+  std::size_t steps_ = 0;
+};
 
 // For each file step of a run, a run in which that step fails leaves the folder exactly
 // as it was (or, when the step came after the commit, as a successful run leaves it).
 TEST_P(FaultInjection, AnyFailingStepLeavesEveryFileAsBeforeOrAsAfter) {
   const Operation& op = GetParam();
-  // One folder and one plan, the folder put back before each run.
-  GameFixture game;
-  const ChangePlan plan = op.plan(game);
-  const FolderSnapshot before = testing::Snapshot(game.Folder());
-  FileLayer counting;
-  RunTransaction(plan, counting, {.Backups = true});
-  const std::size_t steps = counting.StepsTaken();
-  const FolderSnapshot after = testing::SameRun(testing::Snapshot(game.Folder()));
-  ASSERT_NE(before, after);
+  ASSERT_NE(before_, after_);
   int failures = 0;
-  testing::ForEachFailingStep(game.Folder(), before, steps, [&](std::size_t n) {
+  testing::ForEachFailingStep(game_.Folder(), before_, steps_, [&](std::size_t n) {
     FileLayer files;
     files.FailAtStep(n);
     bool failed = false;
     try {
-      RunTransaction(plan, files, {.Backups = true});
+      RunTransaction(plan_, files, {.Backups = true});
     } catch (const PreflightError&) {
       failed = true;
     } catch (const RolledBackError&) {
@@ -66,17 +76,17 @@ TEST_P(FaultInjection, AnyFailingStepLeavesEveryFileAsBeforeOrAsAfter) {
     }
     if (failed) {
       ++failures;
-      FolderSnapshot now = testing::Snapshot(game.Folder());
+      FolderSnapshot now = testing::Snapshot(game_.Folder());
       // The backups too: a failed run keeps those of the last good one.
-      EXPECT_EQ(testing::Differences(before, now), "") << op.name << ": step " << n;
+      EXPECT_EQ(testing::Differences(before_, now), "") << op.name << ": step " << n;
       return now;
     }
     // A step after the commit failed: the run finished what it left by itself.
-    FolderSnapshot now = testing::Snapshot(game.Folder());
-    EXPECT_EQ(testing::Differences(after, testing::SameRun(now)), "") << op.name << ": step " << n;
+    FolderSnapshot now = testing::Snapshot(game_.Folder());
+    EXPECT_EQ(testing::Differences(after_, testing::SameRun(now)), "") << op.name << ": step " << n;
     return now;
   });
-  EXPECT_GT(failures, static_cast<int>(steps) / 2) << op.name;
+  EXPECT_GT(failures, static_cast<int>(steps_) / 2) << op.name;
 }
 
 // Every step from one on failing (the disk went away): before the commit the run is
@@ -85,25 +95,18 @@ TEST_P(FaultInjection, AnyFailingStepLeavesEveryFileAsBeforeOrAsAfter) {
 // well leaves it. No run returns with anything of it left behind.
 TEST_P(FaultInjection, FromAnyStepOnFailingTheRunSaysWhatItLeft) {
   const Operation& op = GetParam();
-  GameFixture game;
-  const ChangePlan plan = op.plan(game);
-  const FolderSnapshot before = testing::Snapshot(game.Folder());
-  FileLayer counting;
-  RunTransaction(plan, counting, {.Backups = true});
-  const std::size_t steps = counting.StepsTaken();
-  const FolderSnapshot after = testing::SameRun(testing::Snapshot(game.Folder()));
   int unsettled = 0;
-  testing::ForEachFailingStep(game.Folder(), before, steps, [&](std::size_t n) {
+  testing::ForEachFailingStep(game_.Folder(), before_, steps_, [&](std::size_t n) {
     FileLayer files;
     files.FailFromStep(n);
     bool changed = true;
     std::optional<RecoveryOutcome> recovered;
     try {
-      RunTransaction(plan, files, {.Backups = true});
+      RunTransaction(plan_, files, {.Backups = true});
     } catch (const CommittedUnsettledError& e) {
       ++unsettled;
       EXPECT_EQ(e.Kind(), ErrorKind::FileAccess) << op.name << ": step " << n;
-      EXPECT_TRUE(fs::exists(JournalPath(game.Folder()))) << op.name << ": step " << n;
+      EXPECT_TRUE(fs::exists(JournalPath(game_.Folder()))) << op.name << ": step " << n;
       recovered = RecoveryOutcome::Completed;
     } catch (const RollbackFailedError&) {
       changed = false;
@@ -112,15 +115,15 @@ TEST_P(FaultInjection, FromAnyStepOnFailingTheRunSaysWhatItLeft) {
       changed = false;  // refused or undone; cleaning up may have failed as well
     }
     FileLayer recovery;
-    const RecoveryOutcome outcome = RecoverGameFolder(game.Folder(), {}, recovery).Outcome;
+    const RecoveryOutcome outcome = RecoverGameFolder(game_.Folder(), {}, recovery).Outcome;
     if (recovered) {
       EXPECT_EQ(outcome, *recovered) << op.name << ": step " << n;
     }
-    FolderSnapshot now = testing::Snapshot(game.Folder());
+    FolderSnapshot now = testing::Snapshot(game_.Folder());
     if (changed) {
-      EXPECT_EQ(testing::Differences(after, testing::SameRun(now)), "") << op.name << ": step " << n;
+      EXPECT_EQ(testing::Differences(after_, testing::SameRun(now)), "") << op.name << ": step " << n;
     } else {
-      EXPECT_EQ(testing::Differences(before, now), "") << op.name << ": step " << n;
+      EXPECT_EQ(testing::Differences(before_, now), "") << op.name << ": step " << n;
     }
     return now;
   });
