@@ -264,11 +264,7 @@ void CheckBackupPlaces(const ChangePlan& plan) {
   const fs::path kept = BackupFilesFolder(plan.GameFolder);
   const fs::file_status keptStatus = fs::symlink_status(kept, ec);
   if (fs::is_symlink(keptStatus)) refuse(ErrorKind::SymbolicLink, kept);
-  if (fs::exists(keptStatus) && !fs::is_directory(keptStatus))
-    throw PreflightError({.Kind = ErrorKind::FileAccess,
-                          .File = kept,
-                          .Action = FileAction::CreateFolder,
-                          .Text = std::make_error_code(std::errc::file_exists).message()});
+  if (fs::exists(keptStatus) && !fs::is_directory(keptStatus)) refuse(ErrorKind::NotAFolder, kept);
 }
 
 // The folders the run creates before it installs anything: each name must be free or

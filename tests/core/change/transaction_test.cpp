@@ -606,7 +606,7 @@ TEST(Transaction, WhatWouldStopItAfterTheCommitRefusesTheRunBeforeIt) {
       {"tables/vehiquo.vqb", folder, ErrorKind::DirectoryInTheWay, true},
       {"tables/vehiquo.vqb", link, ErrorKind::SymbolicLink, true},
       {"tables/vehiquo.vqb.new", folder, ErrorKind::DirectoryInTheWay, true},
-      {"tables/vehiquo-backup", file, ErrorKind::FileAccess, true},
+      {"tables/vehiquo-backup", file, ErrorKind::NotAFolder, true},
       {"tables/menu.vqh", folder, ErrorKind::DirectoryInTheWay, false},
       {"tables/menu.vqh", link, ErrorKind::SymbolicLink, false},
   };
