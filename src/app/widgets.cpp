@@ -45,8 +45,9 @@ FileField::FileField(const QString& name, QWidget* parent)
 void FileField::setText(const QString& text) {
   if (edit_->text() == text) return;
   edit_->setText(text);
-  // The field shows the start of a long choice; the whole of it on hovering.
-  edit_->setToolTip(text);
+  // The field shows the start of a long choice; the whole of it on hovering. What it
+  // shows: a change the text set off may have set it anew, in the system's separators.
+  edit_->setToolTip(edit_->text());
 }
 
 int TextRowsModel::rowCount(const QModelIndex& parent) const {
