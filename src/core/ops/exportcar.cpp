@@ -1,6 +1,7 @@
 #include "core/ops/exportcar.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <bit>
 #include <set>
 #include <string_view>
@@ -176,13 +177,31 @@ std::optional<ErrorInfo> MissingModels(const CarModels& found, int carNumber) {
 
 // Whether `path` is `folder` or lies in it: compared by identity from the nearest folder
 // of it that exists upwards, so letter case, short names and links hide nothing.
+// The same folder by the names the system gives it: where it tells no file identity
+// (Wine), the canonical names, in any letter case on Windows.
+bool SameName(const fs::path& a, const fs::path& b) {
+  const fs::path x = a.lexically_normal();
+  const fs::path y = b.lexically_normal();
+#ifdef _WIN32
+  const std::wstring& u = x.native();
+  const std::wstring& v = y.native();
+  return u.size() == v.size() &&
+         std::equal(u.begin(), u.end(), v.begin(), [](wchar_t c, wchar_t d) { return towlower(c) == towlower(d); });
+#else
+  return x == y;
+#endif
+}
+
 bool WithinFolder(const fs::path& path, const fs::path& folder) {
   std::error_code ec;
   fs::path at = fs::weakly_canonical(path, ec);
   if (ec) at = path;
+  fs::path game = fs::weakly_canonical(folder, ec);
+  if (ec) game = folder;
+  while (!game.empty() && !game.has_filename() && game != game.parent_path()) game = game.parent_path();
   for (;; at = at.parent_path()) {
     std::error_code same;
-    if (fs::equivalent(at, folder, same)) return true;
+    if (fs::equivalent(at, folder, same) || SameName(at, game)) return true;
     if (at.empty() || at == at.parent_path()) return false;
   }
 }
