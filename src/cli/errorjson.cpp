@@ -130,6 +130,14 @@ std::string_view ErrorKindName(ErrorKind value) {
       return "kit_folder_in_game";
     case ErrorKind::ModelsNotLoose:
       return "models_not_loose";
+    case ErrorKind::ImportSourceOverlapsGame:
+      return "import_source_overlaps_game";
+    case ErrorKind::ImportSourceLacksTable:
+      return "import_source_lacks_table";
+    case ErrorKind::CarNotImportable:
+      return "car_not_importable";
+    case ErrorKind::ImportTextNotEncodable:
+      return "import_text_not_encodable";
     case ErrorKind::Interrupted:
       return "interrupted";
     case ErrorKind::UndoCopyPresent:

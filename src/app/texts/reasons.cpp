@@ -550,6 +550,31 @@ Trio KindText(ErrorKind kind, int variant) {
           "outside it.",
           "Le dossier %1 se trouve dans le dossier du jeu %2, qu'un export ne fait que lire : choisissez un "
           "dossier en dehors."};
+    case ErrorKind::ImportSourceOverlapsGame:
+      return {"Der Ordner %1 ist der Spielordner %2, liegt darin oder enthält ihn: Autos werden aus einem Ordner "
+              "neben dem Spiel übernommen.",
+              "The folder %1 is the game folder %2, lies in it or holds it: cars are imported from a folder beside "
+              "the game.",
+              "Le dossier %1 est le dossier du jeu %2, s'y trouve ou le contient : les voitures s'importent d'un "
+              "dossier à côté du jeu."};
+    case ErrorKind::ImportSourceLacksTable:
+      return {"%1 fehlt: Ein Ordner, aus dem Autos übernommen werden, hat in seinem Ordner tables den "
+              "Autoindex, die Enzyklopädie und die Fahrzeugliste.",
+              "%1 is missing: a folder to import cars from has the car index, the encyclopedia and the vehicle "
+              "list in its tables folder.",
+              "%1 est introuvable : un dossier d'où importer des voitures a l'index des voitures, "
+              "l'encyclopédie et la liste des véhicules dans son dossier tables."};
+    case ErrorKind::CarNotImportable:
+      return {"Auto %1 der Quelle (%2) kann nicht übernommen werden.",
+              "Car %1 of the source (%2) cannot be imported.",
+              "La voiture %1 de la source (%2) ne peut pas être importée."};
+    case ErrorKind::ImportTextNotEncodable:
+      return {"Der Text „%2“ von Auto %1 enthält das Zeichen %3, das die Codepage des Spiels, windows-%4, nicht "
+              "schreiben kann.",
+              "The text “%2” of car %1 holds the character %3, which the game's code page, windows-%4, cannot "
+              "write.",
+              "Le texte « %2 » de la voiture %1 contient le caractère %3, que la page de codes du jeu, "
+              "windows-%4, ne peut pas écrire."};
     case ErrorKind::ModelsNotLoose:
       if (variant == 0)
         return {

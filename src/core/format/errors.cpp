@@ -435,6 +435,15 @@ ReasonArguments ArgumentsOf(const ErrorInfo& info) {
       return {0, {PathArgument{info.File}, PathArgument{Utf8Path(info.Name)}}};
     case ErrorKind::ModelsNotLoose:
       return {info.Count > 1 ? 1 : 0, {number, TextArgument{info.Name}}};
+    case ErrorKind::ImportSourceOverlapsGame:
+      return {0, {PathArgument{info.File}, PathArgument{Utf8Path(info.Name)}}};
+    case ErrorKind::ImportSourceLacksTable:
+      return {0, {PathArgument{info.File}}};
+    case ErrorKind::CarNotImportable:
+      return {0, {number, name}};
+    case ErrorKind::ImportTextNotEncodable:
+      return {0,
+              {number, name, TextArgument{CodePointLabel(info.Character)}, NumberArgument{info.CodePageNumber}}};
     case ErrorKind::PreviewNotBmp:
     case ErrorKind::Interrupted:
     case ErrorKind::UndoCopyPresent:
@@ -553,6 +562,16 @@ std::string_view EnglishWording(ErrorKind kind, int variant) {
              "follow)";
     case ErrorKind::KitFolderNotEmpty:
       return "%1 is not empty: a kit is written only into a new or empty folder";
+    case ErrorKind::ImportSourceOverlapsGame:
+      return "%1 is the game folder %2, lies in it or holds it: cars are imported from a folder beside the game";
+    case ErrorKind::ImportSourceLacksTable:
+      return "%1 is missing: a folder to import cars from has the car index, the encyclopedia and the vehicle "
+             "list in its tables folder";
+    case ErrorKind::CarNotImportable:
+      return "car %1 of the source (%2) cannot be imported";
+    case ErrorKind::ImportTextNotEncodable:
+      return "the text \xE2\x80\x9C%2\xE2\x80\x9D of car %1 holds the character %3, which cannot be written in "
+             "windows-%4, the game's code page";
     case ErrorKind::ModelsNotLoose:
       return variant == 0
                  ? "car %1's model file %2 is not a loose file in models/: the game keeps it packed in "

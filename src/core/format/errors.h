@@ -62,6 +62,12 @@ enum class ErrorKind {
   // Car Number's model files named in Name (UTF-8, ", " between them; Count of them) are no
   // loose files in models/: the game keeps them packed in its archives
   ModelsNotLoose,
+  // Importing cars from another folder laid out like a game folder.
+  ImportSourceOverlapsGame,  // File: the source folder, which is, lies in or holds the game folder Name (UTF-8)
+  ImportSourceLacksTable,    // File: a required table the source has not
+  CarNotImportable,          // Number: the source's car, Name: its model (UTF-8); the reason is carried apart
+  // Number: the source's car, Name: its text (UTF-8) holding Character, which windows-CodePageNumber cannot hold
+  ImportTextNotEncodable,
 
   // The transaction refused to start because of leftovers or a changed table.
   Interrupted,        // File: the journal of an interrupted operation
@@ -356,7 +362,7 @@ class FileAccessError final : public GameFileError {
 };
 
 // The input cannot be added or removed; nothing was written. Field names the input.
-class InvalidInputError final : public Error {
+class InvalidInputError : public Error {
  public:
   using Error::Error;
 };

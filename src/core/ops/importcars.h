@@ -1,0 +1,141 @@
+#pragma once
+
+// Importing cars from another game folder or a car mod laid out like one: the source's
+// tables are read, never written, and every car the target lacks (by model name, letter
+// case ignored) can come whole, many in one change: its own records, its texts converted
+// to the target's code page, its manufacturer by name (added when the target lacks it),
+// its preview picture under its new number, its model files and the textures they name
+// that the source has loose, and an install record entry so that a removal takes it
+// away again.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/change/changeplan.h"
+#include "core/format/codepage.h"
+#include "core/format/errors.h"
+#include "core/game/loader.h"
+
+namespace vehiquo {
+
+// A folder laid out like a game folder, as loaded for an import. Its tables/ holds at
+// least the car index, the encyclopedia and the vehicle list; the text database (the one
+// version.txt names, else any textdb_*.def), menu.def and the manufacturer menu are
+// optional, and their bytes in Data are empty when missing. Folders in any letter case.
+struct ImportSource {
+  std::filesystem::path Folder;
+  GameData Data;
+  bool HasTextDb = false;
+  bool HasMenu = false;  // menu.def: without it the source's cars name no manufacturer
+  CodePage Page = CodePage::Windows1252;  // of its texts and names
+  std::filesystem::path Models;           // its models/ as it is spelt; empty when missing
+  std::filesystem::path Maps;             // its maps/ likewise
+};
+
+// Loads the source read-only: no lock file, nothing written, no link followed. Refuses
+// (InvalidInputError naming the source folder) a source that is the target, lies inside
+// it or contains it (ImportSourceOverlapsGame, Name: the game folder), is no folder or a
+// link, or lacks one of the three required tables (ImportSourceLacksTable, File: the
+// table); LoadError for a table that does not load; DamagedTableError for the first damage
+// found, as for a game.
+[[nodiscard]] ImportSource LoadImportSource(const std::filesystem::path& targetFolder,
+                                            const std::filesystem::path& sourceFolder);
+
+enum class SourceCarState {
+  New,            // no car or vehicle of the target has its model name
+  Present,        // a car of the target has it, with the same records
+  Different,      // a car or vehicle of the target has it, with other records
+  NotImportable,  // new, but it cannot come whole: Refusal says why
+};
+
+enum class ImportNoteKind {
+  // The source has no text database: the texts of the car's ids are the target's.
+  TextsFromTarget,
+  // Neither has a text of the car's id; Name: which ("car data", "colour 2"), left empty.
+  TextEmpty,
+  // The source has no menu: the car keeps its bit Number, the target's item there (Name).
+  ManufacturerBitKept,
+  // Name: a texture a model of the car (File) names that neither the source nor the
+  // target has loose; the game may still have it packed.
+  TextureNotProvided,
+  // File: a file of the car that the target has with the same bytes: shared, not copied.
+  FileShared,
+  // The source has no loose preview picture for the car: it gets none.
+  NoPreviewPicture,
+};
+
+struct ImportNote {
+  ImportNoteKind Kind = ImportNoteKind::TextsFromTarget;
+  std::filesystem::path File;
+  int Number = 0;
+  std::string Name;  // UTF-8
+  friend bool operator==(const ImportNote&, const ImportNote&) = default;
+};
+
+// A car of the source as the import sees it. Names and texts in UTF-8.
+struct SourceCar {
+  int Number = 0;  // 1-based in the source
+  std::string Name;
+  std::string Model;
+  std::string Manufacturer;       // its name; empty when the source names none
+  bool AddsManufacturer = false;  // the target lacks that manufacturer: the import adds it
+  SourceCarState State = SourceCarState::New;
+  int TargetCar = 0;  // Present, Different: the target's car of that model name; 0 for a vehicle
+  // NotImportable: why. ModelsNotLoose names the files; ImportTextNotEncodable the text
+  // (Name) the target's code page cannot hold; ManufacturerListFull the maker; a name
+  // that is no file name as for a kit.
+  std::optional<ErrorInfo> Refusal;
+  std::vector<std::filesystem::path> Files;  // the source files it brings, in the source
+  std::vector<ImportNote> Notes;
+};
+
+// Every car of the source against the target, in the source's order. A manufacturer that
+// would take the target beyond 32 makes the cars of it NotImportable, taking the
+// manufacturers in the order their first new car comes. Reads the models of the new
+// cars (their material blocks) and lists the source's and target's models/ and maps/.
+[[nodiscard]] std::vector<SourceCar> SurveyImport(const GameData& target, const std::filesystem::path& targetFolder,
+                                                  const ImportSource& source);
+
+// A chosen car that cannot be imported: not new, or NotImportable. Info(): Kind
+// CarNotImportable, Number the source car, Name its model; Reason() the car's refusal
+// (ModelNameTaken for a car that is not new).
+class CarNotImportableError final : public InvalidInputError {
+ public:
+  CarNotImportableError(ErrorInfo info, ErrorInfo reason)
+      : InvalidInputError(std::move(info)), reason_(std::move(reason)) {}
+  [[nodiscard]] const ErrorInfo& Reason() const noexcept { return reason_; }
+
+ private:
+  ErrorInfo reason_;
+};
+
+struct ImportedCar {
+  int SourceNumber = 0;
+  int Number = 0;  // in the target after the import
+  std::string Name;
+  std::string Model;
+  std::string Manufacturer;
+};
+
+struct ImportPlan {
+  ChangePlan Change;  // one transaction: every table, file and the install record
+  std::vector<ImportedCar> Cars;
+  std::vector<std::string> ManufacturersAdded;  // UTF-8, in the order they are added
+  std::vector<ImportNote> Notes;                // of the imported cars, in their order
+};
+
+// Plans importing the source cars `sourceNumbers` (1-based, each once; in that order
+// they become the target's last cars). Throws CarNotImportableError for a chosen car
+// that is not New or is NotImportable, InvalidInputError for an empty choice or a
+// number the source has not, DamagedTableError for a target table it would write that
+// is damaged. Files the target has with other bytes are install steps like any other:
+// ReviewInstalls names them, for the player to agree to replace them.
+[[nodiscard]] ImportPlan PlanImportCars(const GameData& target, const std::filesystem::path& targetFolder,
+                                        const ImportSource& source, const std::vector<int>& sourceNumbers);
+// The plan views both loaded data, which must outlive it.
+ImportPlan PlanImportCars(const GameData&& target, const std::filesystem::path& targetFolder,
+                          const ImportSource& source, const std::vector<int>& sourceNumbers) = delete;
+
+}  // namespace vehiquo
