@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -157,7 +158,8 @@ TEST(Check, LeftoversOfAnInterruptedRunAreDamageABackupIsANote) {
   const CliResult text = Cli({"check", folder});
   EXPECT_EQ(text.code, 0);
   EXPECT_TRUE(Has(text.out, "note    tables/carindex.bak: a backup of an earlier run, ")) << text.out;
-  EXPECT_TRUE(Has(text.out, " seconds old\n")) << text.out;
+  // A slow machine may take a whole second: "1 second old".
+  EXPECT_TRUE(std::regex_search(text.out, std::regex(" [0-9]+ seconds? old\n"))) << text.out;
 }
 
 TEST(Check, MissingTablesAndCarsWithoutLooseFiles) {
