@@ -424,6 +424,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       ->capture_default_str()
       ->check(CLI::Range(1, 1000));
   makeDemo->add_option("--seed", demoOptions.Seed, "Seed of the generator")->capture_default_str();
+  makeDemo->add_option("--shared-seed", demoOptions.SharedAssetSeed,
+                       "Seed of the shadow models and shared textures, so games of other seeds can "
+                       "hold them in the same bytes (0: drawn from --seed)")
+      ->capture_default_str();
   makeDemo->add_flag("--no-manufacturer-menu", noMenu, "Leave out the optional manufacturer menu file");
   makeDemo->add_flag("--no-assets", noAssets, "Leave out models and maps");
 

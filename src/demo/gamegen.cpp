@@ -53,7 +53,8 @@ enum class Purpose : std::uint64_t {
   Menu,
   ManufacturerMenu,
   Asset,
-  Lead
+  Lead,
+  SharedAsset
 };
 
 SplitMix64 Stream(std::uint64_t seed, Purpose purpose, std::uint64_t index = 0) {
@@ -381,6 +382,13 @@ std::string Model4ds(const std::vector<DemoMaterial>& materials, SplitMix64& rng
   return model;
 }
 
+// FNV-1a: a key that is the same on every platform, unlike std::hash.
+std::uint64_t NameKey(std::string_view name) {
+  std::uint64_t key = 0xCBF29CE484222325ULL;
+  for (char c : name) key = (key ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+  return key;
+}
+
 std::string PreviewNumber(int car) {
   return (car < 10 ? "0" : "") + std::to_string(car);
 }
@@ -417,15 +425,33 @@ void MakeAssets(const DemoGame& game, GameFiles& files) {
     Put(files, "maps/" + car.ModelName + "_body.bmp", Bmp(4, 4, colour, rng));
     shadows.insert(car.ShadowModelName);
   }
+  // Tied to Seed, one stream runs through all shared files, so their bytes depend on which
+  // shadows the cars use. Drawn from a shared seed, each file has a stream of its own, keyed
+  // by its name: the same name gives the same bytes in every game.
+  const std::uint64_t sharedSeed = game.Options.SharedAssetSeed;
   SplitMix64 rng = Stream(game.Options.Seed, Purpose::Asset);
+  auto streamFor = [&](const std::string& path) -> SplitMix64& {
+    if (sharedSeed == 0) return rng;
+    rng = Stream(sharedSeed, Purpose::SharedAsset, NameKey(path));
+    return rng;
+  };
   // A shadow is drawn untextured.
-  for (const std::string& shadow : shadows)
-    Put(files, "models/" + shadow + ".4ds", Model4ds({DemoMaterial{}}, rng));
-  Put(files, "maps/vq_glass.bmp", Bmp(2, 2, 0xA0C0E0, rng));
-  Put(files, "maps/vq_tyre.bmp", Bmp(3, 1, 0x303030, rng));
-  Put(files, "maps/vq_glass_a.bmp", Bmp(2, 2, 0x808080, rng));
-  Put(files, "maps/vq_env.bmp", Bmp(2, 2, 0x6080A0, rng));
-  Put(files, "maps/vq_light00.bmp", Bmp(1, 1, 0xF0E040, rng));
+  for (const std::string& shadow : shadows) {
+    const std::string path = "models/" + shadow + ".4ds";
+    Put(files, path, Model4ds({DemoMaterial{}}, streamFor(path)));
+  }
+  struct Texture {
+    const char* Path;
+    int Width;
+    int Height;
+    std::uint32_t Colour;
+  };
+  static constexpr std::array<Texture, 5> kShared = {{{"maps/vq_glass.bmp", 2, 2, 0xA0C0E0},
+                                                      {"maps/vq_tyre.bmp", 3, 1, 0x303030},
+                                                      {"maps/vq_glass_a.bmp", 2, 2, 0x808080},
+                                                      {"maps/vq_env.bmp", 2, 2, 0x6080A0},
+                                                      {"maps/vq_light00.bmp", 1, 1, 0xF0E040}}};
+  for (const Texture& t : kShared) Put(files, t.Path, Bmp(t.Width, t.Height, t.Colour, streamFor(t.Path)));
 }
 
 std::string CarDataText(SplitMix64& rng) {

@@ -26,6 +26,10 @@ struct DemoOptions {
   bool ManufacturerMenu = true;  // write tables/menu/selectcarmanufacturer.mnu
   bool Assets = true;            // write models/ and maps/
   std::uint64_t Seed = 1;
+  // When nonzero, the files every car shares (the shadow models and the common textures)
+  // are drawn from this instead of Seed, so two games of other seeds can hold them in the
+  // same bytes. 0 keeps them tied to Seed.
+  std::uint64_t SharedAssetSeed = 0;
 
   // A game folder `factor` times the size of a real one: cars, vehicles and texts grow,
   // manufacturers stay (at most 32). Throws std::invalid_argument for a factor below 1.

@@ -243,6 +243,63 @@ TEST(GameGenerator, GivesTheSameBytesForTheSameOptionsOnEveryRun) {
   EXPECT_EQ(Fingerprint(first), 0x16739573D233309EULL) << std::hex << Fingerprint(first);
 }
 
+bool IsShared(const std::string& path) {
+  return path.starts_with("models/shadow_") || (path.starts_with("maps/vq_") && !path.ends_with("_body.bmp"));
+}
+
+// Two mods made from one game share the files every car uses; games of other seeds must
+// hold those in the same bytes only when asked to.
+TEST(GameGenerator, SharesTheCommonFilesBetweenSeedsOnlyWithASharedSeed) {
+  auto files = [](std::uint64_t seed, std::uint64_t shared, int cars) {
+    DemoOptions o = Small();
+    o.Cars = cars;
+    o.Vehicles = cars;
+    o.Seed = seed;
+    o.SharedAssetSeed = shared;
+    return GenerateGameFiles(o);
+  };
+  struct Case {
+    std::uint64_t SeedA, SharedA;
+    int CarsA;
+    std::uint64_t SeedB, SharedB;
+    int CarsB;
+    bool Equal;
+  };
+  // Other car counts give other sets of shadows: each file must still come out the same.
+  for (const Case& c : {Case{1, 7, 12, 2, 7, 12, true}, Case{1, 7, 3, 2, 7, 30, true},
+                        Case{1, 0, 12, 2, 0, 12, false}, Case{1, 7, 12, 1, 8, 12, false}}) {
+    SCOPED_TRACE(std::to_string(c.SeedA) + "/" + std::to_string(c.SharedA) + " against " +
+                 std::to_string(c.SeedB) + "/" + std::to_string(c.SharedB));
+    const GameFiles a = files(c.SeedA, c.SharedA, c.CarsA);
+    const GameFiles b = files(c.SeedB, c.SharedB, c.CarsB);
+    int both = 0;
+    int equal = 0;
+    for (const auto& [path, bytes] : a) {
+      if (!IsShared(path) || !b.contains(path)) continue;
+      ++both;
+      equal += bytes == b.at(path) ? 1 : 0;
+    }
+    EXPECT_GE(both, 6);  // the five textures and a shadow at least
+    if (c.Equal) {
+      EXPECT_EQ(equal, both);
+    } else {
+      EXPECT_LT(equal, both);
+    }
+    if (c.SeedA == c.SeedB) continue;
+    for (const std::string path : {"tables/carindex.def", "tables/vehicles.bin", "maps/car01.bmp"}) {
+      EXPECT_TRUE(At(a, path) != At(b, path)) << path;
+    }
+  }
+  // Only the shared files follow the shared seed: the car files stay the seed's own.
+  const GameFiles plain = files(1, 0, 12);
+  const GameFiles shared = files(1, 7, 12);
+  ASSERT_EQ(plain.size(), shared.size());
+  for (const auto& [path, bytes] : plain) {
+    if (IsShared(path)) continue;
+    EXPECT_TRUE(bytes == At(shared, path)) << path;
+  }
+}
+
 TEST(GameGenerator, WritesValidPreviewPicturesModelsAndTextures) {
   const DemoGame game = DescribeGame(Small());
   const GameFiles files = GenerateGameFiles(game);
