@@ -206,8 +206,10 @@ GameData LoadGameData(const GameFolder& folder, FileLayer& files) {
   return data;
 }
 
-void ParseGameData(GameData& data) {
-  for (const LoadStep step : StepsOf(data)) RunStep(step, data, [&] { ParseStep(step, data); });
+void ParseGameData(GameData& data) { ParseGameSteps(data, StepsOf(data)); }
+
+void ParseGameSteps(GameData& data, const std::vector<LoadStep>& steps) {
+  for (const LoadStep step : steps) RunStep(step, data, [&] { ParseStep(step, data); });
 }
 
 std::optional<ErrorInfo> DamagedTableRefusal(const GameData& data, WriteOperation operation) {

@@ -114,6 +114,9 @@ struct GameData : GameDataFields {
 // The same steps over bytes already in `data` (Paths, TextDbSuffix, HasManufacturerMenu
 // and the *Bytes set): fills the rest, or throws LoadError naming the step's path.
 void ParseGameData(GameData& data);
+// The same for the steps given, in their order: a folder cars are imported from may lack
+// the text database and the menus, whose steps are then left out.
+void ParseGameSteps(GameData& data, const std::vector<LoadStep>& steps);
 
 // The operations that write tables.
 enum class WriteOperation { AddCar, RemoveCar, AddManufacturer };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -86,6 +87,46 @@ void RecordAddedCar(const GameData& data, std::string_view modelUtf8, ChangePlan
   const std::string key = AsciiLower(modelUtf8);
   std::erase_if(next.Cars, [&](const InstalledCar& car) { return AsciiLower(car.Model) == key; });
   next.Cars.push_back(std::move(entry));
+  WriteRecord(data, next, plan);
+}
+
+void RecordAddedCars(const GameData& data, const std::vector<AddedCarFiles>& cars, ChangePlan& plan) {
+  std::unordered_map<std::string, const AssetStep*> last;  // by generic path: the last install wins
+  for (const AssetStep& step : plan.Assets)
+    if (step.Kind == FileStepKind::Install && !step.Bytes) last[GenericPathText(step.Target)] = &step;
+  std::unordered_map<std::string, std::optional<InstalledFile>> read;
+  FileLayer files;
+  const auto recorded = [&](const fs::path& target) -> const std::optional<InstalledFile>& {
+    const std::string key = GenericPathText(target);
+    const auto [at, added] = read.try_emplace(key);
+    if (!added) return at->second;
+    const auto step = last.find(key);
+    if (step == last.end()) return at->second;
+    std::string bytes;
+    try {
+      bytes = files.ReadWholeFile(step->second->Source, false);
+    } catch (const GameFileError&) {
+      return at->second;  // the transaction refuses a source it cannot read
+    }
+    std::error_code ec;
+    const bool shared = IsPlainFile(target) && (fs::equivalent(step->second->Source, target, ec) ||
+                                                SameFileBytes(step->second->Source, target));
+    at->second = InstalledFile{RelativeTo(target, plan.GameFolder), bytes.size(), Sha256Hex(bytes), shared};
+    return at->second;
+  };
+  InstallRecord next = data.Installs;
+  const std::string time = UtcNow();
+  std::set<std::string> models;
+  for (const AddedCarFiles& car : cars) models.insert(AsciiLower(car.Model));
+  std::erase_if(next.Cars, [&](const InstalledCar& car) { return models.contains(AsciiLower(car.Model)); });
+  for (const AddedCarFiles& car : cars) {
+    InstalledCar entry{.Model = car.Model, .Time = time};
+    std::set<std::string> listed;
+    for (const fs::path& target : car.Targets)
+      if (const auto& file = recorded(target); file && listed.insert(GenericPathText(target)).second)
+        entry.Files.push_back(*file);
+    next.Cars.push_back(std::move(entry));
+  }
   WriteRecord(data, next, plan);
 }
 

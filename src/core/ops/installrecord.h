@@ -18,6 +18,15 @@ namespace vehiquo {
 // same bytes (an entry of that model name is replaced). Reads the files it records.
 void RecordAddedCar(const GameData& data, std::string_view modelUtf8, ChangePlan& plan);
 
+// The same for several cars added in one plan, in one step: each car's entry lists only
+// the targets given for it (paths the plan's installs write), so that removing one car
+// takes only its own files. A file several of them name is read once.
+struct AddedCarFiles {
+  std::string Model;  // UTF-8
+  std::vector<std::filesystem::path> Targets;
+};
+void RecordAddedCars(const GameData& data, const std::vector<AddedCarFiles>& cars, ChangePlan& plan);
+
 // For a plan removing the car `modelUtf8`: the textures only its add wrote become notes
 // (TextureOffered, or TextureRemoved with a removal step when `withTextures`), those kept
 // say why (another car's preview picture is kept as FileKept, whatever the record says),
