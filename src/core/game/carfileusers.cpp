@@ -49,6 +49,14 @@ std::optional<CarFileUsers::User> CarFileUsers::OtherThan(const fs::path& relati
   return User{car, names_[static_cast<std::size_t>(car) - 1]};
 }
 
+std::optional<CarFileUsers::User> CarFileUsers::AnyOtherThan(const fs::path& relative, int own) const {
+  const auto found = users_.find(AsciiLower(GenericPathText(relative.lexically_normal())));
+  if (found == users_.end()) return std::nullopt;
+  for (const int car : found->second)
+    if (car != own) return User{car, names_[static_cast<std::size_t>(car) - 1]};
+  return std::nullopt;
+}
+
 int CarFileUsers::CarOfModel(std::string_view modelUtf8) const {
   const auto found = models_.find(AsciiLower(modelUtf8));
   return found == models_.end() ? 0 : found->second;

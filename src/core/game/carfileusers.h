@@ -34,6 +34,8 @@ class CarFileUsers final {
   // ignored) unless car `own` uses it as well: a file a car shares with others is its own
   // too. Nothing when no other car uses it.
   [[nodiscard]] std::optional<User> OtherThan(const std::filesystem::path& relative, int own = 0) const;
+  // A car other than `own` that uses `relative`, whether or not `own` uses it as well.
+  [[nodiscard]] std::optional<User> AnyOtherThan(const std::filesystem::path& relative, int own) const;
   // The car whose model name is `modelUtf8` (letter case of A to Z ignored), 0 for none.
   [[nodiscard]] int CarOfModel(std::string_view modelUtf8) const;
 

@@ -146,19 +146,41 @@ void RecordRemovedCar(const GameData& data, std::string_view modelUtf8, bool wit
     const CarFileUsers users(data, CodePageForSuffix(data.TextDbSuffix));
     const int removedCar = users.CarOfModel(modelUtf8);
     std::vector<const InstalledFile*> candidates;
+    const auto wroteToo = [&](const InstalledFile& file) -> const InstalledCar* {
+      for (const InstalledCar& car : data.Installs.Cars)
+        for (const InstalledFile& theirs : car.Files)
+          if (&car != own && SameRecordPath(theirs.Path, file.Path)) return &car;
+      return nullptr;
+    };
     for (const InstalledFile& file : own->Files) {
-      if (file.Shared || AsciiLower(GenericPathText(*file.Path.begin())) != "maps" || removedAlready(file.Path))
+      if (file.Shared || removedAlready(file.Path)) continue;
+      const std::string folder = AsciiLower(GenericPathText(*file.Path.begin()));
+      // A model the car brought besides those of its name (a shadow, an explosion model
+      // named otherwise) goes with it when no other car uses it by name; the removal
+      // already named those that stay for another car.
+      if (folder == "models") {
+        const fs::path path = root / file.Path;
+        if (users.AnyOtherThan(file.Path, removedCar) || !IsPlainFile(path)) continue;
+        if (const InstalledCar* other = wroteToo(file))
+          plan.Notes.push_back({PlanNoteKind::TextureKeptShared, path, 0, other->Model});
+        else if (!StillAsWritten(files, path, file))
+          plan.Notes.push_back({PlanNoteKind::TextureKeptChanged, path});
+        else if (withTextures) {
+          plan.Assets.push_back({FileStepKind::Remove, {}, path});
+          plan.Notes.push_back({PlanNoteKind::TextureRemoved, path});
+        } else {
+          plan.Notes.push_back({PlanNoteKind::TextureOffered, path});
+        }
         continue;
+      }
+      if (folder != "maps") continue;
       // Whatever the record says, another car's preview stays.
       if (const auto user = users.OtherThan(file.Path, removedCar)) {
         const int after = removedCar != 0 && user->Car > removedCar ? user->Car - 1 : user->Car;
         plan.Notes.push_back({PlanNoteKind::FileKept, root / file.Path, after, user->Name});
         continue;
       }
-      const InstalledCar* other = nullptr;
-      for (const InstalledCar& car : data.Installs.Cars)
-        for (const InstalledFile& theirs : car.Files)
-          if (&car != own && !other && SameRecordPath(theirs.Path, file.Path)) other = &car;
+      const InstalledCar* other = wroteToo(file);
       const fs::path path = root / file.Path;
       if (other)
         plan.Notes.push_back({PlanNoteKind::TextureKeptShared, path, 0, other->Model});
