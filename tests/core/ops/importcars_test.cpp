@@ -182,7 +182,12 @@ TEST_F(ImportCarsTest, RestoringTheBackupUndoesTheWholeImport) {
   FileLayer files;
   RunTransaction(PlanRestoreBackup(target_.Check(), files).Plan, files, {.Backups = true});
   testing::FolderSnapshot now = testing::Snapshot(target_.Folder());
-  std::erase_if(now, [&](const auto& file) { return !snapshot.contains(file.first) && !fs::exists(source_ / "x"); });
+  // What the restore backs up in its turn stays.
+  std::erase_if(now, [&](const auto& file) {
+    return !snapshot.contains(file.first) &&
+           (file.first.ends_with(".bak") || file.first.starts_with("tables/vehiquo-backup/") ||
+            file.first == "tables/vehiquo.vqb");
+  });
   EXPECT_EQ(testing::Differences(snapshot, now), "");
 }
 
