@@ -106,8 +106,11 @@ class Importer final {
   // manufacturers taken in the order their first car comes.
   void LimitManufacturers(std::vector<CarFacts*>& cars) const;
 
-  [[nodiscard]] const LooseFiles& TargetModels() const { return targetModels_; }
-  [[nodiscard]] const LooseFiles& TargetMaps() const { return targetMaps_; }
+  // The target's vehicle record (1-based) of this model name, 0 for none.
+  [[nodiscard]] int TargetVehicle(const std::string& modelUtf8) const {
+    const auto found = targetVehicleByModel_.find(AsciiLower(modelUtf8));
+    return found == targetVehicleByModel_.end() ? 0 : static_cast<int>(found->second) + 1;
+  }
   [[nodiscard]] const fs::path& TargetModelsFolder() const { return targetModelsFolder_; }
   [[nodiscard]] const fs::path& TargetMapsFolder() const { return targetMapsFolder_; }
   [[nodiscard]] fs::path TargetFile(bool inMaps, const std::string& name) const {
@@ -133,6 +136,12 @@ class Importer final {
     return found;
   }
   const ModelTextures& ReadModel(const fs::path& model);
+  // Whether the target's file holds the source file's bytes; a texture many cars share is compared once.
+  bool SharedWith(const fs::path& source, const fs::path& target) {
+    const auto [at, added] = shared_.try_emplace(source, false);
+    if (added) at->second = SameFileBytes(source, target);
+    return at->second;
+  }
   [[nodiscard]] bool SameRecords(const CarFacts& facts, int targetCar) const;
   void SetManufacturer(CarFacts& facts, std::uint32_t mask) const;
   void CollectTexts(CarFacts& facts, const CyclopediaRecord& record) const;
@@ -156,6 +165,7 @@ class Importer final {
   std::unordered_map<std::int32_t, std::string_view> targetTexts_;
   std::unordered_map<std::string, int> targetMakers_;  // MakerKey: menu position
   std::map<fs::path, ModelTextures> models_;           // a model several cars use is read once
+  std::map<fs::path, bool> shared_;
 };
 
 std::string Importer::Convert(std::string_view bytes, int car) const {
@@ -194,6 +204,8 @@ void Importer::SetManufacturer(CarFacts& facts, std::uint32_t mask) const {
       throw Refused{{.Kind = ErrorKind::NoSuchManufacturer, .Number = lowest}};
     car.Manufacturer = ToUtf8(maker->Name, source_.Page);
     facts.MakerKey = MakerKey(car.Manufacturer);
+    if (facts.MakerKey.empty())  // an item without a caption names no manufacturer
+      throw Refused{{.Kind = ErrorKind::NoSuchManufacturer, .Number = lowest}};
     if (const auto there = targetMakers_.find(facts.MakerKey); there != targetMakers_.end()) {
       facts.MakerPosition = there->second;
       return;
@@ -301,7 +313,7 @@ void Importer::CollectFiles(CarFacts& facts, const CyclopediaRecord& converted) 
     if (!listed.insert(asset.Source).second) continue;
     car.Files.push_back(asset.Source);
     if (const std::optional<fs::path> there = (asset.InMaps ? targetMaps_ : targetModels_).Find(asset.Name);
-        there && SameFileBytes(asset.Source, *there))
+        there && SharedWith(asset.Source, *there))
       car.Notes.push_back({.Kind = ImportNoteKind::FileShared, .File = asset.Source});
   }
   if (facts.Preview) car.Files.push_back(*facts.Preview);
@@ -497,7 +509,7 @@ ImportPlan PlanImportCars(const GameData& target, const fs::path& targetFolder, 
                 .Name = ToUtf8(target.Cars[static_cast<std::size_t>(car.TargetCar) - 1], page),
                 .Number = car.TargetCar};
     else
-      reason = {.Kind = ErrorKind::ModelNameOfVehicle};
+      reason = {.Kind = ErrorKind::ModelNameOfVehicle, .Number = importer.TargetVehicle(car.Model)};
     throw CarNotImportableError({.Kind = ErrorKind::CarNotImportable, .Name = car.Model, .Number = car.Number},
                                 reason);
   }

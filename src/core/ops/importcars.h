@@ -22,14 +22,15 @@ namespace vehiquo {
 
 // A folder laid out like a game folder, as loaded for an import. Its tables/ holds at
 // least the car index, the encyclopedia and the vehicle list; the text database (the one
-// version.txt names, else any textdb_*.def), menu.def and the manufacturer menu are
-// optional, and their bytes in Data are empty when missing. Folders in any letter case.
+// version.txt names, else any textdb_*.def: of several, the one in the target's language,
+// else the first by name), menu.def and the manufacturer menu are optional, and their
+// bytes in Data are empty when missing. Folders in any letter case.
 struct ImportSource {
   std::filesystem::path Folder;
   GameData Data;
   bool HasTextDb = false;
   bool HasMenu = false;  // menu.def: without it the source's cars name no manufacturer
-  CodePage Page = CodePage::Windows1252;  // of its texts and names
+  CodePage Page = CodePage::Windows1252;  // of its texts and names; the target's without a text database
   std::filesystem::path Models;           // its models/ as it is spelt; empty when missing
   std::filesystem::path Maps;             // its maps/ likewise
 };
@@ -37,15 +38,20 @@ struct ImportSource {
 // Loads the source read-only: no lock file, nothing written, no link followed. Refuses
 // (InvalidInputError naming the source folder) a source that is the target, lies inside
 // it or contains it (ImportSourceOverlapsGame, Name: the game folder), is no folder or a
-// link, or lacks one of the three required tables (ImportSourceLacksTable, File: the
-// table); LoadError for a table that does not load; DamagedTableError for the first damage
-// found, as for a game.
+// link (SymbolicLink, NotAFolder, FolderMissing), or lacks one of the three required tables
+// (ImportSourceLacksTable, File: the table); LoadError for a table that does not load;
+// DamagedTableError for the first damage found, as for a game. A loose file of the source
+// that is a link counts as missing.
 [[nodiscard]] ImportSource LoadImportSource(const std::filesystem::path& targetFolder,
                                             const std::filesystem::path& sourceFolder);
 
 enum class SourceCarState {
   New,            // no car or vehicle of the target has its model name
-  Present,        // a car of the target has it, with the same records
+  // A car of the target has it, with the same records: its encyclopedia record (the car
+  // index part in it) byte for byte but for the text ids and the manufacturer mask, the
+  // manufacturer the same by name (by bit without the source's names), and its vehicle
+  // record byte for byte. Texts are not compared: a language patch changes only them.
+  Present,
   Different,      // a car or vehicle of the target has it, with other records
   NotImportable,  // new, but it cannot come whole: Refusal says why
 };
@@ -53,7 +59,8 @@ enum class SourceCarState {
 enum class ImportNoteKind {
   // The source has no text database: the texts of the car's ids are the target's.
   TextsFromTarget,
-  // Neither has a text of the car's id; Name: which ("car data", "colour 2"), left empty.
+  // The source (or, without a text database, the target) has no text of the car's id;
+  // Name: which ("car data", "colour 2"), left empty.
   TextEmpty,
   // The source has no menu: the car keeps its bit Number, the target's item there (Name).
   ManufacturerBitKept,
@@ -84,10 +91,13 @@ struct SourceCar {
   SourceCarState State = SourceCarState::New;
   int TargetCar = 0;  // Present, Different: the target's car of that model name; 0 for a vehicle
   // NotImportable: why. ModelsNotLoose names the files; ImportTextNotEncodable the text
-  // (Name) the target's code page cannot hold; ManufacturerListFull the maker; a name
-  // that is no file name as for a kit.
+  // (Name) the target's code page cannot hold; ManufacturerMenuFull the maker (Name); a
+  // name that is no file name as for a kit; NoSuchManufacturer (Number: the bit) when its
+  // mask names no manufacturer the import can give it; ModelNameShared when another car of
+  // the source has its model name; VehicleRecordsAmbiguous without a vehicle record of its own.
   std::optional<ErrorInfo> Refusal;
-  std::vector<std::filesystem::path> Files;  // the source files it brings, in the source
+  // New: the source files it brings, each once, shared ones too; its preview picture last.
+  std::vector<std::filesystem::path> Files;
   std::vector<ImportNote> Notes;
 };
 
@@ -126,8 +136,9 @@ struct ImportPlan {
   std::vector<ImportNote> Notes;                // of the imported cars, in their order
 };
 
-// Plans importing the source cars `sourceNumbers` (1-based, each once; in that order
-// they become the target's last cars). Throws CarNotImportableError for a chosen car
+// Plans importing the source cars `sourceNumbers` (1-based; a number given twice counts
+// once; in that order they become the target's last cars). The 32-manufacturer limit
+// counts the manufacturers of the chosen cars only. Throws CarNotImportableError for a chosen car
 // that is not New or is NotImportable, InvalidInputError for an empty choice or a
 // number the source has not, DamagedTableError for a target table it would write that
 // is damaged. Files the target has with other bytes are install steps like any other:
