@@ -59,10 +59,11 @@ std::unordered_map<std::string, std::string> TexturesNamedByLooseModels(const fs
   return named;
 }
 
-LooseFiles::LooseFiles(const fs::path& folder) : folder_(folder) {
+LooseFiles::LooseFiles(const fs::path& folder, Links links) : folder_(folder) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
+    if (links == Links::Skipped && it->is_symlink(typeError)) continue;
     if (!it->is_regular_file(typeError)) continue;
     const std::string name = GenericPathText(it->path().filename());
     byLowerName_[AsciiLower(name)].push_back(name);

@@ -36,8 +36,11 @@ class FileLayer;
 // that is missing or cannot be listed holds nothing.
 class LooseFiles final {
  public:
+  // A link to a file counts as one unless skipped: a folder read from elsewhere (a
+  // source to import from) is read without following any.
+  enum class Links { Followed, Skipped };
   LooseFiles() = default;
-  explicit LooseFiles(const std::filesystem::path& folder);
+  explicit LooseFiles(const std::filesystem::path& folder, Links links = Links::Followed);
 
   // The file named `utf8Name` in any letter case of A to Z: the exact spelling when it is
   // there, else the first of the others in byte order, so the answer does not depend on

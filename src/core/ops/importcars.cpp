@@ -74,8 +74,8 @@ class Importer final {
         targetMapsFolder_(ResolveGamePath(targetFolder, "maps")),
         targetModels_(targetModelsFolder_),
         targetMaps_(targetMapsFolder_),
-        sourceModels_(source.Models.empty() ? LooseFiles() : LooseFiles(source.Models)),
-        sourceMaps_(source.Maps.empty() ? LooseFiles() : LooseFiles(source.Maps)) {
+        sourceModels_(source.Models.empty() ? LooseFiles() : LooseFiles(source.Models, LooseFiles::Links::Skipped)),
+        sourceMaps_(source.Maps.empty() ? LooseFiles() : LooseFiles(source.Maps, LooseFiles::Links::Skipped)) {
     files_.ConfineTo(source.Folder);
     const auto ri = static_cast<std::size_t>(target.CarIndexRecordSize);
     for (std::size_t k = 1; k <= target.Cars.size() && (k + 1) * ri <= target.CarIndexBytes.size(); ++k)
@@ -128,12 +128,9 @@ class Importer final {
   [[nodiscard]] std::string ConvertField(std::string_view field, int car) const {
     return PadName32(Convert(TrimTrailingZeros(field), car));
   }
-  // A loose file of the source, never a link.
-  [[nodiscard]] std::optional<fs::path> SourceFile(const LooseFiles& folder, const std::string& name) const {
-    std::optional<fs::path> found = folder.Find(name);
-    std::error_code ec;
-    if (found && !fs::is_regular_file(fs::symlink_status(*found, ec))) return std::nullopt;
-    return found;
+  // A loose file of the source, never a link (the folders are listed without them).
+  [[nodiscard]] static std::optional<fs::path> SourceFile(const LooseFiles& folder, const std::string& name) {
+    return folder.Find(name);
   }
   const ModelTextures& ReadModel(const fs::path& model);
   // Whether the target's file holds the source file's bytes; a texture many cars share is compared once.

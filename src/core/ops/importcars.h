@@ -140,8 +140,10 @@ struct ImportPlan {
 // once; in that order they become the target's last cars). The 32-manufacturer limit
 // counts the manufacturers of the chosen cars only. Throws CarNotImportableError for a chosen car
 // that is not New or is NotImportable, InvalidInputError for an empty choice or a
-// number the source has not, DamagedTableError for a target table it would write that
-// is damaged. Files the target has with other bytes are install steps like any other:
+// number the source has not, SourcesCollide for two source files of other bytes that would
+// get one name in the target's maps/ (letter case aside), TextureIsPreviewName for a
+// texture named as a new car's preview picture, DamagedTableError for a target table it
+// would write that is damaged. Files the target has with other bytes are install steps like any other:
 // ReviewInstalls names them, for the player to agree to replace them.
 [[nodiscard]] ImportPlan PlanImportCars(const GameData& target, const std::filesystem::path& targetFolder,
                                         const ImportSource& source, const std::vector<int>& sourceNumbers);

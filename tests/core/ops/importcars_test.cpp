@@ -565,5 +565,31 @@ TEST(ImportCars, AddsNoManufacturerBeyondTheThirtySecond) {
   EXPECT_EQ(after.Manufacturers.ItemCount, 32);
   EXPECT_EQ(after.Manufacturers.Entries.back().Name, first);
 }
+
+// The game's file system ignores letter case: two source textures of other bytes that
+// would get one name in maps/ cannot both come.
+TEST_F(ImportCarsTest, RefusesTwoTexturesOfOtherBytesForOneNameInMaps) {
+  const ImportSource original = Source();
+  const std::vector<int> fresh = NewCars(SurveyImport(target_.Data(), target_.Folder(), original));
+  ASSERT_GE(fresh.size(), 2U);
+  const auto modelOf = [&](int k) {
+    return TrimTrailingZeros(RecordOf(original.Data, static_cast<std::size_t>(k)).Index.ModelName);
+  };
+  WriteFile(source_ / ("models/" + modelOf(fresh[0]) + "00.4ds"), testing::ModelFile("a", {"Decal.bmp"}));
+  WriteFile(source_ / ("models/" + modelOf(fresh[1]) + "00.4ds"), testing::ModelFile("b", {"DECAL.BMP"}));
+  WriteFile(source_ / "maps/Decal.bmp", "BM one");
+  WriteFile(source_ / "maps/DECAL.BMP", "BM two");
+  const ImportSource source = Source();
+  EXPECT_EQ(PlanImportCars(target_.Data(), target_.Folder(), source, {fresh[0]}).Cars.size(), 1U);
+  try {
+    (void)PlanImportCars(target_.Data(), target_.Folder(), source, {fresh[0], fresh[1]});
+    FAIL() << "planned";
+  } catch (const InvalidInputError& e) {
+    EXPECT_EQ(e.Info().Kind, ErrorKind::SourcesCollide);
+    EXPECT_EQ(e.Info().File, source_ / "maps/DECAL.BMP");
+  }
+  WriteFile(source_ / "maps/DECAL.BMP", "BM one");
+  EXPECT_EQ(PlanImportCars(target_.Data(), target_.Folder(), Source(), {fresh[0], fresh[1]}).Cars.size(), 2U);
+}
 }  // namespace
 }  // namespace vehiquo
