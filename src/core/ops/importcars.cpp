@@ -74,17 +74,21 @@ class Importer final {
         targetMapsFolder_(ResolveGamePath(targetFolder, "maps")),
         targetModels_(targetModelsFolder_),
         targetMaps_(targetMapsFolder_),
-        sourceModels_(source.Models.empty() ? LooseFiles() : LooseFiles(source.Models, LooseFiles::Links::Skipped)),
-        sourceMaps_(source.Maps.empty() ? LooseFiles() : LooseFiles(source.Maps, LooseFiles::Links::Skipped)) {
+        sourceModels_(source.Models.empty() ? LooseFiles()
+                                            : LooseFiles(source.Models, LooseFiles::Links::Skipped)),
+        sourceMaps_(source.Maps.empty() ? LooseFiles()
+                                        : LooseFiles(source.Maps, LooseFiles::Links::Skipped)) {
     files_.ConfineTo(source.Folder);
     const auto ri = static_cast<std::size_t>(target.CarIndexRecordSize);
     for (std::size_t k = 1; k <= target.Cars.size() && (k + 1) * ri <= target.CarIndexBytes.size(); ++k)
       targetByModel_.try_emplace(
-          AsciiLower(ToUtf8(TrimTrailingZeros(std::string_view(target.CarIndexBytes).substr(k * ri, kNameFieldSize)),
-                            targetPage_)),
+          AsciiLower(
+              ToUtf8(TrimTrailingZeros(std::string_view(target.CarIndexBytes).substr(k * ri, kNameFieldSize)),
+                     targetPage_)),
           static_cast<int>(k));
     for (std::size_t j = 0; j < target.Vehicles.size(); ++j) {
-      const std::string key = AsciiLower(ToUtf8(TrimTrailingZeros(target.Vehicles[j].ModelName), targetPage_));
+      const std::string key =
+          AsciiLower(ToUtf8(TrimTrailingZeros(target.Vehicles[j].ModelName), targetPage_));
       targetByModel_.try_emplace(key, 0);
       targetVehicleByModel_.try_emplace(key, j);
     }
@@ -120,8 +124,8 @@ class Importer final {
 
  private:
   [[nodiscard]] std::string SourceModelKey(std::string_view field) const {
-    return AsciiLower(ToUtf8(TrimTrailingZeros(field.substr(0, std::min(field.size(), kNameFieldSize))),
-                             source_.Page));
+    return AsciiLower(
+        ToUtf8(TrimTrailingZeros(field.substr(0, std::min(field.size(), kNameFieldSize))), source_.Page));
   }
   // Source bytes as the target's code page writes them.
   [[nodiscard]] std::string Convert(std::string_view bytes, int car) const;
@@ -197,8 +201,7 @@ void Importer::SetManufacturer(CarFacts& facts, std::uint32_t mask) const {
     const auto maker = std::find_if(makers.begin(), makers.end(), [&](const ManufacturerEntry& m) {
       return m.Position >= 1 && m.Position <= kMaxManufacturers && (mask & (1U << (m.Position - 1))) != 0;
     });
-    if (maker == makers.end())
-      throw Refused{{.Kind = ErrorKind::NoSuchManufacturer, .Number = lowest}};
+    if (maker == makers.end()) throw Refused{{.Kind = ErrorKind::NoSuchManufacturer, .Number = lowest}};
     car.Manufacturer = ToUtf8(maker->Name, source_.Page);
     facts.MakerKey = MakerKey(car.Manufacturer);
     if (facts.MakerKey.empty())  // an item without a caption names no manufacturer
@@ -221,7 +224,8 @@ void Importer::SetManufacturer(CarFacts& facts, std::uint32_t mask) const {
       break;
     }
   facts.MakerKey = MakerKey(car.Manufacturer);
-  car.Notes.push_back({.Kind = ImportNoteKind::ManufacturerBitKept, .Number = lowest, .Name = car.Manufacturer});
+  car.Notes.push_back(
+      {.Kind = ImportNoteKind::ManufacturerBitKept, .Number = lowest, .Name = car.Manufacturer});
 }
 
 void Importer::CollectTexts(CarFacts& facts, const CyclopediaRecord& record) const {
@@ -237,7 +241,8 @@ void Importer::CollectTexts(CarFacts& facts, const CyclopediaRecord& record) con
       car.Notes.push_back({.Kind = ImportNoteKind::TextEmpty, .Name = label});
       facts.Texts.emplace_back();
     } else {
-      facts.Texts.push_back(source_.HasTextDb ? Convert(found->second, car.Number) : std::string(found->second));
+      facts.Texts.push_back(source_.HasTextDb ? Convert(found->second, car.Number)
+                                              : std::string(found->second));
     }
   }
 }
@@ -293,7 +298,8 @@ void Importer::CollectFiles(CarFacts& facts, const CyclopediaRecord& converted) 
       if (!seen.insert(AsciiLower(name)).second) continue;
       if (const std::optional<fs::path> file = SourceFile(sourceMaps_, name)) {
         bring(*file, true, PathText(file->filename()));
-        if (std::optional<ErrorInfo> problem = FileNameProblem(facts.Assets.back().Name)) throw Refused{*problem};
+        if (std::optional<ErrorInfo> problem = FileNameProblem(facts.Assets.back().Name))
+          throw Refused{*problem};
       } else if (!targetMaps_.Find(name)) {
         car.Notes.push_back({.Kind = ImportNoteKind::TextureNotProvided, .File = model, .Name = name});
       }
@@ -301,9 +307,10 @@ void Importer::CollectFiles(CarFacts& facts, const CyclopediaRecord& converted) 
   }
   facts.Preview = SourceFile(sourceMaps_, "car" + PreviewNumber(car.Number) + ".bmp");
   if (!facts.Preview)
-    car.Notes.push_back({.Kind = ImportNoteKind::NoPreviewPicture,
-                         .File = (source_.Maps.empty() ? ResolveGamePath(source_.Folder, "maps") : source_.Maps) /
-                                 Utf8Path("car" + PreviewNumber(car.Number) + ".bmp")});
+    car.Notes.push_back(
+        {.Kind = ImportNoteKind::NoPreviewPicture,
+         .File = (source_.Maps.empty() ? ResolveGamePath(source_.Folder, "maps") : source_.Maps) /
+                 Utf8Path("car" + PreviewNumber(car.Number) + ".bmp")});
 
   std::set<fs::path> listed;
   for (const CarAsset& asset : facts.Assets) {
@@ -380,9 +387,9 @@ CarFacts Importer::Survey(int number) {
                      .Count = static_cast<std::int64_t>(vehicles.size())}};
     const VehicleRecord& v = data.Vehicles[vehicles.front()];
     try {
-      facts.Records = ReadOwnRecords(data.VehiclesBytes.substr(v.Offset, v.Size()), recordBytes,
-                                     target_.CarIndexRecordSize, data.Paths.VehiclesPath,
-                                     data.Paths.CarCyclopediaPath);
+      facts.Records =
+          ReadOwnRecords(data.VehiclesBytes.substr(v.Offset, v.Size()), recordBytes,
+                         target_.CarIndexRecordSize, data.Paths.VehiclesPath, data.Paths.CarCyclopediaPath);
     } catch (const InvalidInputError& e) {
       throw Refused{e.Info()};
     }
@@ -401,7 +408,7 @@ CarFacts Importer::Survey(int number) {
   if (there != targetByModel_.end()) {
     car.TargetCar = there->second;
     car.State = car.TargetCar != 0 && SameRecords(facts, car.TargetCar) ? SourceCarState::Present
-                                                                         : SourceCarState::Different;
+                                                                        : SourceCarState::Different;
     car.Notes.clear();
     return facts;
   }
@@ -426,15 +433,18 @@ void Importer::LimitManufacturers(std::vector<CarFacts*>& cars) const {
   std::set<std::string> added;
   for (CarFacts* facts : cars) {
     SourceCar& car = facts->Car;
-    if (car.State != SourceCarState::New || !car.AddsManufacturer || added.contains(facts->MakerKey)) continue;
+    if (car.State != SourceCarState::New || !car.AddsManufacturer || added.contains(facts->MakerKey))
+      continue;
     const int count = target_.Manufacturers.ItemCount + static_cast<int>(added.size());
     if (count < kMaxManufacturers) {
       added.insert(facts->MakerKey);
       continue;
     }
     car.State = SourceCarState::NotImportable;
-    car.Refusal = ErrorInfo{
-        .Kind = ErrorKind::ManufacturerMenuFull, .Name = car.Manufacturer, .Count = count, .Limit = kMaxManufacturers};
+    car.Refusal = ErrorInfo{.Kind = ErrorKind::ManufacturerMenuFull,
+                            .Name = car.Manufacturer,
+                            .Count = count,
+                            .Limit = kMaxManufacturers};
     facts->Assets.clear();
     facts->Preview.reset();
   }
@@ -458,7 +468,8 @@ std::vector<SourceCar> SurveyImport(const GameData& target, const fs::path& targ
   Importer importer(target, targetFolder, source);
   std::vector<CarFacts> facts;
   facts.reserve(source.Data.Cars.size());
-  for (std::size_t k = 1; k <= source.Data.Cars.size(); ++k) facts.push_back(importer.Survey(static_cast<int>(k)));
+  for (std::size_t k = 1; k <= source.Data.Cars.size(); ++k)
+    facts.push_back(importer.Survey(static_cast<int>(k)));
   std::vector<CarFacts*> all;
   for (CarFacts& f : facts) all.push_back(&f);
   importer.LimitManufacturers(all);
@@ -507,8 +518,8 @@ ImportPlan PlanImportCars(const GameData& target, const fs::path& targetFolder, 
                 .Number = car.TargetCar};
     else
       reason = {.Kind = ErrorKind::ModelNameOfVehicle, .Number = importer.TargetVehicle(car.Model)};
-    throw CarNotImportableError({.Kind = ErrorKind::CarNotImportable, .Name = car.Model, .Number = car.Number},
-                                reason);
+    throw CarNotImportableError(
+        {.Kind = ErrorKind::CarNotImportable, .Name = car.Model, .Number = car.Number}, reason);
   }
 
   ImportPlan out;
@@ -519,7 +530,8 @@ ImportPlan PlanImportCars(const GameData& target, const fs::path& targetFolder, 
   std::vector<std::string> makerKeys;
   std::vector<std::string> texts;
   for (const CarFacts& f : cars)
-    if (f.Car.AddsManufacturer && std::find(makerKeys.begin(), makerKeys.end(), f.MakerKey) == makerKeys.end()) {
+    if (f.Car.AddsManufacturer &&
+        std::find(makerKeys.begin(), makerKeys.end(), f.MakerKey) == makerKeys.end()) {
       makerKeys.push_back(f.MakerKey);
       texts.push_back(f.MakerBytes);
       out.ManufacturersAdded.push_back(f.Car.Manufacturer);
@@ -563,13 +575,15 @@ ImportPlan PlanImportCars(const GameData& target, const fs::path& targetFolder, 
     CyclopediaRecord record = f.Records.Cyclopedia;
     int position = f.MakerPosition;
     if (f.Car.AddsManufacturer)
-      position = target.Manufacturers.ItemCount + 1 +
-                 static_cast<int>(std::find(makerKeys.begin(), makerKeys.end(), f.MakerKey) - makerKeys.begin());
+      position =
+          target.Manufacturers.ItemCount + 1 +
+          static_cast<int>(std::find(makerKeys.begin(), makerKeys.end(), f.MakerKey) - makerKeys.begin());
     record.Index.ManufacturerMask = 1U << (position - 1);
     record.CarDataTextId = static_cast<std::uint32_t>(appended.Ids[nextText++]);
     record.ColourNameIds = {};
     for (int d = 0; d < f.Colours; ++d)
-      record.ColourNameIds[static_cast<std::size_t>(d)] = static_cast<std::uint32_t>(appended.Ids[nextText++]);
+      record.ColourNameIds[static_cast<std::size_t>(d)] =
+          static_cast<std::uint32_t>(appended.Ids[nextText++]);
     const std::string bytes = record.Serialize();
     cyclopedia += bytes;
     index.append(bytes, 0, ri);
@@ -577,11 +591,11 @@ ImportPlan PlanImportCars(const GameData& target, const fs::path& targetFolder, 
 
     AddedCarFiles files{.Model = ToUtf8(TrimTrailingZeros(record.Index.ModelName), page)};
     if (f.Preview)
-      install(*f.Preview,
-              importer.TargetFile(true, "car" + PreviewNumber(number) + ".bmp"), files.Targets);
+      install(*f.Preview, importer.TargetFile(true, "car" + PreviewNumber(number) + ".bmp"), files.Targets);
     for (const CarAsset& asset : f.Assets) {
       if (asset.InMaps && previews.contains(AsciiLower(asset.Name)))
-        throw InvalidInputError({.Kind = ErrorKind::TextureIsPreviewName, .File = asset.Source, .Name = asset.Name});
+        throw InvalidInputError(
+            {.Kind = ErrorKind::TextureIsPreviewName, .File = asset.Source, .Name = asset.Name});
       install(asset.Source, importer.TargetFile(asset.InMaps, asset.Name), files.Targets);
     }
     recorded.push_back(std::move(files));
@@ -598,7 +612,9 @@ ImportPlan PlanImportCars(const GameData& target, const fs::path& targetFolder, 
       {target.Paths.CarCyclopediaPath,
        target.CarCyclopediaBytes,
        {{target.CarCyclopediaBytes.size() - rc, 0, std::move(cyclopedia)}}},
-      {target.Paths.CarIndexPath, target.CarIndexBytes, {{target.CarIndexBytes.size() - ri, 0, std::move(index)}}},
+      {target.Paths.CarIndexPath,
+       target.CarIndexBytes,
+       {{target.CarIndexBytes.size() - ri, 0, std::move(index)}}},
       {target.Paths.TextDbPath, target.TextDbBytes, std::move(appended.Edits)},
       {target.Paths.VehiclesPath,
        target.VehiclesBytes,
@@ -614,7 +630,8 @@ ImportPlan PlanImportCars(const GameData& target, const fs::path& targetFolder, 
       if (target.HasManufacturerMenu)
         mnu = AddManufacturerToManufacturerMenu(mnu, appended.Ids[m], target.Paths.ManufacturerMenuPath);
     }
-    plan.Tables.push_back({target.Paths.MenuDefPath, target.MenuDefBytes, {{0, target.MenuDefBytes.size(), menu}}});
+    plan.Tables.push_back(
+        {target.Paths.MenuDefPath, target.MenuDefBytes, {{0, target.MenuDefBytes.size(), menu}}});
     if (target.HasManufacturerMenu)
       plan.Tables.push_back({target.Paths.ManufacturerMenuPath,
                              target.ManufacturerMenuBytes,

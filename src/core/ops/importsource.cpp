@@ -64,7 +64,7 @@ bool IsPlainFile(FileLayer& files, const fs::path& path) {
 // conversion, else the least name in byte order (letter case aside) is taken, so the
 // choice never depends on the order the system lists the folder in.
 std::optional<std::pair<fs::path, std::string>> FindTextDb(FileLayer& files, const fs::path& tables,
-                                                            const std::string& targetSuffix) {
+                                                           const std::string& targetSuffix) {
   const fs::path version = ResolveGameEntry(tables, "version.txt");
   if (IsPlainFile(files, version)) {
     try {
@@ -148,34 +148,31 @@ ImportSource LoadImportSource(const fs::path& targetFolder, const fs::path& sour
   if (out.HasMenu) steps.push_back(LoadStep::MenuDef);
   if (data.HasManufacturerMenu) steps.push_back(LoadStep::ManufacturerMenu);
   for (const LoadStep step : steps) {
-    const auto read = [&](const fs::path& path, std::string& into, bool required) {
-      try {
-        if (required && files.Examine(path).Type == native::EntryType::Missing)
-          RefuseSource(ErrorKind::ImportSourceLacksTable, path);
-        into = files.ReadWholeFile(path, false);
-      } catch (const GameFileError& e) {
-        throw LoadError(step, LoadStepFileName(step, data.TextDbSuffix), e);
+    const auto [path, bytes] = [&]() -> std::pair<const fs::path&, std::string&> {
+      switch (step) {
+        case LoadStep::CarCyclopedia:
+          return {paths.CarCyclopediaPath, data.CarCyclopediaBytes};
+        case LoadStep::CarIndex:
+          return {paths.CarIndexPath, data.CarIndexBytes};
+        case LoadStep::TextDb:
+          return {paths.TextDbPath, data.TextDbBytes};
+        case LoadStep::Vehicles:
+          return {paths.VehiclesPath, data.VehiclesBytes};
+        case LoadStep::MenuDef:
+          return {paths.MenuDefPath, data.MenuDefBytes};
+        case LoadStep::ManufacturerMenu:
+          break;
       }
-    };
-    switch (step) {
-      case LoadStep::CarCyclopedia:
-        read(paths.CarCyclopediaPath, data.CarCyclopediaBytes, true);
-        break;
-      case LoadStep::CarIndex:
-        read(paths.CarIndexPath, data.CarIndexBytes, true);
-        break;
-      case LoadStep::TextDb:
-        read(paths.TextDbPath, data.TextDbBytes, false);
-        break;
-      case LoadStep::Vehicles:
-        read(paths.VehiclesPath, data.VehiclesBytes, true);
-        break;
-      case LoadStep::MenuDef:
-        read(paths.MenuDefPath, data.MenuDefBytes, false);
-        break;
-      case LoadStep::ManufacturerMenu:
-        read(paths.ManufacturerMenuPath, data.ManufacturerMenuBytes, false);
-        break;
+      return {paths.ManufacturerMenuPath, data.ManufacturerMenuBytes};
+    }();
+    const bool required =
+        step == LoadStep::CarCyclopedia || step == LoadStep::CarIndex || step == LoadStep::Vehicles;
+    try {
+      if (required && files.Examine(path).Type == native::EntryType::Missing)
+        RefuseSource(ErrorKind::ImportSourceLacksTable, path);
+      bytes = files.ReadWholeFile(path, false);
+    } catch (const GameFileError& e) {
+      throw LoadError(step, LoadStepFileName(step, data.TextDbSuffix), e);
     }
   }
   // The texts are views of the bytes: parsed where they now stay.

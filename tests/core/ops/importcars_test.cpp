@@ -30,7 +30,8 @@ using testing::WriteFile;
 demo::DemoOptions TargetOptions() {
   demo::DemoOptions options = testing::SmallGame();
   options.Seed = 3;
-  options.SharedAssetSeed = 1;  // textures and shadows of one name hold one's bytes, as in two mods of one game
+  options.SharedAssetSeed =
+      1;  // textures and shadows of one name hold one's bytes, as in two mods of one game
   return options;
 }
 
@@ -145,7 +146,8 @@ TEST_F(ImportCarsTest, ImportsEveryNewCarWholeAndRemovingThemLeavesTheFolderAsBe
         const std::string name = "models/" + car.Model + slot + std::to_string(d) + ".4ds";
         EXPECT_EQ(ReadFile(target_ / name), ReadFile(source_ / name)) << name;
       }
-    EXPECT_EQ(ReadFile(target_ / ("models/" + car.Model + ".4ds")), ReadFile(source_ / ("models/" + car.Model + ".4ds")));
+    EXPECT_EQ(ReadFile(target_ / ("models/" + car.Model + ".4ds")),
+              ReadFile(source_ / ("models/" + car.Model + ".4ds")));
     EXPECT_EQ(ReadFile(target_ / ("maps/" + car.Model + "_body.bmp")),
               ReadFile(source_ / ("maps/" + car.Model + "_body.bmp")));
     EXPECT_EQ(ReadFile(target_ / ("maps/car" + PreviewNumber(car.Number) + ".bmp")),
@@ -157,7 +159,8 @@ TEST_F(ImportCarsTest, ImportsEveryNewCarWholeAndRemovingThemLeavesTheFolderAsBe
   // Each car removed as the first imported one, so the later ones' pictures move down.
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     const GameData now = target_.Load();
-    RunTransaction(PlanRemoveCar(now, target_.Folder(), static_cast<int>(before.Cars.size()) + 1, true), files, {});
+    RunTransaction(PlanRemoveCar(now, target_.Folder(), static_cast<int>(before.Cars.size()) + 1, true),
+                   files, {});
   }
   EXPECT_EQ(testing::Differences(WithoutTextsAndBookkeeping(snapshot),
                                  WithoutTextsAndBookkeeping(testing::Snapshot(target_.Folder()))),
@@ -167,7 +170,8 @@ TEST_F(ImportCarsTest, ImportsEveryNewCarWholeAndRemovingThemLeavesTheFolderAsBe
 TEST_F(ImportCarsTest, RestoringTheBackupUndoesTheWholeImport) {
   const ImportSource source = Source();
   const testing::FolderSnapshot snapshot = testing::Snapshot(target_.Folder());
-  Run(PlanImportCars(target_.Data(), target_.Folder(), source, NewCars(SurveyImport(target_.Data(), target_.Folder(), source))),
+  Run(PlanImportCars(target_.Data(), target_.Folder(), source,
+                     NewCars(SurveyImport(target_.Data(), target_.Folder(), source))),
       true);
   FileLayer files;
   RunTransaction(PlanRestoreBackup(target_.Check(), files).Plan, files, {.Backups = true});
@@ -181,7 +185,6 @@ TEST_F(ImportCarsTest, RestoringTheBackupUndoesTheWholeImport) {
   EXPECT_EQ(testing::Differences(snapshot, now), "");
 }
 
-
 // New model names for source cars, in both car tables and their vehicle records.
 void RenameModels(const GameData& data, const std::vector<std::pair<std::size_t, std::string>>& names) {
   std::string index = data.CarIndexBytes;
@@ -190,7 +193,8 @@ void RenameModels(const GameData& data, const std::vector<std::pair<std::size_t,
   const auto ri = static_cast<std::size_t>(data.CarIndexRecordSize);
   for (const auto& [k, name] : names) {
     const std::string field = PadName32(name);
-    const std::string model = AsciiLower(TrimTrailingZeros(data.CarIndexBytes.substr(k * ri, kNameFieldSize)));
+    const std::string model =
+        AsciiLower(TrimTrailingZeros(data.CarIndexBytes.substr(k * ri, kNameFieldSize)));
     index.replace(k * ri, kNameFieldSize, field);
     cyclopedia.replace(k * static_cast<std::size_t>(data.CyclopediaRecordSize), kNameFieldSize, field);
     for (const VehicleRecord& v : data.Vehicles)
@@ -226,7 +230,8 @@ TEST_F(ImportCarsTest, TellsPresentAndDifferentCarsApartAndImportsNeither) {
   for (const SourceCar& car : survey) {
     SCOPED_TRACE(car.Number);
     EXPECT_EQ(car.TargetCar, car.Number);
-    EXPECT_EQ(car.State, car.Number == 2 || car.Number == 3 ? SourceCarState::Different : SourceCarState::Present);
+    EXPECT_EQ(car.State,
+              car.Number == 2 || car.Number == 3 ? SourceCarState::Different : SourceCarState::Present);
     EXPECT_TRUE(car.Files.empty());
   }
   try {
@@ -301,7 +306,8 @@ TEST(ImportCars, ImportsFromASourceWithoutTextsOrMenu) {
   const std::string bytes = record.Serialize();
   ASSERT_EQ(bytes.size(), rc);
   WriteFile(source / "TABLES/carcyclopedia.def", std::string(rc, '\0') + bytes + std::string(rc, '\0'));
-  WriteFile(source / "TABLES/carindex.def", std::string(ri, '\0') + bytes.substr(0, ri) + std::string(ri, '\0'));
+  WriteFile(source / "TABLES/carindex.def",
+            std::string(ri, '\0') + bytes.substr(0, ri) + std::string(ri, '\0'));
   std::string vehicle = Int32ToBytes(static_cast<std::int32_t>(kMinVehicleSizeWithDrivingBytes - 4)) +
                         PadName32("HAND") + std::string(kMinVehicleSizeWithDrivingBytes - 36, '\x05');
   WriteFile(source / "TABLES/vehicles.bin", std::string(4, '\0') + Int32ToBytes(1) + vehicle);
@@ -326,7 +332,9 @@ TEST(ImportCars, ImportsFromASourceWithoutTextsOrMenu) {
       {ImportNoteKind::ManufacturerBitKept, {}, 2, maker},
       {ImportNoteKind::TextsFromTarget},
       {.Kind = ImportNoteKind::TextEmpty, .Name = "colour 2"},
-      {.Kind = ImportNoteKind::TextureNotProvided, .File = source / "MODELS/HAND01.4DS", .Name = "NOWHERE.BMP"},
+      {.Kind = ImportNoteKind::TextureNotProvided,
+       .File = source / "MODELS/HAND01.4DS",
+       .Name = "NOWHERE.BMP"},
   };
   for (std::size_t i = 0; i < notes.size(); ++i)
     EXPECT_NE(std::find(car.Notes.begin(), car.Notes.end(), notes[i]), car.Notes.end()) << i;
@@ -345,7 +353,8 @@ TEST(ImportCars, ImportsFromASourceWithoutTextsOrMenu) {
   EXPECT_EQ(ours.Index.Rest, record.Index.Rest);
   EXPECT_EQ(ours.Index.ManufacturerMask, 2U);
   EXPECT_EQ(TextWithId(after, ours.CarDataTextId), TextWithId(before, static_cast<std::uint32_t>(carData)));
-  EXPECT_EQ(TextWithId(after, ours.ColourNameIds[0]), TextWithId(before, static_cast<std::uint32_t>(carData)));
+  EXPECT_EQ(TextWithId(after, ours.ColourNameIds[0]),
+            TextWithId(before, static_cast<std::uint32_t>(carData)));
   EXPECT_EQ(TextWithId(after, ours.ColourNameIds[1]), "");
   EXPECT_EQ(VehicleOf(after, "hand"), vehicle);
   EXPECT_EQ(ReadFile(target / "models/hand00.4ds"), ReadFile(source / "MODELS/hand00.4ds"));
@@ -374,7 +383,7 @@ TEST(ImportCars, ConvertsTextsFromTheSourcesCodePageAndRefusesWhatTheTargetCanno
   };
   const demo::DemoCar& refused = game.Cars[static_cast<std::size_t>(fresh[0]) - 1];
   const demo::DemoCar& converted = game.Cars[static_cast<std::size_t>(fresh[1]) - 1];
-  setText(refused.CarDataTextId, "\xC0\xE2\xF2\xEE");      // windows-1251 for a word windows-1252 cannot hold
+  setText(refused.CarDataTextId, "\xC0\xE2\xF2\xEE");     // windows-1251 for a word windows-1252 cannot hold
   setText(converted.ColourNameIds[0], "Euro \x88 \xAB");  // the euro sign, at another byte in each
   const GameFixture source(game);
 
@@ -390,7 +399,8 @@ TEST(ImportCars, ConvertsTextsFromTheSourcesCodePageAndRefusesWhatTheTargetCanno
   EXPECT_EQ(car.Refusal->CodePageNumber, 1252);
   EXPECT_EQ(car.Refusal->Number, fresh[0]);
   EXPECT_TRUE(car.Files.empty());
-  EXPECT_THROW((void)PlanImportCars(target.Data(), target.Folder(), loaded, {fresh[0]}), CarNotImportableError);
+  EXPECT_THROW((void)PlanImportCars(target.Data(), target.Folder(), loaded, {fresh[0]}),
+               CarNotImportableError);
 
   ASSERT_EQ(CarNumbered(survey, fresh[1]).State, SourceCarState::New);
   const ImportPlan plan = PlanImportCars(target.Data(), target.Folder(), loaded, {fresh[1]});
@@ -449,7 +459,9 @@ TEST(ImportCars, RefusesADamagedSourceOrOneWithoutItsTables) {
       {"no car index", [](const fs::path& f) { fs::remove(f / "tables/carindex.def"); },
        ErrorKind::ImportSourceLacksTable, "carindex.def"},
       {"a car index cut short",
-       [](const fs::path& f) { fs::resize_file(f / "tables/carindex.def", fs::file_size(f / "tables/carindex.def") - 10); },
+       [](const fs::path& f) {
+         fs::resize_file(f / "tables/carindex.def", fs::file_size(f / "tables/carindex.def") - 10);
+       },
        ErrorKind::PartialRecord, "carindex.def"},
       {"a vehicle list with a wrong count",
        [](const fs::path& f) {
@@ -494,7 +506,8 @@ TEST(ImportCars, ChoosesTheTextDatabaseVersionTxtNamesElseTheTargetsLanguage) {
     const std::string texts = ReadFile(source / "tables/textdb_en.def");
     fs::remove(source / "tables/textdb_en.def");
     fs::remove(source / "tables/version.txt");
-    for (const std::string& suffix : c.databases) WriteFile(source / ("tables/textdb_" + suffix + ".def"), texts);
+    for (const std::string& suffix : c.databases)
+      WriteFile(source / ("tables/textdb_" + suffix + ".def"), texts);
     if (c.version) WriteFile(source / "tables/version.txt", c.version);
     const ImportSource loaded = LoadImportSource(target.Folder(), source.Folder());
     EXPECT_TRUE(loaded.HasTextDb);
