@@ -155,6 +155,11 @@ TEST_F(ImportCarsTest, ImportsEveryNewCarWholeAndRemovingThemLeavesTheFolderAsBe
   }
   FileLayer files;
   EXPECT_EQ(CheckGame(target_.Folder(), files).Count(Severity::Damage), 0U);
+  // A shadow the target lacked came along, and goes with the last car that uses it.
+  const testing::FolderSnapshot imported = testing::Snapshot(target_.Folder());
+  EXPECT_TRUE(std::any_of(imported.begin(), imported.end(), [&](const auto& file) {
+    return file.first.starts_with("models/shadow_") && !snapshot.contains(file.first);
+  }));
 
   // Each car removed as the first imported one, so the later ones' pictures move down.
   for (std::size_t i = 0; i < chosen.size(); ++i) {
