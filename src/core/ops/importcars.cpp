@@ -394,6 +394,12 @@ CarFacts Importer::Survey(int number) {
       throw Refused{e.Info()};
     }
     CarIndexRecord& index = facts.Records.Cyclopedia.Index;
+    // The game finds the vehicle record by the model name: both names in the target's
+    // code page, the rest of the record as it is.
+    if (source_.Page != targetPage_)
+      facts.Records.Vehicle.replace(
+          4, kNameFieldSize,
+          ConvertField(std::string_view(facts.Records.Vehicle).substr(4, kNameFieldSize), number));
     index.ModelName = ConvertField(index.ModelName, number);
     index.ExplosionModelName = ConvertField(index.ExplosionModelName, number);
     index.ShadowModelName = ConvertField(index.ShadowModelName, number);

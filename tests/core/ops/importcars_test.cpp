@@ -387,10 +387,23 @@ TEST(ImportCars, ConvertsTextsFromTheSourcesCodePageAndRefusesWhatTheTargetCanno
       if (entry.Id == id) entry.Text = game.Texts.Keep(std::move(text));
   };
   const demo::DemoCar& refused = game.Cars[static_cast<std::size_t>(fresh[0]) - 1];
-  const demo::DemoCar& converted = game.Cars[static_cast<std::size_t>(fresh[1]) - 1];
+  demo::DemoCar& converted = game.Cars[static_cast<std::size_t>(fresh[1]) - 1];
   setText(refused.CarDataTextId, "\xC0\xE2\xF2\xEE");     // windows-1251 for a word windows-1252 cannot hold
   setText(converted.ColourNameIds[0], "Euro \x88 \xAB");  // the euro sign, at another byte in each
+  // Its model name holds the euro sign too; its files are named in UTF-8, as a system names them.
+  const std::string rest = converted.ModelName.substr(3);
+  converted.ModelName = "vq_\x88" + rest;
+  converted.ExplosionModelName = converted.ModelName + ".i3d";
+  for (demo::DemoVehicle& vehicle : game.Vehicles)
+    if (vehicle.Car == fresh[1]) vehicle.ModelName = converted.ModelName;
   const GameFixture source(game);
+  for (const char* folder : {"models", "maps"})
+    for (const fs::directory_entry& entry : fs::directory_iterator(source / folder)) {
+      std::string name = entry.path().filename().string();
+      if (const std::size_t at = name.find('\x88'); at != std::string::npos) {
+        fs::rename(entry.path(), entry.path().parent_path() / Utf8Path(name.replace(at, 1, "\xE2\x82\xAC")));
+      }
+    }
 
   const ImportSource loaded = LoadImportSource(target.Folder(), source.Folder());
   EXPECT_EQ(loaded.Page, CodePage::Windows1251);
@@ -412,7 +425,18 @@ TEST(ImportCars, ConvertsTextsFromTheSourcesCodePageAndRefusesWhatTheTargetCanno
   FileLayer files;
   RunTransaction(plan.Change, files, {});
   const GameData after = target.Load();
-  EXPECT_EQ(TextWithId(after, RecordOf(after, after.Cars.size()).ColourNameIds[0]), "Euro \x80 \xAB");
+  const CyclopediaRecord record = RecordOf(after, after.Cars.size());
+  EXPECT_EQ(TextWithId(after, record.ColourNameIds[0]), "Euro \x80 \xAB");
+  const std::string model = "vq_\x80" + rest;
+  EXPECT_EQ(TrimTrailingZeros(record.Index.ModelName), model);
+  EXPECT_EQ(TrimTrailingZeros(record.Index.ExplosionModelName), model + ".i3d");
+  std::string vehicle = VehicleOf(loaded.Data, "vq_\x88" + rest);
+  ASSERT_FALSE(vehicle.empty());
+  vehicle.replace(4, kNameFieldSize, PadName32(model));
+  EXPECT_EQ(VehicleOf(after, model), vehicle);
+  for (const std::string name : {"00.4ds", "10.4ds", ".4ds"})
+    EXPECT_TRUE(fs::is_regular_file(target.Folder() / Utf8Path("models/vq_\xE2\x82\xAC" + rest + name))) << name;
+  EXPECT_TRUE(fs::is_regular_file(target.Folder() / Utf8Path("maps/vq_\xE2\x82\xAC" + rest + "_body.bmp")));
 }
 
 TEST(ImportCars, RefusesASourceThatIsTheGameLiesInItOrHoldsIt) {
