@@ -6,7 +6,9 @@
 // to the target's code page, its manufacturer by name (added when the target lacks it),
 // its preview picture under its new number, its model files and the textures they name
 // that the source has loose, and an install record entry so that a removal takes it
-// away again.
+// away again. Its records come byte for byte but for the fields that point elsewhere (the
+// text ids, the manufacturer mask) and, between code pages, its names, which are written
+// in the target's (the vehicle record's model name with them, so the game still finds it).
 
 #include <filesystem>
 #include <optional>
