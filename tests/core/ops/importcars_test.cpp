@@ -435,7 +435,8 @@ TEST(ImportCars, ConvertsTextsFromTheSourcesCodePageAndRefusesWhatTheTargetCanno
   vehicle.replace(4, kNameFieldSize, PadName32(model));
   EXPECT_EQ(VehicleOf(after, model), vehicle);
   for (const std::string name : {"00.4ds", "10.4ds", ".4ds"})
-    EXPECT_TRUE(fs::is_regular_file(target.Folder() / Utf8Path("models/vq_\xE2\x82\xAC" + rest + name))) << name;
+    EXPECT_TRUE(fs::is_regular_file(target.Folder() / Utf8Path("models/vq_\xE2\x82\xAC" + rest + name)))
+        << name;
   EXPECT_TRUE(fs::is_regular_file(target.Folder() / Utf8Path("maps/vq_\xE2\x82\xAC" + rest + "_body.bmp")));
 }
 
@@ -499,6 +500,12 @@ TEST(ImportCars, RefusesADamagedSourceOrOneWithoutItsTables) {
          WriteFile(f / "tables/vehicles.bin", bytes);
        },
        ErrorKind::VehicleCountWrong, "vehicles.bin"},
+      {"a car index that is a link",
+       [](const fs::path& f) {
+         fs::rename(f / "tables/carindex.def", f / "carindex.def");
+         fs::create_symlink(f / "carindex.def", f / "tables/carindex.def");
+       },
+       ErrorKind::SymbolicLink, "carindex.def"},
   };
   const GameFixture target(TargetOptions());
   for (const Case& c : cases) {
