@@ -451,19 +451,9 @@ void Importer::LimitManufacturers(std::vector<CarFacts*>& cars) const {
                             .Name = car.Manufacturer,
                             .Count = count,
                             .Limit = kMaxManufacturers};
+    car.Files.clear();
     facts->Assets.clear();
     facts->Preview.reset();
-  }
-  // A manufacturer refused for one car is refused for every later car of it.
-  for (CarFacts* facts : cars) {
-    SourceCar& car = facts->Car;
-    if (car.State == SourceCarState::New && car.AddsManufacturer && !added.contains(facts->MakerKey)) {
-      car.State = SourceCarState::NotImportable;
-      car.Refusal = ErrorInfo{.Kind = ErrorKind::ManufacturerMenuFull,
-                              .Name = car.Manufacturer,
-                              .Count = target_.Manufacturers.ItemCount + static_cast<int>(added.size()),
-                              .Limit = kMaxManufacturers};
-    }
   }
 }
 
