@@ -217,5 +217,37 @@ TEST(InstallRecordWrittenByHand, RemovalKeepsAnotherCarsFilesAndCheckNamesTheLin
   EXPECT_EQ(game.Load().Cars.size(), data.Cars.size() - 1);
 }
 
+// A model the car's add brought besides those of its name (a shadow the game lacked) goes
+// with it when asked and nothing else uses it; one another car's field names stays.
+TEST(InstallRecordWrittenByHand, RemovalTakesAModelOnlyThatCarsAddBrought) {
+  for (const bool withTextures : {true, false}) {
+    SCOPED_TRACE(withTextures);
+    GameFixture game;
+    const GameData& data = game.Data();
+    const auto ri = static_cast<std::size_t>(data.CarIndexRecordSize);
+    const std::string usedShadow =
+        "models/" +
+        TrimTrailingZeros(data.CarIndexBytes.substr(2 * ri + kShadowModelNameOffset, kNameFieldSize)) +
+        ".4ds";
+    WriteFile(game / "models/extra.4ds", "a model no car names");
+    const auto line = [&](const std::string& path) {
+      return "file\t" + path + "\t" + std::to_string(fs::file_size(game / path)) + "\t" +
+             HashOf(game / path) + "\town\n";
+    };
+    WriteFile(game / "tables/vehiquo.vqi", "vehiquo installs 1\ncar\t" + ModelOf(data, 7) +
+                                               "\t2026-01-01T00:00:00Z\n" + line("models/extra.4ds") +
+                                               line(usedShadow));
+    const GameData loaded = game.Load();
+    const ChangePlan plan = PlanRemoveCar(loaded, game.Folder(), 7, withTextures);
+    const PlanNote taken{withTextures ? PlanNoteKind::TextureRemoved : PlanNoteKind::TextureOffered,
+                         game / "models/extra.4ds"};
+    EXPECT_NE(std::find(plan.Notes.begin(), plan.Notes.end(), taken), plan.Notes.end());
+    FileLayer files;
+    RunTransaction(plan, files, {.Backups = false});
+    EXPECT_EQ(fs::exists(game / "models/extra.4ds"), !withTextures);
+    EXPECT_TRUE(fs::exists(game / usedShadow));
+  }
+}
+
 }  // namespace
 }  // namespace vehiquo
