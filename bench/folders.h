@@ -3,6 +3,7 @@
 // Generated game folders shared by the benchmarks: one per scale, written the first time
 // a benchmark asks for it and removed at exit.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -24,6 +25,11 @@ inline demo::DemoOptions RealGame(int factor) {
 
 class Folders {
  public:
+  // Other seeds give other cars; the same shared seed gives the same shared files.
+  explicit Folders(std::uint64_t seed = 1, std::uint64_t sharedSeed = 0)
+      : seed_(seed), sharedSeed_(sharedSeed) {}
+  Folders(const Folders&) = delete;
+  Folders& operator=(const Folders&) = delete;
   ~Folders() {
     std::error_code ignored;
     for (const auto& [factor, folder] : folders_) std::filesystem::remove_all(folder, ignored);
@@ -33,12 +39,17 @@ class Folders {
     if (folder.empty()) {
       folder = std::filesystem::temp_directory_path() /
                ("vehiquo-bench-" + std::to_string(std::random_device{}()));
-      demo::WriteGameFolder(folder, demo::GenerateGameFiles(RealGame(factor)));
+      demo::DemoOptions options = RealGame(factor);
+      options.Seed = seed_;
+      options.SharedAssetSeed = sharedSeed_;
+      demo::WriteGameFolder(folder, demo::GenerateGameFiles(options));
     }
     return folder;
   }
 
  private:
+  std::uint64_t seed_;
+  std::uint64_t sharedSeed_;
   std::map<int, std::filesystem::path> folders_;
 };
 

@@ -5,6 +5,10 @@
 //   operations  load, plan, transaction    reading the tables once, one undo copy of each
 //               (no backups), wall time    protected table, each changed table written once
 //                                          (temporary file, fsync, rename), the asset steps
+//   import      target load, source load,  both folders' tables read once, one undo copy
+//               survey, plan, transaction  of each protected table, each changed table
+//               (no backups), wall time    written once, each copied file read and
+//                                          written once
 //   check's     CheckGame less the load,   each loose model's material block read once
 //   models      CPU time                   (open, read that many bytes, close)
 //   peak memory vehiquo-cli as a child     the bytes of the tables
@@ -43,6 +47,7 @@
 #include "core/ops/addcar.h"
 #include "core/ops/addmanufacturer.h"
 #include "core/ops/checkgame.h"
+#include "core/ops/importcars.h"
 #include "core/ops/removecar.h"
 #include "demo/gamegen.h"
 
@@ -341,45 +346,61 @@ void UnavoidableWork(const Restorer& plan, const std::vector<fs::path>& loaded,
   for (const auto& [table, bytes] : plan.Tables) fs::remove(table.string() + ".bench-undo");
 }
 
+// What a command's timed runs are measured against, made from its plan once.
+struct Baseline {
+  std::vector<fs::path> Loaded;  // the tables a run reads
+  std::vector<std::pair<fs::path, std::string>> Next;
+  std::unique_ptr<Restorer> Undo;
+};
+
+Baseline BaselineOf(const ChangePlan& plan, std::vector<fs::path> loaded) {
+  Baseline baseline{std::move(loaded), {}, std::make_unique<Restorer>(plan)};
+  for (const TableChange& table : plan.Tables)
+    if (table.Changes()) baseline.Next.emplace_back(table.Table, RenderNext(table));
+  return baseline;
+}
+
+// Each iteration runs the command, then the unavoidable work of its plan, each followed
+// by putting the folder back.
+void TimeAgainstBaseline(benchmark::State& state, const Baseline& base,
+                         const std::function<void()>& command) {
+  double commandSeconds = 0;
+  double baselineSeconds = 0;
+  for (auto _ : state) {
+    const double t0 = WallSeconds();
+    command();
+    const double t1 = WallSeconds();
+    state.PauseTiming();
+    base.Undo->Restore();
+    const double t2 = WallSeconds();
+    UnavoidableWork(*base.Undo, base.Loaded, base.Next);
+    const double t3 = WallSeconds();
+    base.Undo->Restore();
+    state.ResumeTiming();
+    commandSeconds += t1 - t0;
+    baselineSeconds += t3 - t2;
+    state.SetIterationTime(t1 - t0);
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["command_ms"] = 1e3 * commandSeconds / n;
+  state.counters["unavoidable_ms"] = 1e3 * baselineSeconds / n;
+  state.counters["ratio"] = baselineSeconds > 0 ? commandSeconds / baselineSeconds : 0;
+}
+
 using Planner = std::function<ChangePlan(const GameData&, const fs::path&)>;
 
 void RunOperation(benchmark::State& state, const Planner& planner) {
   const fs::path& folder = TheFolders().Get(static_cast<int>(state.range(0)));
-  const std::vector<fs::path> loaded = LoadedTables(Check(folder));
-  std::vector<std::pair<fs::path, std::string>> next;
-  std::unique_ptr<Restorer> restorer;
+  Baseline base;
   {
     const GameData data = Load(folder);
-    const ChangePlan plan = planner(data, folder);
-    for (const TableChange& table : plan.Tables)
-      if (table.Changes()) next.emplace_back(table.Table, RenderNext(table));
-    restorer = std::make_unique<Restorer>(plan);
+    base = BaselineOf(planner(data, folder), LoadedTables(Check(folder)));
   }
-  double command = 0;
-  double baseline = 0;
-  for (auto _ : state) {
-    const double t0 = WallSeconds();
-    {
-      const GameData data = Load(folder);
-      FileLayer files;
-      RunTransaction(planner(data, folder), files, {.Backups = false});
-    }
-    const double t1 = WallSeconds();
-    state.PauseTiming();
-    restorer->Restore();
-    const double t2 = WallSeconds();
-    UnavoidableWork(*restorer, loaded, next);
-    const double t3 = WallSeconds();
-    restorer->Restore();
-    state.ResumeTiming();
-    command += t1 - t0;
-    baseline += t3 - t2;
-    state.SetIterationTime(t1 - t0);
-  }
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["command_ms"] = 1e3 * command / n;
-  state.counters["unavoidable_ms"] = 1e3 * baseline / n;
-  state.counters["ratio"] = baseline > 0 ? command / baseline : 0;
+  TimeAgainstBaseline(state, base, [&] {
+    const GameData data = Load(folder);
+    FileLayer files;
+    RunTransaction(planner(data, folder), files, {.Backups = false});
+  });
 }
 
 void BM_RemoveCar(benchmark::State& state) {
@@ -426,6 +447,50 @@ void BM_AddCar(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_AddCar)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Up to this many of the source's new cars are imported, in the source's order.
+constexpr std::size_t kImportedCars = 1000;
+
+std::vector<int> NewCars(const std::vector<SourceCar>& cars) {
+  std::vector<int> chosen;
+  for (const SourceCar& car : cars)
+    if (car.State == SourceCarState::New && chosen.size() < kImportedCars) chosen.push_back(car.Number);
+  return chosen;
+}
+
+// Two games of other seeds, as two mods of one game: other cars, the same shared files,
+// so the import shares those rather than asking to replace them.
+void BM_ImportCars(benchmark::State& state) {
+  static bench::Folders targets(1, 7);
+  static bench::Folders sources(2, 7);
+  const int factor = static_cast<int>(state.range(0));
+  const fs::path& target = targets.Get(factor);
+  const fs::path& source = sources.Get(factor);
+  std::vector<fs::path> loaded = LoadedTables(Check(target));
+  for (const fs::path& table : LoadedTables(Check(source))) loaded.push_back(table);
+
+  Baseline base;
+  std::size_t imported = 0;
+  std::size_t copied = 0;
+  {
+    const GameData data = Load(target);
+    const ImportSource from = LoadImportSource(target, source);
+    const ImportPlan plan = PlanImportCars(data, target, from, NewCars(SurveyImport(data, target, from)));
+    base = BaselineOf(plan.Change, std::move(loaded));
+    imported = plan.Cars.size();
+    for (const AssetStep& step : plan.Change.Assets) copied += step.Kind == FileStepKind::Install ? 1 : 0;
+  }
+  TimeAgainstBaseline(state, base, [&] {
+    const GameData data = Load(target);
+    const ImportSource from = LoadImportSource(target, source);
+    const ImportPlan plan = PlanImportCars(data, target, from, NewCars(SurveyImport(data, target, from)));
+    FileLayer files;
+    RunTransaction(plan.Change, files, {.Backups = false});
+  });
+  state.counters["cars"] = static_cast<double>(imported);
+  state.counters["files"] = static_cast<double>(copied);
+}
+BENCHMARK(BM_ImportCars)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Peak memory of the command line program, in a process of its own, as it reports it.
 #ifdef VEHIQUO_CLI_PATH
