@@ -6,9 +6,9 @@
 //               (no backups), wall time    protected table, each changed table written once
 //                                          (temporary file, fsync, rename), the asset steps
 //   import      target load, source load,  both folders' tables read once, one undo copy
-//               survey, plan, transaction  of each protected table, each changed table
-//               (no backups), wall time    written once, each copied file read and
-//                                          written once
+//               survey, plan, review,      of each protected table, each changed table
+//               transaction (no backups),  written once, each copied file read and
+//               wall time                  written once
 //   check's     CheckGame less the load,   each loose model's material block read once
 //   models      CPU time                   (open, read that many bytes, close)
 //   peak memory vehiquo-cli as a child     the bytes of the tables
@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "core/change/changeplan.h"
+#include "core/change/installs.h"
 #include "core/change/transaction.h"
 #include "core/files/fileio.h"
 #include "core/files/nativefile.h"
@@ -475,7 +476,8 @@ void BM_ImportCars(benchmark::State& state) {
   {
     const GameData data = Load(target);
     const ImportSource from = LoadImportSource(target, source);
-    const ImportPlan plan = PlanImportCars(data, target, from, NewCars(SurveyImport(data, target, from)));
+    ImportPlan plan = PlanImportCars(data, target, from, NewCars(SurveyImport(data, target, from)));
+    if (!ReviewInstalls(plan.Change).empty()) throw std::runtime_error("the import would replace files");
     base = BaselineOf(plan.Change, std::move(loaded));
     imported = plan.Cars.size();
     for (const AssetStep& step : plan.Change.Assets) copied += step.Kind == FileStepKind::Install ? 1 : 0;
@@ -483,7 +485,9 @@ void BM_ImportCars(benchmark::State& state) {
   TimeAgainstBaseline(state, base, [&] {
     const GameData data = Load(target);
     const ImportSource from = LoadImportSource(target, source);
-    const ImportPlan plan = PlanImportCars(data, target, from, NewCars(SurveyImport(data, target, from)));
+    ImportPlan plan = PlanImportCars(data, target, from, NewCars(SurveyImport(data, target, from)));
+    (void)ReviewInstalls(plan.Change);  // as the front ends run it: shared files are not copied
+    if (plan.Cars.size() != imported) throw std::runtime_error("the folder was not put back after a run");
     FileLayer files;
     RunTransaction(plan.Change, files, {.Backups = false});
   });
