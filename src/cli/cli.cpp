@@ -15,6 +15,7 @@
 #include "cli/checkcommand.h"
 #include "cli/errorjson.h"
 #include "cli/helpformat.h"
+#include "cli/importcommand.h"
 #include "cli/loadgame.h"
 #include "cli/modelcommand.h"
 #include "cli/writecommands.h"
@@ -480,6 +481,36 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   exportCar->add_flag("--json", exportSettings.Json, "Print JSON");
   exportCar->add_option("--codepage", exportSettings.CodePage, "Code page of the game's texts (1250, 1251, 1252)");
 
+  ImportSettings importSettings;
+  std::string importSource;
+  auto* importCars = app.add_subcommand(
+      "import-cars",
+      "Import cars from another game folder or a car mod laid out like one (tables/, models/, maps/), whole "
+      "and as one change: each car the game lacks by model name, with its records, texts, manufacturer "
+      "(added when the game lacks it), models, textures and preview. Without --all-new or --model it lists "
+      "the source's cars and changes nothing; the source is only read");
+  importCars->add_option("GAME", write.Game, "The game folder")->required();
+  importCars->add_option("SOURCE", importSource, "The folder to import from")->required();
+  bool importListing = false;  // the default; the flag says so explicitly
+  auto* importList = importCars->add_flag(
+      "--list", importListing,
+      "List every car of the source as new, present, different or not importable, with its "
+                "manufacturer and files (the default)");
+  auto* importAll = importCars->add_flag("--all-new", importSettings.AllNew,
+                                         "Import every new car; those that cannot come are listed with why");
+  auto* importModels =
+      importCars
+          ->add_option("--model", importSettings.Models,
+                       "Import the car of this model name (letter case ignored); several may follow or repeat")
+          ->excludes(importAll);
+  importList->excludes(importAll)->excludes(importModels);
+  importCars->add_flag(
+      "--replace-files", write.ReplaceFiles,
+      "Replace files already in the game folder that hold other content (they may be other cars')");
+  importCars->add_flag("--dry-run", write.DryRun, "Print the planned file changes and change nothing");
+  importCars->add_flag("--no-backup", noBackup, "Keep no *.bak copies of the tables as they were before");
+  importCars->add_flag("--json", write.Json, "Print JSON");
+
   std::string manufacturerName;
   auto* addManufacturer = app.add_subcommand("add-manufacturer", "Add a manufacturer after the last one");
   writeOptions(addManufacturer);
@@ -581,6 +612,19 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   write.Backups = !noBackup;
   if (*addCar) return AddCarCommand(write, Utf8Path(manifest), out, err);
+  if (*importCars) {
+    const bool imports = importSettings.AllNew || !importSettings.Models.empty();
+    if (!imports && (write.DryRun || noBackup || write.ReplaceFiles)) {
+      const UsageError usage(write.DryRun ? "--dry-run" : noBackup ? "--no-backup" : "--replace-files",
+                             "goes with --all-new or --model: a listing changes nothing");
+      err << "error: " << usage.what() << '\n';
+      if (write.Json) PrintErrorJson(out, usage, FailureState::Unchanged, {});
+      return kExitUsage;
+    }
+    importSettings.Write = write;
+    importSettings.Source = importSource;
+    return ImportCarsCommand(importSettings, out, err);
+  }
   if (*exportCar) {
     if (exportByNumber->count() > 0) exportSettings.Number = exportNumber;
     if (exportByName->count() > 0) exportSettings.Name = exportName;
