@@ -115,8 +115,8 @@ json ReasonJson(const ErrorInfo& reason, const Folders& folders) {
 
 // Why a car that is not new stays out, or why a new one cannot come.
 std::string StateText(const SourceCar& car, const Folders& folders) {
-  const std::string which = car.TargetCar != 0 ? "car " + std::to_string(car.TargetCar) + " of the game"
-                                               : "a vehicle of the game";
+  const std::string which =
+      car.TargetCar != 0 ? "car " + std::to_string(car.TargetCar) + " of the game" : "a vehicle of the game";
   switch (car.State) {
     case SourceCarState::New:
       return "new";
@@ -186,9 +186,9 @@ int ListSourceCars(const std::vector<SourceCar>& cars, const Folders& folders, c
   std::size_t counts[4] = {};
   for (const SourceCar& car : cars) ++counts[static_cast<std::size_t>(car.State)];
   out << "Cars of " << Printable(PathText(source.Folder)) << " (texts " << CodePageName(source.Page)
-      << (source.HasTextDb ? "" : ", no text database") << (source.HasMenu ? "" : ", no menu") << "): "
-      << cars.size() << " in all, " << counts[0] << " new, " << counts[1] << " present, " << counts[2]
-      << " different, " << counts[3] << " not importable.\n";
+      << (source.HasTextDb ? "" : ", no text database") << (source.HasMenu ? "" : ", no menu")
+      << "): " << cars.size() << " in all, " << counts[0] << " new, " << counts[1] << " present, "
+      << counts[2] << " different, " << counts[3] << " not importable.\n";
   for (const SourceCar& car : cars) PrintSourceCar(car, folders, out);
   out << "Nothing was changed."
       << (counts[0] > 0 ? " Import the new cars with --all-new, or some of them with --model NAME." : "")
@@ -215,8 +215,8 @@ std::vector<int> Chosen(const std::vector<SourceCar>& cars, const ImportSettings
       std::size_t notImportable = 0;
       for (const SourceCar& car : cars) notImportable += car.State == SourceCarState::NotImportable ? 1 : 0;
       throw Refusal("none of the source's " + std::to_string(cars.size()) + " cars can be imported: " +
-                        std::to_string(cars.size() - notImportable) + " the game has by model name, " +
-                        std::to_string(notImportable) + " not importable (--list says why)");
+                    std::to_string(cars.size() - notImportable) + " the game has by model name, " +
+                    std::to_string(notImportable) + " not importable (--list says why)");
     }
     return numbers;
   }
@@ -224,8 +224,9 @@ std::vector<int> Chosen(const std::vector<SourceCar>& cars, const ImportSettings
     const auto car = std::find_if(cars.begin(), cars.end(),
                                   [&](const SourceCar& c) { return Folded(c.Model) == Folded(model); });
     if (car == cars.end())
-      throw Refusal("the source has no car of the model name " + Quoted(model),
-                    {.Kind = ErrorKind::NoSuchCar, .Text = model, .Count = static_cast<std::int64_t>(cars.size())});
+      throw Refusal(
+          "the source has no car of the model name " + Quoted(model),
+          {.Kind = ErrorKind::NoSuchCar, .Text = model, .Count = static_cast<std::int64_t>(cars.size())});
     numbers.push_back(car->Number);
   }
   std::sort(numbers.begin(), numbers.end());
@@ -255,8 +256,9 @@ json ImportedJson(const ImportPlan& plan, const std::vector<SourceCar>& cars, co
 
 void PrintImported(const ImportPlan& plan, const std::vector<SourceCar>& cars, const Folders& folders,
                    bool ran, std::ostream& out) {
-  out << (ran ? "Imported " : "Would import ") << plan.Cars.size() << (plan.Cars.size() == 1 ? " car" : " cars")
-      << " from " << Printable(PathText(folders.Source)) << ":\n";
+  out << (ran ? "Imported " : "Would import ") << plan.Cars.size()
+      << (plan.Cars.size() == 1 ? " car" : " cars") << " from " << Printable(PathText(folders.Source))
+      << ":\n";
   for (const ImportedCar& car : plan.Cars) {
     out << "  car " << car.Number << "  " << Printable(car.Model) << "  " << Quoted(car.Name) << "  "
         << (car.Manufacturer.empty() ? std::string("no manufacturer named") : Quoted(car.Manufacturer))
@@ -266,9 +268,10 @@ void PrintImported(const ImportPlan& plan, const std::vector<SourceCar>& cars, c
   }
   if (!plan.ManufacturersAdded.empty()) {
     std::string makers;
-    for (const std::string& maker : plan.ManufacturersAdded) makers += (makers.empty() ? "" : ", ") + Quoted(maker);
-    out << (ran ? "Added " : "Would add ") << (plan.ManufacturersAdded.size() == 1 ? "manufacturer " : "manufacturers ")
-        << makers << ".\n";
+    for (const std::string& maker : plan.ManufacturersAdded)
+      makers += (makers.empty() ? "" : ", ") + Quoted(maker);
+    out << (ran ? "Added " : "Would add ")
+        << (plan.ManufacturersAdded.size() == 1 ? "manufacturer " : "manufacturers ") << makers << ".\n";
   }
 }
 
@@ -279,7 +282,8 @@ void PrintLeftOut(const std::vector<SourceCar>& cars, const Folders& folders, st
     if (car.State != SourceCarState::NotImportable) continue;
     if (first) out << "Not imported:\n";
     first = false;
-    out << "  " << car.Number << "  " << Printable(car.Model) << "  " << Printable(StateText(car, folders)) << '\n';
+    out << "  " << car.Number << "  " << Printable(car.Model) << "  " << Printable(StateText(car, folders))
+        << '\n';
   }
 }
 
@@ -294,8 +298,8 @@ json LeftOutJson(const std::vector<SourceCar>& cars, const Folders& folders) {
 }
 
 // A chosen car that cannot come: the message says why, as --list would.
-int ReportNotImportable(const CarNotImportableError& e, const Folders& folders, bool asJson, std::ostream& out,
-                        std::ostream& err) {
+int ReportNotImportable(const CarNotImportableError& e, const Folders& folders, bool asJson,
+                        std::ostream& out, std::ostream& err) {
   const std::string why = ReasonText(e.Reason(), folders);
   err << "error: " << Printable(e.what()) << ": " << Printable(why) << "\nNothing was changed.\n";
   if (asJson) {

@@ -109,7 +109,6 @@ std::string LeftoversHint(ErrorKind kind, const std::string& game) {
   return {};
 }
 
-
 }  // namespace
 
 // Called from a catch block: tells why the command failed and in what state it left
