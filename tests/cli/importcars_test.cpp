@@ -38,6 +38,12 @@ std::string Lower(std::string text) {
   return text;
 }
 
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
 void MakeDemo(const fs::path& folder, int seed, int cars, int manufacturers) {
   const CliResult made =
       Cli({"make-demo", folder.string(), "--seed", std::to_string(seed), "--cars", std::to_string(cars),
@@ -238,7 +244,7 @@ TEST(ImportCars, ListsEachSourceCarAgainstTheGameAndChangesNothing) {
   EXPECT_EQ(testing::Differences(before, testing::Snapshot(dir.Path())), "");
 
   const std::string model = car1["model"];
-  const CliResult imported = Cli({"import-cars", game.string(), mod.string(), "--model", Lower(model)});
+  const CliResult imported = Cli({"import-cars", game.string(), mod.string(), "--model", Upper(model)});
   ASSERT_EQ(imported.code, 0) << imported.err;
   const json present = SourceCarJson(Listing(game, mod), 1);
   EXPECT_EQ(present["state"], "present");
