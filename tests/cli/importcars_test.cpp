@@ -63,6 +63,19 @@ void GiveSourceTheGamesSharedFiles(const fs::path& game, const fs::path& source)
     }
 }
 
+// A game and a mod beside it, each generated with its own seed.
+struct GameAndMod {
+  TempDir Dir;
+  fs::path Game = Dir / "game";
+  fs::path Mod = Dir / "mod";
+
+  GameAndMod(int seed, int cars, int makers, int modCars, int modMakers, bool sharedFiles = true) {
+    MakeDemo(Game, seed, cars, makers);
+    MakeDemo(Mod, seed + 1, modCars, modMakers);
+    if (sharedFiles) GiveSourceTheGamesSharedFiles(Game, Mod);
+  }
+};
+
 json Parsed(const CliResult& result) {
   try {
     return json::parse(result.out);
@@ -196,12 +209,10 @@ TEST(ImportCars, ASourceThatOverlapsTheGameIsRefusedWritingNothing) {
 // The listing's states: new, not importable with the reason, and after an import of
 // one of them present; that one's records changed in the game make it different.
 TEST(ImportCars, ListsEachSourceCarAgainstTheGameAndChangesNothing) {
-  TempDir dir;
-  const fs::path game = dir / "game";
-  const fs::path mod = dir / "mod";
-  MakeDemo(game, 1, 6, 4);
-  MakeDemo(mod, 2, 8, 9);
-  GiveSourceTheGamesSharedFiles(game, mod);
+  const GameAndMod two(1, 6, 4, 8, 9);
+  const fs::path& game = two.Game;
+  const fs::path& mod = two.Mod;
+  const TempDir& dir = two.Dir;
   const json first = Listing(game, mod);
   const std::string packed = SourceCarJson(first, 3)["model"];
   PackModelsOf(mod, packed);
@@ -263,13 +274,10 @@ TEST(ImportCars, ListsEachSourceCarAgainstTheGameAndChangesNothing) {
 // Each imported car as the source has it, `check` content, and the game as it was after
 // each car is removed again, or after the restore.
 TEST(ImportCars, AllNewCarsComeWholeAndGoAgainByRemovalOrRestore) {
-  TempDir dir;
-  const fs::path game = dir / "game";
-  const fs::path mod = dir / "mod";
-  const fs::path twin = dir / "twin";
-  MakeDemo(game, 11, 7, 5);
-  MakeDemo(mod, 12, 9, 12);
-  GiveSourceTheGamesSharedFiles(game, mod);
+  const GameAndMod two(11, 7, 5, 9, 12);
+  const fs::path& game = two.Game;
+  const fs::path& mod = two.Mod;
+  const fs::path twin = two.Dir / "twin";
   fs::copy(game, twin, fs::copy_options::recursive);
   const FolderSnapshot before = WithoutBackups(game);
   const std::vector<std::string> makersBefore = MakerNames(game);
@@ -350,11 +358,9 @@ TEST(ImportCars, AllNewCarsComeWholeAndGoAgainByRemovalOrRestore) {
 }
 
 TEST(ImportCars, FilesOfOtherBytesAreReplacedOnlyWhenAsked) {
-  TempDir dir;
-  const fs::path game = dir / "game";
-  const fs::path mod = dir / "mod";
-  MakeDemo(game, 3, 5, 4);
-  MakeDemo(mod, 4, 5, 4);  // its glass, tyres and shadows are drawn anew
+  const GameAndMod two(3, 5, 4, 5, 4, false);  // the mod's glass, tyres and shadows are its own
+  const fs::path& game = two.Game;
+  const fs::path& mod = two.Mod;
   const FolderSnapshot before = testing::Snapshot(game);
 
   const CliResult refused = Cli({"import-cars", game.string(), mod.string(), "--all-new", "--json"});
@@ -390,13 +396,11 @@ TEST(ImportCars, FilesOfOtherBytesAreReplacedOnlyWhenAsked) {
 // A chosen car the source has not, that the game has, or that cannot come: the whole run
 // is refused, naming it and why.
 TEST(ImportCars, AChosenCarThatCannotComeRefusesTheRun) {
-  TempDir dir;
-  const fs::path game = dir / "game";
-  const fs::path mod = dir / "mod";
-  const fs::path copy = dir / "copy";
-  MakeDemo(game, 5, 5, 4);
-  MakeDemo(mod, 6, 5, 4);
-  GiveSourceTheGamesSharedFiles(game, mod);
+  const GameAndMod two(5, 5, 4, 5, 4);
+  const fs::path& game = two.Game;
+  const fs::path& mod = two.Mod;
+  const fs::path copy = two.Dir / "copy";
+  const TempDir& dir = two.Dir;
   fs::copy(game, copy, fs::copy_options::recursive);
   const json listing = Listing(game, mod);
   const std::string packed = SourceCarJson(listing, 2)["model"];
@@ -447,12 +451,9 @@ TEST(ImportCars, AChosenCarThatCannotComeRefusesTheRun) {
 // A mod that ships neither a text database nor a menu: the game's texts and the car's
 // manufacturer bit, each said in a note.
 TEST(ImportCars, ASourceWithoutTextsOrMenuImportsWithNotes) {
-  TempDir dir;
-  const fs::path game = dir / "game";
-  const fs::path mod = dir / "mod";
-  MakeDemo(game, 7, 5, 6);
-  MakeDemo(mod, 8, 5, 6);
-  GiveSourceTheGamesSharedFiles(game, mod);
+  const GameAndMod two(7, 5, 6, 5, 6);
+  const fs::path& game = two.Game;
+  const fs::path& mod = two.Mod;
   fs::remove(mod / "tables/textdb_en.def");
   fs::remove(mod / "tables/menu.def");
   fs::remove_all(mod / "tables/menu");
