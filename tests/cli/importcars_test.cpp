@@ -44,23 +44,13 @@ std::string Upper(std::string text) {
   return text;
 }
 
-void MakeDemo(const fs::path& folder, int seed, int cars, int manufacturers) {
-  const CliResult made =
-      Cli({"make-demo", folder.string(), "--seed", std::to_string(seed), "--cars", std::to_string(cars),
-           "--vehicles", std::to_string(cars + 4), "--manufacturers", std::to_string(manufacturers)});
+// `sharedSeed` draws the shadows and the textures all cars share, as two mods built on
+// one game have them in the same bytes.
+void MakeDemo(const fs::path& folder, int seed, int cars, int manufacturers, int sharedSeed = 0) {
+  const CliResult made = Cli({"make-demo", folder.string(), "--seed", std::to_string(seed), "--cars",
+                              std::to_string(cars), "--vehicles", std::to_string(cars + 4), "--manufacturers",
+                              std::to_string(manufacturers), "--shared-seed", std::to_string(sharedSeed)});
   ASSERT_EQ(made.code, 0) << made.err;
-}
-
-// A mod made from the same game carries the game's own shared files (glass, tyres,
-// shadows) with their bytes; the generator draws them anew for every seed.
-void GiveSourceTheGamesSharedFiles(const fs::path& game, const fs::path& source) {
-  for (const char* folder : {"models", "maps"})
-    for (const auto& entry : fs::directory_iterator(source / folder)) {
-      const fs::path name = entry.path().filename();
-      if (Lower(name.string()).starts_with("car")) continue;  // previews go under new numbers
-      if (fs::exists(game / folder / name))
-        fs::copy_file(game / folder / name, entry.path(), fs::copy_options::overwrite_existing);
-    }
 }
 
 // A game and a mod beside it, each generated with its own seed.
@@ -70,9 +60,8 @@ struct GameAndMod {
   fs::path Mod = Dir / "mod";
 
   GameAndMod(int seed, int cars, int makers, int modCars, int modMakers, bool sharedFiles = true) {
-    MakeDemo(Game, seed, cars, makers);
-    MakeDemo(Mod, seed + 1, modCars, modMakers);
-    if (sharedFiles) GiveSourceTheGamesSharedFiles(Game, Mod);
+    MakeDemo(Game, seed, cars, makers, sharedFiles ? 99 : 0);
+    MakeDemo(Mod, seed + 1, modCars, modMakers, sharedFiles ? 99 : 0);
   }
 };
 
