@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -202,8 +203,14 @@ TEST(ImportCars, ListsEachSourceCarAgainstTheGameAndChangesNothing) {
   const fs::path& game = two.Game;
   const fs::path& mod = two.Mod;
   const TempDir& dir = two.Dir;
+  // Cars of the same number may share a model name across seeds: only new ones are picked.
+  std::vector<int> fresh;
   const json first = Listing(game, mod);
-  const std::string packed = SourceCarJson(first, 3)["model"];
+  for (const json& car : first["cars"])
+    if (car["state"] == "new") fresh.push_back(car["number"]);
+  ASSERT_GE(fresh.size(), 3U);
+  const int packedNumber = fresh[1];
+  const std::string packed = SourceCarJson(first, packedNumber)["model"];
   PackModelsOf(mod, packed);
   const FolderSnapshot before = testing::Snapshot(dir.Path());
 
@@ -211,49 +218,61 @@ TEST(ImportCars, ListsEachSourceCarAgainstTheGameAndChangesNothing) {
   EXPECT_EQ(listing["source"], mod.string());
   ASSERT_EQ(listing["cars"].size(), 8U);
   const std::vector<std::string> makers = MakerNames(game);
+  std::map<std::string, int> counts;
   for (const json& car : listing["cars"]) {
     SCOPED_TRACE(car.dump());
+    ++counts[car["state"]];
     const bool known = std::find(makers.begin(), makers.end(), car["manufacturer"]) != makers.end();
     EXPECT_EQ(car["adds_manufacturer"], !known);
-    if (car["number"] == 3) {
+    if (car["number"] == packedNumber) {
       EXPECT_EQ(car["state"], "not_importable");
       EXPECT_EQ(car["reason"]["kind"], "models_not_loose");
       continue;
     }
-    EXPECT_EQ(car["state"], "new");
     EXPECT_EQ(car["reason"], nullptr);
+    if (car["state"] != "new") {
+      EXPECT_NE(car["target_car"], 0);
+      continue;
+    }
+    EXPECT_EQ(car["target_car"], 0);
     std::set<std::string> files(car["files"].begin(), car["files"].end());
     EXPECT_TRUE(files.contains("models/" + car["model"].get<std::string>() + "00.4ds"));
     EXPECT_TRUE(
         std::any_of(files.begin(), files.end(), [](const std::string& f) { return f.starts_with("maps/"); }));
   }
+  EXPECT_EQ(counts["new"], static_cast<int>(fresh.size()) - 1);
 
   const CliResult text = Cli({"import-cars", game.string(), mod.string()});
   EXPECT_EQ(text.code, 0) << text.err;
-  const json& car1 = SourceCarJson(listing, 1);
-  EXPECT_NE(text.out.find("  1  " + car1["model"].get<std::string>() + "  \"" +
-                          car1["name"].get<std::string>() + "\""),
+  const json& chosen = SourceCarJson(listing, fresh[0]);
+  const std::string model = chosen["model"];
+  EXPECT_NE(text.out.find("  " + std::to_string(fresh[0]) + "  " + model + "  \"" +
+                          chosen["name"].get<std::string>() + "\""),
             std::string::npos)
       << text.out;
-  EXPECT_NE(text.out.find("  3  " + packed), std::string::npos);
-  EXPECT_NE(text.out.find("not importable: car 3's model file"), std::string::npos) << text.out;
-  EXPECT_NE(text.out.find("      files: models/" + car1["model"].get<std::string>() + "00.4ds"),
-            std::string::npos);
-  EXPECT_NE(text.out.find("8 in all, 7 new, 0 present, 0 different, 1 not importable"), std::string::npos);
+  EXPECT_NE(text.out.find("\n      files: models/" + model + "00.4ds"), std::string::npos);
+  const std::string number = std::to_string(packedNumber);
+  EXPECT_NE(text.out.find("  " + number + "  " + packed), std::string::npos);
+  EXPECT_NE(text.out.find("not importable: car " + number + "'s model files"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("8 in all, " + std::to_string(counts["new"]) + " new, " +
+                          std::to_string(counts["present"]) + " present, " +
+                          std::to_string(counts["different"]) + " different, 1 not importable"),
+            std::string::npos)
+      << text.out;
   EXPECT_NE(text.out.find("Nothing was changed"), std::string::npos);
   EXPECT_EQ(testing::Differences(before, testing::Snapshot(dir.Path())), "");
 
-  const std::string model = car1["model"];
   const CliResult imported = Cli({"import-cars", game.string(), mod.string(), "--model", Upper(model)});
   ASSERT_EQ(imported.code, 0) << imported.err;
-  const json present = SourceCarJson(Listing(game, mod), 1);
+  const json present = SourceCarJson(Listing(game, mod), fresh[0]);
   EXPECT_EQ(present["state"], "present");
   EXPECT_EQ(present["target_car"], 7);
+  EXPECT_EQ(present["files"], json::array());
 
   // Another byte of the game's car 7 past its names, in both of its records.
   Patch(game / "tables/carindex.def", 7 * 164 + kCarIndexRestOffset + 1, "\x5A");
   Patch(game / "tables/carcyclopedia.def", 7 * 200 + kCarIndexRestOffset + 1, "\x5A");
-  const json different = SourceCarJson(Listing(game, mod), 1);
+  const json different = SourceCarJson(Listing(game, mod), fresh[0]);
   EXPECT_EQ(different["state"], "different");
   EXPECT_EQ(different["target_car"], 7);
   EXPECT_NE(Cli({"import-cars", game.string(), mod.string()}).out.find("different: car 7 of the game"),
@@ -391,9 +410,13 @@ TEST(ImportCars, AChosenCarThatCannotComeRefusesTheRun) {
   const fs::path copy = two.Dir / "copy";
   const TempDir& dir = two.Dir;
   fs::copy(game, copy, fs::copy_options::recursive);
+  std::vector<std::string> fresh;
   const json listing = Listing(game, mod);
-  const std::string packed = SourceCarJson(listing, 2)["model"];
-  const std::string fine = SourceCarJson(listing, 1)["model"];
+  for (const json& car : listing["cars"])
+    if (car["state"] == "new") fresh.push_back(car["model"]);
+  ASSERT_GE(fresh.size(), 2U);
+  const std::string fine = fresh[0];
+  const std::string packed = fresh[1];
   PackModelsOf(mod, packed);
   const std::string ownModel = Listing(game, copy)["cars"][0]["model"];
   const FolderSnapshot before = testing::Snapshot(dir.Path());
@@ -431,9 +454,11 @@ TEST(ImportCars, AChosenCarThatCannotComeRefusesTheRun) {
   // --all-new takes the others and names the one left out.
   const CliResult allNew = Cli({"import-cars", game.string(), mod.string(), "--all-new"});
   ASSERT_EQ(allNew.code, 0) << allNew.err;
-  EXPECT_NE(allNew.out.find("Imported 4 cars"), std::string::npos) << allNew.out;
-  EXPECT_NE(allNew.out.find("Not imported:\n  2  " + packed + "  not importable: car 2's model file"),
-            std::string::npos)
+  EXPECT_NE(allNew.out.find("Imported " + std::to_string(fresh.size() - 1) + " cars"), std::string::npos)
+      << allNew.out;
+  const std::size_t leftOut = allNew.out.find("Not imported:\n  ");
+  ASSERT_NE(leftOut, std::string::npos) << allNew.out;
+  EXPECT_NE(allNew.out.find("  " + packed + "  not importable: car ", leftOut), std::string::npos)
       << allNew.out;
 }
 
