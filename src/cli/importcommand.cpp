@@ -156,6 +156,19 @@ json SourceCarJson(const SourceCar& car, const Folders& folders) {
           {"notes", std::move(notes)}};
 }
 
+// A car's notes below its line, the files it shares with the game on one line of their
+// own: a mod built on the game shares many.
+void PrintCarNotes(const std::vector<ImportNote>& notes, const Folders& folders, std::ostream& out) {
+  std::string shared;
+  for (const ImportNote& note : notes)
+    if (note.Kind == ImportNoteKind::FileShared)
+      shared += (shared.empty() ? "" : ", ") + folders.Name(note.File);
+  if (!shared.empty()) out << "      in the game with the same bytes, shared: " << Printable(shared) << '\n';
+  for (const ImportNote& note : notes)
+    if (note.Kind != ImportNoteKind::FileShared)
+      out << "      note: " << Printable(ImportNoteText(note, folders)) << '\n';
+}
+
 // The car's line, then its files and notes indented below it.
 void PrintSourceCar(const SourceCar& car, const Folders& folders, std::ostream& out) {
   out << "  " << car.Number << "  " << Printable(car.Model) << "  " << Quoted(car.Name) << "  "
@@ -165,8 +178,7 @@ void PrintSourceCar(const SourceCar& car, const Folders& folders, std::ostream& 
     for (const fs::path& file : car.Files) files += (files.empty() ? "" : ", ") + folders.Name(file);
     out << "      files: " << Printable(files) << '\n';
   }
-  for (const ImportNote& note : car.Notes)
-    out << "      note: " << Printable(ImportNoteText(note, folders)) << '\n';
+  PrintCarNotes(car.Notes, folders, out);
 }
 
 int ListSourceCars(const std::vector<SourceCar>& cars, const Folders& folders, const ImportSource& source,
@@ -263,8 +275,7 @@ void PrintImported(const ImportPlan& plan, const std::vector<SourceCar>& cars, c
     out << "  car " << car.Number << "  " << Printable(car.Model) << "  " << Quoted(car.Name) << "  "
         << (car.Manufacturer.empty() ? std::string("no manufacturer named") : Quoted(car.Manufacturer))
         << "  (car " << car.SourceNumber << " of the source)\n";
-    for (const ImportNote& note : CarNumbered(cars, car.SourceNumber).Notes)
-      out << "      note: " << Printable(ImportNoteText(note, folders)) << '\n';
+    PrintCarNotes(CarNumbered(cars, car.SourceNumber).Notes, folders, out);
   }
   if (!plan.ManufacturersAdded.empty()) {
     std::string makers;

@@ -251,6 +251,7 @@ TEST(ImportCars, ListsEachSourceCarAgainstTheGameAndChangesNothing) {
             std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find("\n      files: models/" + model + "00.4ds"), std::string::npos);
+  EXPECT_NE(text.out.find("\n      in the game with the same bytes, shared: maps/vq_"), std::string::npos);
   const std::string number = std::to_string(packedNumber);
   EXPECT_NE(text.out.find("  " + number + "  " + packed), std::string::npos);
   EXPECT_NE(text.out.find("not importable: car " + number + "'s model files"), std::string::npos) << text.out;
