@@ -47,10 +47,12 @@ std::string Upper(std::string text) {
 
 // `sharedSeed` draws the shadows and the textures all cars share, as two mods built on
 // one game have them in the same bytes.
-void MakeDemo(const fs::path& folder, int seed, int cars, int manufacturers, int sharedSeed = 0) {
-  const CliResult made = Cli({"make-demo", folder.string(), "--seed", std::to_string(seed), "--cars",
-                              std::to_string(cars), "--vehicles", std::to_string(cars + 4), "--manufacturers",
-                              std::to_string(manufacturers), "--shared-seed", std::to_string(sharedSeed)});
+void MakeDemo(const fs::path& folder, int seed, int cars, int manufacturers, int sharedSeed = 0,
+              const std::string& suffix = "en") {
+  const CliResult made =
+      Cli({"make-demo", folder.string(), "--seed", std::to_string(seed), "--cars", std::to_string(cars),
+           "--vehicles", std::to_string(cars + 4), "--manufacturers", std::to_string(manufacturers),
+           "--shared-seed", std::to_string(sharedSeed), "--suffix", suffix});
   ASSERT_EQ(made.code, 0) << made.err;
 }
 
@@ -60,9 +62,10 @@ struct GameAndMod {
   fs::path Game = Dir / "game";
   fs::path Mod = Dir / "mod";
 
-  GameAndMod(int seed, int cars, int makers, int modCars, int modMakers, bool sharedFiles = true) {
+  GameAndMod(int seed, int cars, int makers, int modCars, int modMakers, bool sharedFiles = true,
+             const std::string& modSuffix = "en") {
     MakeDemo(Game, seed, cars, makers, sharedFiles ? 99 : 0);
-    MakeDemo(Mod, seed + 1, modCars, modMakers, sharedFiles ? 99 : 0);
+    MakeDemo(Mod, seed + 1, modCars, modMakers, sharedFiles ? 99 : 0, modSuffix);
   }
 };
 
@@ -487,6 +490,40 @@ TEST(ImportCars, ASourceWithoutTextsOrMenuImportsWithNotes) {
   EXPECT_NE(imported.out.find("note: the source has no text database"), std::string::npos) << imported.out;
   EXPECT_NE(imported.out.find("note: the source has no menu"), std::string::npos) << imported.out;
   EXPECT_EQ(Cli({"check", game.string()}).code, 0);
+}
+
+// A mod whose texts are Cyrillic (windows-1251) into a Western game (windows-1252): a
+// name is converted, the euro sign at another byte; a name with a letter the game cannot
+// write keeps its car out, naming the name.
+TEST(ImportCars, TextsOfAnotherCodePageAreConvertedOrTheirCarRefused) {
+  const GameAndMod two(9, 5, 4, 5, 4, true, "ru");
+  const json listing = Listing(two.Game, two.Mod);
+  std::vector<int> fresh;
+  for (const json& car : listing["cars"])
+    if (car["state"] == "new") fresh.push_back(car["number"]);
+  ASSERT_GE(fresh.size(), 2U);
+  const auto rename = [&](int car, const std::string& name) {
+    Patch(two.Mod / "tables/carindex.def", static_cast<std::size_t>(car) * 164 + kCarNameOffset,
+          PadName32(name));
+    Patch(two.Mod / "tables/carcyclopedia.def", static_cast<std::size_t>(car) * 200 + kCarNameOffset,
+          PadName32(name));
+  };
+  rename(fresh[0], "Vale \x88");  // the euro sign
+  rename(fresh[1], "\xC6uk");     // a Cyrillic letter
+
+  const json refused = SourceCarJson(Listing(two.Game, two.Mod), fresh[1]);
+  EXPECT_EQ(refused["name"], "\u0416uk");
+  EXPECT_EQ(refused["state"], "not_importable");
+  EXPECT_EQ(refused["reason"]["kind"], "import_text_not_encodable");
+  EXPECT_NE(refused["reason"]["message"].get<std::string>().find("\u0416uk"), std::string::npos);
+
+  const CliResult imported = Cli({"import-cars", two.Game.string(), two.Mod.string(), "--all-new", "--json"});
+  ASSERT_EQ(imported.code, 0) << imported.err;
+  const json cars = Parsed(Cli({"list", "cars", two.Game.string(), "--json"}));
+  const json first = Parsed(imported)["cars"][0];
+  EXPECT_EQ(first["name"], "Vale \u20AC");
+  EXPECT_EQ(cars.at(first["number"].get<std::size_t>() - 1)["name"], "Vale \u20AC");
+  EXPECT_NE(ReadFile(two.Game / "tables/carindex.def").find("Vale \x80"), std::string::npos);
 }
 
 }  // namespace
