@@ -1294,6 +1294,16 @@ TEST_F(CrashTest, AddManufacturerKilledAtAnyStepIsRecovered) {
   ProveEveryCrashRecovers(pristine_.Path(), {"add-manufacturer", "Kit Werke"});
 }
 
+// A car of another game with a manufacturer it adds, its shared textures replaced as
+// agreed: one transaction, whatever the step it is killed at.
+TEST_F(CrashTest, ImportCarsKilledAtAnyStepIsRecovered) {
+  TempDir source;
+  ASSERT_EQ(Cli({"make-demo", (source / "mod").string(), "--seed", "2", "--cars", "1", "--manufacturers", "24"}).code,
+            0);
+  ProveEveryCrashRecovers(pristine_.Path(),
+                          {"import-cars", (source / "mod").string(), "--all-new", "--replace-files"});
+}
+
 TEST_F(CrashTest, RestoreBackupKilledAtAnyStepIsRecovered) {
   ASSERT_EQ(Cli({"add-car", pristine_.Path().string(), "--manifest", (kit_ / "car.json").string()}).code, 0);
   ProveEveryCrashRecovers(pristine_.Path(), {"restore-backup"});
