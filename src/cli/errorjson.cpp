@@ -136,6 +136,10 @@ std::string_view ErrorKindName(ErrorKind value) {
       return "import_source_lacks_table";
     case ErrorKind::CarNotImportable:
       return "car_not_importable";
+    case ErrorKind::SourceModelsNotLoose:
+      return "source_models_not_loose";
+    case ErrorKind::ManufacturerCannotBeAdded:
+      return "manufacturer_cannot_be_added";
     case ErrorKind::ImportTextNotEncodable:
       return "import_text_not_encodable";
     case ErrorKind::Interrupted:

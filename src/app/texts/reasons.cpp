@@ -564,6 +564,27 @@ Trio KindText(ErrorKind kind, int variant) {
               "list in its tables folder.",
               "%1 est introuvable : un dossier d'où importer des voitures a l'index des voitures, "
               "l'encyclopédie et la liste des véhicules dans son dossier tables."};
+    case ErrorKind::SourceModelsNotLoose:
+      if (variant == 0)
+        return {"Die Modelldatei %2 von Auto %1 liegt nicht als einzelne Datei im Ordner models der Quelle, "
+                "aus dem sie übernommen würde.",
+                "Car %1's model file %2 is not a loose file in the source's models folder, where an import "
+                "takes it from.",
+                "Le fichier modèle %2 de la voiture %1 n'est pas un fichier séparé dans le dossier models de "
+                "la source, d'où l'import le prendrait."};
+      return {"Die Modelldateien %2 von Auto %1 liegen nicht als einzelne Dateien im Ordner models der "
+              "Quelle, aus dem sie übernommen würden.",
+              "Car %1's model files %2 are not loose files in the source's models folder, where an import "
+              "takes them from.",
+              "Les fichiers modèles %2 de la voiture %1 ne sont pas des fichiers séparés dans le dossier models "
+              "de la source, d'où l'import les prendrait."};
+    case ErrorKind::ManufacturerCannotBeAdded:
+      return {"Der Hersteller %1 kann nicht hinzugefügt werden: Das Spiel hätte dann %2 Hersteller, und die "
+              "Herstellermaske eines Autos hat Platz für %3.",
+              "The manufacturer %1 cannot be added: the game would have %2 manufacturers, and a car's "
+              "manufacturer mask has room for %3.",
+              "Le constructeur %1 ne peut pas être ajouté : le jeu en aurait alors %2, et le masque de "
+              "constructeur d'une voiture a de la place pour %3."};
     case ErrorKind::CarNotImportable:
       return {"Auto %1 der Quelle (%2) kann nicht übernommen werden.",
               "Car %1 of the source (%2) cannot be imported.",

@@ -439,6 +439,10 @@ ReasonArguments ArgumentsOf(const ErrorInfo& info) {
       return {0, {PathArgument{info.File}, PathArgument{Utf8Path(info.Name)}}};
     case ErrorKind::ImportSourceLacksTable:
       return {0, {PathArgument{info.File}}};
+    case ErrorKind::SourceModelsNotLoose:
+      return {info.Count > 1 ? 1 : 0, {number, TextArgument{info.Name}}};
+    case ErrorKind::ManufacturerCannotBeAdded:
+      return {0, {name, count, limit}};
     case ErrorKind::CarNotImportable:
       return {0, {number, name}};
     case ErrorKind::ImportTextNotEncodable:
@@ -569,6 +573,14 @@ std::string_view EnglishWording(ErrorKind kind, int variant) {
              "list in its tables folder";
     case ErrorKind::CarNotImportable:
       return "car %1 of the source (%2) cannot be imported";
+    case ErrorKind::SourceModelsNotLoose:
+      return variant == 0 ? "car %1's model file %2 is not a loose file in the source's models folder, where "
+                            "an import takes it from"
+                          : "car %1's model files %2 are not loose files in the source's models folder, where "
+                            "an import takes them from";
+    case ErrorKind::ManufacturerCannotBeAdded:
+      return "the manufacturer %1 cannot be added: the game would have %2 manufacturers, and a car's "
+             "manufacturer mask has room for %3";
     case ErrorKind::ImportTextNotEncodable:
       return "the text \xE2\x80\x9C%2\xE2\x80\x9D of car %1 holds the character %3, which cannot be written in "
              "windows-%4, the game's code page";

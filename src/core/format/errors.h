@@ -68,6 +68,12 @@ enum class ErrorKind {
   CarNotImportable,          // Number: the source's car, Name: its model (UTF-8); the reason is carried apart
   // Number: the source's car, Name: its text (UTF-8) holding Character, which windows-CodePageNumber cannot hold
   ImportTextNotEncodable,
+  // Car Number's model files named in Name (UTF-8, ", " between them; Count of them) are no
+  // loose files in the source's models/
+  SourceModelsNotLoose,
+  // The manufacturer Name (UTF-8) cannot be added: with those added before it the game
+  // would have Count, and a car's manufacturer mask has room for Limit
+  ManufacturerCannotBeAdded,
 
   // The transaction refused to start because of leftovers or a changed table.
   Interrupted,        // File: the journal of an interrupted operation
