@@ -25,12 +25,14 @@
 #include "app/dialogs.h"
 #include "app/form5.h"
 #include "app/helpfolder.h"
+#include "app/importcarsdialog.h"
 #include "app/panels/addcarpanel.h"
 #include "app/panels/deletecarpanel.h"
 #include "app/panels/manufacturerpanel.h"
 #include "app/recovery.h"
 #include "app/texts/check.h"
 #include "app/texts/health.h"
+#include "app/texts/importcars.h"
 #include "app/texts/loading.h"
 #include "app/texts/opencar.h"
 #include "app/texts/questions.h"
@@ -48,6 +50,7 @@
 #include "core/ops/addcar.h"
 #include "core/ops/addmanufacturer.h"
 #include "core/ops/exportcar.h"
+#include "core/ops/importcars.h"
 #include "core/ops/removecar.h"
 #include "core/ops/restorebackup.h"
 #include "manifest/kit.h"
@@ -112,6 +115,9 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
   MM14 = MM10->addAction(QStringLiteral("Auto öffnen…"));
   MM14->setObjectName(QStringLiteral("MM14"));
   MM14->setEnabled(false);
+  ImportCarsAction = MM10->addAction(QStringLiteral("Autos importieren…"));
+  ImportCarsAction->setObjectName(QStringLiteral("ImportCarsAction"));
+  ImportCarsAction->setEnabled(false);
   MM12 = MM10->addAction(QStringLiteral("Backups zurückspielen…"));
   MM12->setObjectName(QStringLiteral("MM12"));
   MM12->setEnabled(false);
@@ -130,6 +136,7 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
   connect(MM12, &QAction::triggered, this, [this] { Guarded([this] { MM12Click(); }); });
   connect(MM13, &QAction::triggered, this, [this] { Guarded([this] { MM13Click(); }); });
   connect(MM14, &QAction::triggered, this, [this] { Guarded([this] { MM14Click(); }); });
+  connect(ImportCarsAction, &QAction::triggered, this, [this] { Guarded([this] { ImportCarsClick(); }); });
   setAcceptDrops(true);
   connect(MM21, &QAction::triggered, this, [this] { Guarded([this] { MM21Click(); }); });
   connect(MM22, &QAction::triggered, this, [this] { Guarded([this] { MM22Click(); }); });
@@ -406,6 +413,7 @@ void TForm1::ApplyLanguage(const LanguageTexts& texts) {
   GroupBox5->ApplyLanguage(texts);
   GroupBox2->ApplyLanguage(texts);
   GroupBox4->ApplyLanguage(texts);
+  if (ImportDialog != nullptr) ImportDialog->ApplyLanguage(language_);
 }
 
 CodePage TForm1::GamePage() const {
@@ -542,6 +550,9 @@ void TForm1::EnterNotLoadedState() {
   GroupBox5->Clear();
   MM12->setEnabled(false);
   MM14->setEnabled(false);
+  ImportCarsAction->setEnabled(false);
+  // Its list views the tables that go.
+  CloseImportDialog();
   ShowReasons();
 }
 
@@ -565,6 +576,7 @@ void TForm1::EnterLoadedState() {
   // Restoring the backups mends damage, but waits for an interrupted run like any change.
   MM12->setEnabled(!unwritable_ && !unsettled_);
   MM14->setEnabled(true);
+  ImportCarsAction->setEnabled(!unwritable_ && !unsettled_);
   ShowReasons();
 }
 
@@ -589,6 +601,7 @@ void TForm1::ShowReasons() {
       b->setToolTip(why(LoadingText::WhyNotLoaded));
     MM12->setToolTip(why(LoadingText::WhyNotLoaded));
     MM14->setToolTip(why(LoadingText::WhyNotLoaded));
+    ImportCarsAction->setToolTip(why(LoadingText::WhyNotLoaded));
     return;
   }
   const auto reason = [this](const std::optional<ErrorInfo>& refusal) {
@@ -596,15 +609,16 @@ void TForm1::ShowReasons() {
   };
   MM12->setToolTip(reason(unwritable_ ? unwritable_ : unsettled_));
   MM14->setToolTip({});
+  ImportCarsAction->setToolTip(reason(unwritable_ ? unwritable_ : unsettled_));
   // The panels say it on their own buttons and reason lines.
   SpeedButton1->setToolTip(reason(RefusalOf(WriteOperation::AddCar)));
   SpeedButton2->setToolTip(reason(RefusalOf(WriteOperation::RemoveCar)));
   SpeedButton3->setToolTip(reason(RefusalOf(WriteOperation::AddManufacturer)));
 }
 
-bool TForm1::AgreeToReplace(ChangePlan& plan) {
+bool TForm1::AgreeToReplace(ChangePlan& plan, const std::optional<std::vector<fs::path>>& reviewed) {
   // Files of the player's with other bytes are never replaced unasked.
-  const std::vector<fs::path> replaced = ReviewInstalls(plan);
+  const std::vector<fs::path> replaced = reviewed ? *reviewed : ReviewInstalls(plan);
   if (replaced.empty()) return true;
   QStringList names;
   for (const fs::path& file : replaced) names.append(GameFileText(file, plan.GameFolder));
@@ -623,8 +637,9 @@ bool TForm1::RunOperation(const Operation& operation) {
   QString notes;
   try {
     ChangePlan change = operation.Plan(*data_);
-    if (!AgreeToReplace(change) || (operation.Confirm && !operation.Confirm(change))) {
+    if (!AgreeToReplace(change, operation.Reviewed) || (operation.Confirm && !operation.Confirm(change))) {
       busy_ = false;
+      if (operation.Declined) operation.Declined();
       return false;
     }
     for (const PlanNote& note : change.Notes) notes += u'\n' + NoteText(note, language_);
@@ -643,6 +658,9 @@ bool TForm1::RunOperation(const Operation& operation) {
     dialogs_.ShowMessage(
         this, MessageIcon::Warning, done.Title,
         (notes.isEmpty() ? done.Text : done.Text + u'\n' + notes) + QStringLiteral("\n\n") + unsettled);
+  else if (failure.isEmpty() && !done.Details.isEmpty())
+    dialogs_.ShowReport(this, MessageIcon::Information, done.Title,
+                        notes.isEmpty() ? done.Text : done.Text + u'\n' + notes, done.Details);
   else if (failure.isEmpty())
     dialogs_.ShowMessage(this, MessageIcon::Information, done.Title,
                          notes.isEmpty() ? done.Text : done.Text + u'\n' + notes);
@@ -652,6 +670,83 @@ bool TForm1::RunOperation(const Operation& operation) {
   busy_ = false;
   LoadFiles(false);
   return failure.isEmpty();
+}
+
+void TForm1::ImportCarsClick() {
+  if (busy_ || !data_ || ImportDialog != nullptr) return;
+  // Beside the game, where a player keeps the mods to take cars from.
+  const QString start = QString::fromStdU16String(folder_.Folder.parent_path().u16string());
+  const QString chosen = dialogs_.ChooseFolder(this, TextFor(ImportText::SourcePrompt, language_), start);
+  if (chosen.isEmpty()) return;
+  ImportDialog = new ImportCarsDialog(*data_, folder_.Folder, fs::path(chosen.toStdU16String()),
+                                      GroupBox1->Backups(), language_, this);
+  connect(ImportDialog, &ImportCarsDialog::SourceRefused, this, [this](const QString& text) {
+    CloseImportDialog();
+    dialogs_.ShowMessage(this, MessageIcon::Error, TextFor(ImportText::Title, language_), text);
+  });
+  // Queued: the dialog has finished its own part when the window takes the plan over.
+  connect(
+      ImportDialog, &ImportCarsDialog::Planned, this, [this] { Guarded([this] { ImportCarsPlanned(); }); },
+      Qt::QueuedConnection);
+  connect(ImportDialog, &QDialog::rejected, this, [this] { CloseImportDialog(); });
+  ImportDialog->open();
+  ImportDialog->Start();
+}
+
+void TForm1::CloseImportDialog() {
+  if (ImportDialog == nullptr) return;
+  ImportCarsDialog* dialog = std::exchange(ImportDialog, nullptr);
+  dialog->hide();
+  // Work in hand reads the tables about to go: it ends first. Otherwise the dialog may be
+  // the sender of what closes it.
+  if (dialog->Busy())
+    delete dialog;
+  else
+    dialog->deleteLater();
+  FocusShownMode();
+}
+
+void TForm1::ImportCarsPlanned() {
+  ImportCarsDialog* dialog = ImportDialog;
+  if (dialog == nullptr || !data_) return;
+  const auto text = [this](ImportText t) { return TextFor(t, language_); };
+  std::vector<fs::path> replaced;
+  auto plan = std::make_shared<ImportPlan>(dialog->TakePlan(replaced));
+  const QString source = QDir::toNativeSeparators(QString::fromStdString(PathText(dialog->SourceFolder())));
+  QStringList cars;
+  for (const ImportedCar& car : plan->Cars)
+    cars.append(text(ImportText::DoneCar)
+                    .arg(QString::number(car.Number), QString::fromStdString(car.Name),
+                         QString::fromStdString(car.Manufacturer), QString::number(car.SourceNumber)));
+  QString details = cars.join(u'\n');
+  if (!plan->ManufacturersAdded.empty()) {
+    details += QStringLiteral("\n\n") + text(ImportText::DoneMakers);
+    for (const std::string& maker : plan->ManufacturersAdded)
+      details += QStringLiteral("\n    ") + QString::fromStdString(maker);
+  }
+  if (!plan->Notes.empty()) {
+    details += QStringLiteral("\n\n") + text(ImportText::DoneNotes);
+    for (const ImportNote& note : plan->Notes)
+      details += QStringLiteral("\n    ") + ImportNoteText(note, folder_.Folder, language_);
+  }
+  bool declined = false;
+  // The question about replacing files is the window's, asked over the game, not the list.
+  dialog->hide();
+  RunOperation({
+      .Plan = [plan](const GameData&) { return std::move(plan->Change); },
+      .Backups = dialog->Backups(),
+      .Done = {text(ImportText::DoneTitle),
+               text(ImportText::Done).arg(QString::number(plan->Cars.size()), source), details},
+      .Failed = {text(ImportText::FailedTitle), text(ImportText::Failed).arg(source)},
+      .Declined = [&declined] { declined = true; },
+      .Reviewed = std::move(replaced),
+  });
+  if (declined && ImportDialog == dialog) {
+    // Nothing changed: the player may untick the cars whose files would replace others'.
+    dialog->open();
+    return;
+  }
+  CloseImportDialog();
 }
 
 void TForm1::MM14Click() {

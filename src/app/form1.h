@@ -43,6 +43,7 @@ class AddManufacturerPanel;
 class DeleteCarPanel;
 class DeleteManufacturerPanel;
 class Dialogs;
+class ImportCarsDialog;
 class TForm5;
 
 // What the window needs from its surroundings; tests give their own.
@@ -77,6 +78,8 @@ class TForm1 final : public QMainWindow {
   // Fills the wizard from a manifest file, or from the car.json of a folder, for the
   // player to review and add; says why when the manifest does not fit the loaded game.
   void OpenCar(const QString& path);
+  // Asks for a folder laid out like a game and shows its cars for the player to import.
+  void ImportCarsClick();
   void MM21Click();
   void MM22Click();
   void RadioGroup1Click();
@@ -105,6 +108,8 @@ class TForm1 final : public QMainWindow {
   // Controls, by their names.
   QMenu *MM10, *MM20;
   QAction *MM12, *MM13, *MM14, *MM11, *MM22, *MM21;
+  QAction* ImportCarsAction;
+  ImportCarsDialog* ImportDialog = nullptr;  // while it is open
   QGroupBox* RadioGroup1;
   std::array<QRadioButton*, 3> LanguageItems;
   QButtonGroup* LanguageGroup;
@@ -152,6 +157,7 @@ class TForm1 final : public QMainWindow {
   struct Message {
     QString Title;
     QString Text;
+    QString Details;  // shown as a report beneath the text, for lists too long for a box
   };
   struct Operation {
     std::function<ChangePlan(const GameData&)> Plan;
@@ -161,6 +167,10 @@ class TForm1 final : public QMainWindow {
     std::function<bool(ChangePlan&)> Confirm;
     Message Done;
     Message Failed;  // the failure's reason follows its text
+    // The player declined replacing files or the confirmation: nothing changed, no reload.
+    std::function<void()> Declined;
+    // What ReviewInstalls returned for the plan, when it ran already (off this thread).
+    std::optional<std::vector<std::filesystem::path>> Reviewed;
   };
   // Runs a change to the game files: the plan from the loaded data, the player's consent
   // where it is needed, the transaction, the message and a reload, whatever happened.
@@ -168,7 +178,11 @@ class TForm1 final : public QMainWindow {
   bool RunOperation(const Operation& operation);
   // Whether the player lets the plan replace files that hold other bytes; asks only
   // when there are such files.
-  [[nodiscard]] bool AgreeToReplace(ChangePlan& plan);
+  [[nodiscard]] bool AgreeToReplace(ChangePlan& plan,
+                                    const std::optional<std::vector<std::filesystem::path>>& reviewed = {});
+  // Runs the plan the import dialog made; the dialog comes back when the player declines.
+  void ImportCarsPlanned();
+  void CloseImportDialog();
 
   Environment env_;
   Dialogs& dialogs_;

@@ -31,7 +31,7 @@ const QStringList kControls = {
     "Label17",      "Label18",      "Label19",      "Label20",   "Label21",      "Label6",
     "Label5",       "RadioButton1", "RadioButton2", "Label14",   "RadioButton3", "RadioButton4",
     "Label31",      "CheckBox1",    "Label29",      "Label34",   "Label30",      "Label38",
-    "Label9",       "Label10",      "Button27"};
+    "Label9",       "Label10",      "Button27",  "ImportCarsAction"};
 
 TEST(LanguagesTest, EveryLanguageCaptionsExactlyTheTranslatedControlsWithNonEmptyTexts) {
   const QSet<QString> expected(kControls.begin(), kControls.end());

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/importcarsdialog.h"
+#include "core/change/installs.h"
+#include "core/change/transaction.h"
+#include "core/ops/importcars.h"
+#include "support/gamefixture.h"
+#include "support/tempdir.h"
+#include "windowfixture.h"
+
+namespace vehiquo {
+namespace {
+
+namespace fs = std::filesystem;
+using app::ImportCarsDialog;
+using app::MessageIcon;
+using testing::GameFixture;
+using testing::Window;
+
+// The game the cars come from: another seed, other manufacturers.
+demo::DemoOptions ModGame() {
+  demo::DemoOptions options = testing::SmallGame();
+  options.Seed = 7;
+  options.Manufacturers = 9;
+  options.Cars = 15;
+  options.Vehicles = 17;
+  return options;
+}
+
+// The numbers of the source's new cars, as the core sees them against `game`.
+std::vector<int> NewCars(const GameFixture& game, const fs::path& source) {
+  const ImportSource loaded = LoadImportSource(game.Folder(), source);
+  std::vector<int> numbers;
+  for (const SourceCar& car : SurveyImport(game.Data(), game.Folder(), loaded))
+    if (car.State == SourceCarState::New) numbers.push_back(car.Number);
+  return numbers;
+}
+
+class ImportCars : public ::testing::Test {
+ protected:
+  void Load(int language = 1033) {
+    window_ = std::make_unique<Window>(language);
+    window_->Show();
+    window_->form->ChooseGameFolder(QString::fromStdString(target_.Folder().string()));
+    window_->Find<QPushButton>("Button26")->click();
+    ASSERT_TRUE(window_->form->ImportCarsAction->isEnabled());
+    // Keys go to the active window.
+    window_->form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_->form.get()));
+  }
+  // File › Import cars… by its letters, the folder dialog answered with `source`; waits
+  // until the dialog has read the source, or closed refusing it.
+  void OpenImport(const fs::path& source) {
+    window_->dialogs.Folders.push_back(QString::fromStdString(source.string()));
+    app::TForm1* form = window_->form.get();
+    QTest::keyClick(form, QKeySequence::mnemonic(form->MM10->title())[0].key(), Qt::AltModifier);
+    ASSERT_TRUE(form->MM10->isVisible());
+    QTest::keyClick(form->MM10, QKeySequence::mnemonic(form->ImportCarsAction->text())[0].key());
+    WaitUntilIdle();
+  }
+  // The core runs off the window's thread: its result comes through the event loop.
+  void WaitUntilIdle() const {
+    // A guard against a hang, not a measure of speed.
+    for (int i = 0; i < 6000 && Dialog() != nullptr && Dialog()->Busy(); ++i) QTest::qWait(10);
+    QCoreApplication::processEvents();
+  }
+  [[nodiscard]] ImportCarsDialog* Dialog() const { return window_->form->ImportDialog; }
+  // Presses a key where the focus is, as the player does.
+  static void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+  }
+  void Import() {
+    const QKeySequence letter = QKeySequence::mnemonic(Dialog()->ImportButton->text());
+    Key(letter[0].key(), Qt::AltModifier);
+    WaitUntilIdle();
+  }
+  // The same import made through the core alone, into a copy of the game as it was.
+  void ImportByCore(GameFixture& game, const std::vector<int>& numbers) const {
+    const GameData& data = game.Data();
+    const ImportSource source = LoadImportSource(game.Folder(), source_.Folder());
+    ImportPlan plan = PlanImportCars(data, game.Folder(), source, numbers);
+    (void)ReviewInstalls(plan.Change);
+    FileLayer files;
+    RunTransaction(plan.Change, files, {.Backups = true});
+  }
+
+  GameFixture target_;
+  GameFixture twin_;  // the same game, for the core's import
+  GameFixture source_{ModGame()};
+  std::unique_ptr<Window> window_;
+};
+
+// The player opens the import by its letters, takes every new car with Enter and agrees to
+// replace files: the game's folder then holds what the core's import of the same cars writes.
+TEST_F(ImportCars, TheKeyboardImportsEveryNewCarAsTheCoreDoes) {
+  const std::vector<int> fresh = NewCars(target_, source_.Folder());
+  ASSERT_FALSE(fresh.empty());
+  Load();
+  OpenImport(source_.Folder());
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_TRUE(window_->dialogs.Messages.empty());
+  EXPECT_EQ(Dialog()->Cars->rowCount(), static_cast<int>(source_.Game().Cars.size()));
+  EXPECT_EQ(Dialog()->Cars->Chosen(), fresh);
+  EXPECT_EQ(QApplication::focusWidget(), Dialog()->CarList);
+  EXPECT_TRUE(Dialog()->ImportButton->isDefault());
+  window_->dialogs.Replies = {true, true};
+  Key(Qt::Key_Return);
+  WaitUntilIdle();
+
+  ASSERT_EQ(window_->dialogs.Reports.size(), 1U) << window_->dialogs.Messages.front().Text.toStdString();
+  const auto& report = window_->dialogs.Reports.front();
+  EXPECT_EQ(report.Icon, MessageIcon::Information);
+  EXPECT_EQ(report.Caption, "Cars imported");
+  EXPECT_TRUE(report.Text.startsWith(QString::number(fresh.size()) + " cars were imported from "))
+      << report.Text.toStdString();
+  const int first = static_cast<int>(target_.Game().Cars.size()) + 1;
+  EXPECT_TRUE(report.Text.contains(QStringLiteral("Car %1 “").arg(first))) << report.Text.toStdString();
+  EXPECT_EQ(Dialog(), nullptr);
+  // Reloaded: the imported cars are the game's last.
+  EXPECT_EQ(window_->form->LoadedData()->Cars.size(), target_.Game().Cars.size() + fresh.size());
+
+  ImportByCore(twin_, fresh);
+  EXPECT_EQ(testing::Differences(testing::SameRun(testing::Snapshot(twin_.Folder())),
+                                 testing::SameRun(testing::Snapshot(target_.Folder()))),
+            "");
+}
+
+// A car unticked with Space is left out; the rest come as the core imports them.
+TEST_F(ImportCars, AnUntickedCarStaysOut) {
+  std::vector<int> fresh = NewCars(target_, source_.Folder());
+  ASSERT_GT(fresh.size(), 1U);
+  Load();
+  OpenImport(source_.Folder());
+  ASSERT_NE(Dialog(), nullptr);
+  QTableView* list = Dialog()->CarList;
+  list->setCurrentIndex(Dialog()->Cars->index(fresh.front() - 1, 2));
+  const QString before = Dialog()->FilesText->toPlainText();
+  Key(Qt::Key_Space);
+  EXPECT_FALSE(Dialog()->Cars->Ticked(fresh.front() - 1));
+  EXPECT_NE(Dialog()->FilesText->toPlainText(), before);  // its files are no longer listed
+  fresh.erase(fresh.begin());
+  EXPECT_EQ(Dialog()->Cars->Chosen(), fresh);
+  window_->dialogs.Replies = {true, true};
+  Import();
+  ASSERT_EQ(window_->dialogs.Reports.size(), 1U);
+  EXPECT_TRUE(window_->dialogs.Reports.front().Text.startsWith(QString::number(fresh.size()) + " cars"));
+
+  ImportByCore(twin_, fresh);
+  EXPECT_EQ(testing::Differences(testing::SameRun(testing::Snapshot(twin_.Folder())),
+                                 testing::SameRun(testing::Snapshot(target_.Folder()))),
+            "");
+}
+
+// The game folder itself is no source: the refusal comes in the interface language, the
+// dialog goes and the folder stays as it was.
+TEST_F(ImportCars, TheGameFolderAsSourceIsRefusedInEachLanguage) {
+  struct Case {
+    int Language;
+    const char* Refused;
+    const char* Reason;
+  };
+  const Case cases[] = {
+      {1031, "lassen sich keine Autos importieren", "ist der Spielordner"},
+      {1033, "No cars can be imported from", "is the game folder"},
+      {1036, "Aucune voiture ne peut être importée de", "est le dossier du jeu"},
+  };
+  const testing::FolderSnapshot before = testing::Snapshot(target_.Folder());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Language);
+    Load(c.Language);
+    OpenImport(target_.Folder());
+    EXPECT_EQ(Dialog(), nullptr);
+    ASSERT_EQ(window_->dialogs.Messages.size(), 1U);
+    const auto& message = window_->dialogs.Messages.front();
+    EXPECT_EQ(message.Icon, MessageIcon::Error);
+    EXPECT_TRUE(message.Text.contains(QString::fromUtf8(c.Refused))) << message.Text.toStdString();
+    EXPECT_TRUE(message.Text.contains(QString::fromUtf8(c.Reason))) << message.Text.toStdString();
+  }
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(target_.Folder())), "");
+}
+
+// A file of the game with other bytes where a new car's file goes: No keeps the game as it
+// was and brings the list back, ticks and all; without that car no question is asked.
+TEST_F(ImportCars, NoToReplacingFilesChangesNothing) {
+  const ImportSource loaded = LoadImportSource(target_.Folder(), source_.Folder());
+  const std::vector<SourceCar> survey = SurveyImport(target_.Data(), target_.Folder(), loaded);
+  const SourceCar* taken = nullptr;
+  for (const SourceCar& car : survey)
+    if (car.State == SourceCarState::New && !car.Files.empty()) taken = &car;
+  ASSERT_NE(taken, nullptr);
+  testing::WriteFile(target_ / fs::relative(taken->Files.front(), source_.Folder()).generic_string(),
+                     "the player's own");
+  Load();
+  const testing::FolderSnapshot before = testing::Snapshot(target_.Folder());
+  OpenImport(source_.Folder());
+  ASSERT_NE(Dialog(), nullptr);
+  const std::vector<int> chosen = Dialog()->Cars->Chosen();
+  window_->dialogs.Replies = {false};
+  Import();
+  ASSERT_FALSE(window_->dialogs.Questions.empty());
+  EXPECT_EQ(window_->dialogs.Questions.front().Caption, "Replace files");
+  EXPECT_TRUE(window_->dialogs.Messages.empty());
+  EXPECT_TRUE(window_->dialogs.Reports.empty());
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(target_.Folder())), "");
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_TRUE(Dialog()->isVisible());
+  EXPECT_EQ(Dialog()->Cars->Chosen(), chosen);
+
+  Dialog()->Cars->SetTicked(taken->Number - 1, false);
+  window_->dialogs.Questions.clear();
+  Import();
+  EXPECT_TRUE(window_->dialogs.Questions.empty());
+  ASSERT_EQ(window_->dialogs.Reports.size(), 1U);
+  EXPECT_EQ(
+      testing::ReadFile(target_ / fs::relative(taken->Files.front(), source_.Folder()).generic_string()),
+      "the player's own");
+}
+
+// A source whose cars the game has already: each greyed with why, none ticked, Import
+// closed; the dialog follows a language switch; Escape leaves the game as it was.
+TEST_F(ImportCars, CarsTheGameHasAreGreyedWithWhyInTheLanguageShown) {
+  Load();
+  const testing::FolderSnapshot before = testing::Snapshot(target_.Folder());
+  OpenImport(twin_.Folder());
+  ASSERT_NE(Dialog(), nullptr);
+  app::ImportCarsModel* cars = Dialog()->Cars;
+  ASSERT_EQ(cars->rowCount(), static_cast<int>(target_.Game().Cars.size()));
+  EXPECT_TRUE(cars->Chosen().empty());
+  EXPECT_FALSE(Dialog()->ImportButton->isEnabled());
+  EXPECT_FALSE(cars->flags(cars->index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
+  EXPECT_EQ(cars->index(2, 4).data().toString(), "already in the game as car 3");
+  Key(Qt::Key_Space);
+  EXPECT_TRUE(cars->Chosen().empty());
+
+  window_->form->LanguageItems[0]->click();
+  EXPECT_EQ(Dialog()->windowTitle(), "Autos importieren");
+  EXPECT_EQ(cars->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), "Stand");
+  EXPECT_EQ(cars->index(2, 4).data().toString(), "schon im Spiel als Auto 3");
+  EXPECT_EQ(Dialog()->ImportButton->text(), "&Importieren");
+
+  Key(Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Dialog(), nullptr);
+  EXPECT_TRUE(window_->dialogs.Messages.empty());
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(target_.Folder())), "");
+}
+
+}  // namespace
+}  // namespace vehiquo
