@@ -10,6 +10,13 @@
 //   delete question Delete car until the question is asked (answered no); its plan looks
 //                   for the car's model files and lists maps/, timed alone as files_ms
 //
+//   import          File › Import cars… on a generated source of 1× or 100× a real game
+//                   (another seed) into a game of real size: until the dialog lists the
+//                   source's cars (survey_ms), and Import until the plan of every new car
+//                   stands (plan_ms); the question about a file with other bytes then
+//                   answered no, so nothing is written. `*_blocked_ms` is the longest the
+//                   window's event loop went without turning meanwhile, over all iterations.
+//
 // Counters: `*_ms` per iteration; `action_ms` is the action, `core_load_ms` the core's load.
 // The window is driven through its controls by name, as its tests do.
 
@@ -24,18 +31,23 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/form1.h"
+#include "app/importcarsdialog.h"
 #include "app/widgets.h"
 #include "core/files/fileio.h"
 #include "core/game/gamefolder.h"
@@ -227,7 +239,8 @@ void Register(const std::string& name, Action action) {
 void Load(const std::string& name) {
   // A game loaded before, as the core's load lets one go first: both read into the memory
   // the last load leaves.
-  Register(name, {.Setup = [](Session& s) { s.Load(); }, .Act = [](Session& s) { s.Load(); }, .IsLoad = true});
+  Register(name,
+           {.Setup = [](Session& s) { s.Load(); }, .Act = [](Session& s) { s.Load(); }, .IsLoad = true});
 }
 
 void PageSwitch(const std::string& name, int from, int to) {
@@ -352,6 +365,133 @@ void DeleteQuestion(const std::string& name) {
                       }});
 }
 
+// The longest the event loop goes without turning: a timer asks to run every millisecond,
+// and each turn that comes later than that was blocked for the difference.
+class Turns {
+ public:
+  Turns() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Turn(); });
+  }
+  void Start() {
+    last_ = WallSeconds();
+    timer_.start();
+  }
+  // Ends a measured stretch at this moment, which counts as a turn.
+  double Stop() {
+    Turn();
+    timer_.stop();
+    const double longest = longest_;
+    longest_ = 0;
+    return longest;
+  }
+
+ private:
+  void Turn() {
+    const double now = WallSeconds();
+    longest_ = std::max(longest_, now - last_);
+    last_ = now;
+  }
+  QTimer timer_;
+  double last_ = 0;
+  double longest_ = 0;
+};
+
+// Turns the event loop until `done` holds.
+void TurnUntil(const std::function<bool()>& done) {
+  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+void ImportCars(benchmark::State& state) try {
+  const auto folder = [](const char* name) {
+    return fs::temp_directory_path() /
+           (std::string("vehiquo-bench-") + name + std::to_string(std::random_device{}()));
+  };
+  struct Removed {
+    std::vector<fs::path> Folders;
+    ~Removed() {
+      std::error_code ignored;
+      for (const fs::path& f : Folders) fs::remove_all(f, ignored);
+    }
+  } removed{{folder("game"), folder("source")}};
+  const fs::path& game = removed.Folders[0];
+  const fs::path& source = removed.Folders[1];
+  demo::WriteGameFolder(game, demo::GenerateGameFiles(bench::RealGame(1)));
+  demo::DemoOptions mod = demo::DemoOptions{}.Scaled(static_cast<int>(state.range(0)));
+  mod.Seed = 2;
+  demo::WriteGameFolder(source, demo::GenerateGameFiles(mod));
+  // A file of the game's own where the first source car's model goes: the import stops at
+  // the question whether to replace it.
+  {
+    std::ofstream other(game / "models" / (demo::DescribeGame(mod).Cars.front().ModelName + "00.4ds"),
+                        std::ios::binary);
+    other << "the game's own";
+  }
+
+  testing::RecordingDialogs dialogs;
+  FakeRegistryReader registry;
+  app::Environment environment;
+  environment.DialogService = &dialogs;
+  environment.Registry = &registry;
+  app::TForm1 form(environment);
+  form.show();
+  Settle();
+  form.ChooseGameFolder(Path(game));
+  Settle();
+  form.findChild<QPushButton*>(QStringLiteral("Button26"))->click();
+  Settle();
+  if (!form.LoadedData() || !dialogs.Messages.empty()) throw std::runtime_error("the game did not load");
+  const std::size_t cars = form.LoadedData()->Cars.size();
+
+  Turns turns;
+  double surveyed = 0;
+  double planned = 0;
+  double surveyBlocked = 0;
+  double planBlocked = 0;
+  for (auto _ : state) {
+    dialogs.Folders.push_back(Path(source));
+    dialogs.Questions.clear();
+    turns.Start();
+    const double t0 = WallSeconds();
+    form.ImportCarsAction->trigger();
+    app::ImportCarsDialog* dialog = form.ImportDialog;
+    if (dialog == nullptr) throw std::runtime_error("no import dialog");
+    TurnUntil([&] { return !dialog->Busy(); });
+    Settle();  // the list filled and painted
+    const double t1 = WallSeconds();
+    surveyBlocked = std::max(surveyBlocked, turns.Stop());
+    if (!dialogs.Messages.empty() || dialog->Cars->Chosen().empty())
+      throw std::runtime_error("the dialog lists no new car");
+
+    // Ends where the window takes the plan over to ask and write: not this measure's.
+    double t3 = 0;
+    const QMetaObject::Connection ready = QObject::connect(dialog, &app::ImportCarsDialog::Planned, [&] {
+      t3 = WallSeconds();
+      planBlocked = std::max(planBlocked, turns.Stop());
+    });
+    turns.Start();
+    const double t2 = WallSeconds();
+    dialog->ImportButton->click();
+    TurnUntil([&] { return t3 > 0 && dialog->isVisible() && !dialogs.Questions.empty(); });
+    QObject::disconnect(ready);
+    if (!dialogs.Messages.empty() || !dialogs.Reports.empty() || form.LoadedData()->Cars.size() != cars)
+      throw std::runtime_error("the import was not stopped at the question");
+    dialog->reject();
+    Settle();
+    surveyed += t1 - t0;
+    planned += t3 - t2;
+    state.SetIterationTime(t1 - t0 + t3 - t2);
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["survey_ms"] = 1e3 * surveyed / n;
+  state.counters["plan_ms"] = 1e3 * planned / n;
+  state.counters["survey_blocked_ms"] = 1e3 * surveyBlocked;
+  state.counters["plan_blocked_ms"] = 1e3 * planBlocked;
+} catch (const std::exception& e) {
+  state.SkipWithError(e.what());
+}
+
 // The offscreen platform says at every drop-down that it cannot raise or grab: nothing the
 // timing depends on.
 QtMessageHandler shownMessages = nullptr;
@@ -375,6 +515,12 @@ void RegisterAll() {
   Search("BM_WindowSearchByName", false);
   Search("BM_WindowSearchByNumber", true);
   DeleteQuestion("BM_WindowDeleteQuestion");
+  for (const auto& [factor, iterations] : {std::pair{1, 10}, std::pair{100, 3}})
+    benchmark::RegisterBenchmark("BM_WindowImportCars", ImportCars)
+        ->Arg(factor)
+        ->Iterations(iterations)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
