@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/importcarsdialog.h"
+#include "app/texts/safety.h"
 #include "core/change/installs.h"
 #include "core/change/transaction.h"
 #include "core/ops/importcars.h"
@@ -32,9 +34,18 @@ using app::MessageIcon;
 using testing::GameFixture;
 using testing::Window;
 
+// The files every car shares come in the same bytes in both games.
+constexpr std::uint64_t kSharedAssets = 11;
+
+demo::DemoOptions Game() {
+  demo::DemoOptions options = testing::SmallGame();
+  options.SharedAssetSeed = kSharedAssets;
+  return options;
+}
+
 // The game the cars come from: another seed, other manufacturers.
 demo::DemoOptions ModGame() {
-  demo::DemoOptions options = testing::SmallGame();
+  demo::DemoOptions options = Game();
   options.Seed = 7;
   options.Manufacturers = 9;
   options.Cars = 15;
@@ -72,6 +83,11 @@ class ImportCars : public ::testing::Test {
     ASSERT_TRUE(form->MM10->isVisible());
     QTest::keyClick(form->MM10, QKeySequence::mnemonic(form->ImportCarsAction->text())[0].key());
     WaitUntilIdle();
+    // As the system activates a dialog it shows.
+    if (Dialog() != nullptr) {
+      Dialog()->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog()));
+    }
   }
   // The core runs off the window's thread: its result comes through the event loop.
   void WaitUntilIdle() const {
@@ -84,9 +100,12 @@ class ImportCars : public ::testing::Test {
   static void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
   }
+  // Alt and Import's letter; the button lets go a moment later, as a pressed key's does.
   void Import() {
     const QKeySequence letter = QKeySequence::mnemonic(Dialog()->ImportButton->text());
+    QSignalSpy clicked(Dialog()->ImportButton, &QAbstractButton::clicked);
     Key(letter[0].key(), Qt::AltModifier);
+    ASSERT_TRUE(clicked.count() == 1 || clicked.wait(5000));
     WaitUntilIdle();
   }
   // The same import made through the core alone, into a copy of the game as it was.
@@ -99,14 +118,14 @@ class ImportCars : public ::testing::Test {
     RunTransaction(plan.Change, files, {.Backups = true});
   }
 
-  GameFixture target_;
-  GameFixture twin_;  // the same game, for the core's import
+  GameFixture target_{Game()};
+  GameFixture twin_{Game()};  // the same game, for the core's import
   GameFixture source_{ModGame()};
   std::unique_ptr<Window> window_;
 };
 
-// The player opens the import by its letters, takes every new car with Enter and agrees to
-// replace files: the game's folder then holds what the core's import of the same cars writes.
+// The player opens the import by its letters and takes every new car with Enter: the game's
+// folder then holds what the core's import of the same cars writes.
 TEST_F(ImportCars, TheKeyboardImportsEveryNewCarAsTheCoreDoes) {
   const std::vector<int> fresh = NewCars(target_, source_.Folder());
   ASSERT_FALSE(fresh.empty());
@@ -118,11 +137,11 @@ TEST_F(ImportCars, TheKeyboardImportsEveryNewCarAsTheCoreDoes) {
   EXPECT_EQ(Dialog()->Cars->Chosen(), fresh);
   EXPECT_EQ(QApplication::focusWidget(), Dialog()->CarList);
   EXPECT_TRUE(Dialog()->ImportButton->isDefault());
-  window_->dialogs.Replies = {true, true};
   Key(Qt::Key_Return);
   WaitUntilIdle();
-
-  ASSERT_EQ(window_->dialogs.Reports.size(), 1U) << window_->dialogs.Messages.front().Text.toStdString();
+  for (const auto& question : window_->dialogs.Questions) ADD_FAILURE() << question.Text.toStdString();
+  for (const auto& message : window_->dialogs.Messages) ADD_FAILURE() << message.Text.toStdString();
+  ASSERT_EQ(window_->dialogs.Reports.size(), 1U);
   const auto& report = window_->dialogs.Reports.front();
   EXPECT_EQ(report.Icon, MessageIcon::Information);
   EXPECT_EQ(report.Caption, "Cars imported");
@@ -155,7 +174,6 @@ TEST_F(ImportCars, AnUntickedCarStaysOut) {
   EXPECT_NE(Dialog()->FilesText->toPlainText(), before);  // its files are no longer listed
   fresh.erase(fresh.begin());
   EXPECT_EQ(Dialog()->Cars->Chosen(), fresh);
-  window_->dialogs.Replies = {true, true};
   Import();
   ASSERT_EQ(window_->dialogs.Reports.size(), 1U);
   EXPECT_TRUE(window_->dialogs.Reports.front().Text.startsWith(QString::number(fresh.size()) + " cars"));
@@ -213,7 +231,8 @@ TEST_F(ImportCars, NoToReplacingFilesChangesNothing) {
   window_->dialogs.Replies = {false};
   Import();
   ASSERT_FALSE(window_->dialogs.Questions.empty());
-  EXPECT_EQ(window_->dialogs.Questions.front().Caption, "Replace files");
+  EXPECT_EQ(window_->dialogs.Questions.front().Caption,
+            app::SafetyTextFor(app::SafetyText::ReplaceTitle, app::Language::English));
   EXPECT_TRUE(window_->dialogs.Messages.empty());
   EXPECT_TRUE(window_->dialogs.Reports.empty());
   EXPECT_EQ(testing::Differences(before, testing::Snapshot(target_.Folder())), "");
