@@ -724,11 +724,8 @@ void TForm1::ImportCarsPlanned() {
     for (const std::string& maker : plan->ManufacturersAdded)
       details += QStringLiteral("\n    ") + QString::fromStdString(maker);
   }
-  if (!plan->Notes.empty()) {
-    details += QStringLiteral("\n\n") + text(ImportText::DoneNotes);
-    for (const ImportNote& note : plan->Notes)
-      details += QStringLiteral("\n    ") + ImportNoteText(note, folder_.Folder, language_);
-  }
+  if (const QString notes = dialog->NotesOf(plan->Cars); !notes.isEmpty())
+    details += QStringLiteral("\n\n") + text(ImportText::DoneNotes) + u'\n' + notes;
   bool declined = false;
   // The question about replacing files is the window's, asked over the game, not the list.
   dialog->hide();

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -18,6 +19,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -207,22 +209,28 @@ ImportCarsDialog::ImportCarsDialog(const GameData& target, fs::path targetFolder
   CarList->setTabKeyNavigation(false);
   CarList->setWordWrap(false);
   CarList->installEventFilter(this);
+  CurrentLine = Named<QLabel>(this, QStringLiteral("ImportCurrentLine"));
+  CurrentLine->setWordWrap(true);
+  CurrentLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
   ChosenLine = Named<QLabel>(this, QStringLiteral("ImportChosenLine"));
   TickNewButton = Named<QPushButton>(this, QStringLiteral("ImportTickNew"));
   TickNoneButton = Named<QPushButton>(this, QStringLiteral("ImportTickNone"));
   Details = Named<QTabWidget>(this, QStringLiteral("ImportDetails"));
-  const auto detail = [this](const char* name) {
-    auto* text = Named<QPlainTextEdit>(Details, QString::fromLatin1(name));
-    text->setReadOnly(true);
-    text->setTabChangesFocus(true);
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Details->addTab(text, QString());
-    return text;
+  MakersText = Named<QPlainTextEdit>(Details, QStringLiteral("ImportMakers"));
+  MakersText->setReadOnly(true);
+  MakersText->setTabChangesFocus(true);
+  Details->addTab(MakersText, QString());
+  const auto list = [this](const char* name, TextRowsModel*& model) {
+    auto* view = Named<QListView>(Details, QString::fromLatin1(name));
+    model = new TextRowsModel(view);
+    view->setModel(model);
+    view->setUniformItemSizes(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Details->addTab(view, QString());
+    return view;
   };
-  MakersText = detail("ImportMakers");
-  FilesText = detail("ImportFiles");
-  NotesText = detail("ImportNotes");
-  NotesText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  FilesList = list("ImportFiles", Files);
+  NotesList = list("ImportNotes", Notes);
   BackupsBox = Named<QCheckBox>(this, QStringLiteral("ImportBackups"));
   BackupsBox->setChecked(backups);
   auto* buttons = new QDialogButtonBox(this);
@@ -238,6 +246,7 @@ ImportCarsDialog::ImportCarsDialog(const GameData& target, fs::path targetFolder
   layout->addWidget(StatusLine);
   layout->addWidget(Progress);
   layout->addWidget(CarList, 3);
+  layout->addWidget(CurrentLine);
   auto* ticks = new QHBoxLayout;
   ticks->addWidget(ChosenLine, 1);
   ticks->addWidget(TickNewButton);
@@ -250,10 +259,12 @@ ImportCarsDialog::ImportCarsDialog(const GameData& target, fs::path targetFolder
   bottom->addWidget(buttons);
   layout->addLayout(bottom);
   QWidget* const order[] = {CarList,   TickNewButton, TickNoneButton, Details,      MakersText,
-                            FilesText, NotesText,     BackupsBox,     ImportButton, CancelButton};
+                            FilesList, NotesList,     BackupsBox,     ImportButton, CancelButton};
   for (std::size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
 
   connect(Cars, &ImportCarsModel::TicksChanged, this, &ImportCarsDialog::ShowChoice);
+  connect(CarList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &ImportCarsDialog::ShowCurrent);
   connect(TickNewButton, &QPushButton::clicked, this, [this] { Cars->TickAllNew(true); });
   connect(TickNoneButton, &QPushButton::clicked, this, [this] { Cars->TickAllNew(false); });
   connect(ImportButton, &QPushButton::clicked, this, &ImportCarsDialog::ImportClick);
@@ -408,6 +419,11 @@ void ImportCarsDialog::reject() {
   CancelButton->setEnabled(false);
 }
 
+void ImportCarsDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  ShowCurrent();
+}
+
 bool ImportCarsDialog::eventFilter(QObject* watched, QEvent* event) {
   // Space toggles the current car whichever of its cells is current.
   if (watched == CarList && event->type() == QEvent::KeyPress &&
@@ -425,37 +441,102 @@ QString ImportCarsDialog::SourceText() const {
 
 void ImportCarsDialog::ShowChoice() {
   const auto text = [this](ImportText t) { return TextFor(t, language_); };
-  const std::vector<int> chosen = Cars->Chosen();
-  int fresh = 0;
-  for (const SourceCar& car : cars_) fresh += car.State == SourceCarState::New ? 1 : 0;
-  ChosenLine->setText(
-      text(ImportText::Chosen)
-          .arg(QString::number(chosen.size()), QString::number(cars_.size()), QString::number(fresh)));
+  fileRows_.clear();
+  noteRows_.clear();
   QStringList makers;
-  QStringList files;
-  QStringList notes;
   QSet<QString> namedMakers;
-  const fs::path sourceFolder = source_ ? source_->Folder : sourceFolder_;
+  std::size_t chosen = 0;
+  int fresh = 0;
   for (int row = 0; row < Cars->rowCount(); ++row) {
-    if (!Cars->Ticked(row)) continue;
     const SourceCar& car = cars_[static_cast<std::size_t>(row)];
+    fresh += car.State == SourceCarState::New ? 1 : 0;
+    if (!Cars->Ticked(row)) continue;
+    ++chosen;
     const QString maker = Utf8(car.Manufacturer);
     if (car.AddsManufacturer && !namedMakers.contains(maker.toCaseFolded())) {
       namedMakers.insert(maker.toCaseFolded());
       makers.append(maker);
     }
-    for (const fs::path& file : car.Files) files.append(GameFileText(file, sourceFolder));
-    for (const ImportNote& note : car.Notes)
-      notes.append(CarLabel(car, language_) + QStringLiteral(": ") +
-                   ImportNoteText(note, sourceFolder, language_));
+    for (std::size_t f = 0; f < car.Files.size(); ++f) fileRows_.emplace_back(row, static_cast<int>(f));
+    if (car.Notes.empty()) continue;
+    noteRows_.emplace_back(row, -1);
+    bool shares = false;
+    for (std::size_t n = 0; n < car.Notes.size(); ++n) {
+      if (car.Notes[n].Kind == ImportNoteKind::FileShared)
+        shares = true;
+      else
+        noteRows_.emplace_back(row, static_cast<int>(n));
+    }
+    if (shares) noteRows_.emplace_back(row, -2);
   }
+  // Before the source is read there is nothing to count.
+  const bool read = source_.has_value();
+  ChosenLine->setText(
+      read ? text(ImportText::Chosen)
+                 .arg(QString::number(chosen), QString::number(cars_.size()), QString::number(fresh))
+           : QString());
   Details->setTabText(0, text(ImportText::MakersTab).arg(makers.size()));
-  Details->setTabText(1, text(ImportText::FilesTab).arg(files.size()));
-  Details->setTabText(2, text(ImportText::NotesTab).arg(notes.size()));
-  MakersText->setPlainText(makers.isEmpty() ? text(ImportText::NoMakers) : makers.join(u'\n'));
-  FilesText->setPlainText(files.isEmpty() ? text(ImportText::NoFiles) : files.join(u'\n'));
-  NotesText->setPlainText(notes.isEmpty() ? text(ImportText::NoNotes) : notes.join(u'\n'));
-  ImportButton->setEnabled(step_ == Step::Idle && !chosen.empty());
+  Details->setTabText(1, text(ImportText::FilesTab).arg(fileRows_.size()));
+  Details->setTabText(2, text(ImportText::NotesTab).arg(noteRows_.size()));
+  MakersText->setPlainText(!read              ? QString()
+                           : makers.isEmpty() ? text(ImportText::NoMakers)
+                                              : makers.join(u'\n'));
+  const fs::path sourceFolder = read ? source_->Folder : sourceFolder_;
+  Files->SetRowSource(static_cast<int>(fileRows_.size()), [this, sourceFolder](int row) {
+    const auto [car, file] = fileRows_[static_cast<std::size_t>(row)];
+    return QStringList{GameFileText(
+        cars_[static_cast<std::size_t>(car)].Files[static_cast<std::size_t>(file)], sourceFolder)};
+  });
+  Notes->SetRowSource(static_cast<int>(noteRows_.size()), [this](int row) {
+    const auto [index, note] = noteRows_[static_cast<std::size_t>(row)];
+    const SourceCar& car = cars_[static_cast<std::size_t>(index)];
+    return QStringList{note == -1 ? CarLabel(car, language_) : QStringLiteral("    ") + NoteLine(car, note)};
+  });
+  ImportButton->setEnabled(step_ == Step::Idle && chosen > 0);
+  ShowCurrent();
+}
+
+QString ImportCarsDialog::NoteLine(const SourceCar& car, int note) const {
+  const fs::path folder = source_ ? source_->Folder : sourceFolder_;
+  if (note >= 0) return ImportNoteText(car.Notes[static_cast<std::size_t>(note)], folder, language_);
+  QStringList shared;
+  for (const ImportNote& n : car.Notes)
+    if (n.Kind == ImportNoteKind::FileShared) shared.append(GameFileText(n.File, folder));
+  return TextFor(ImportText::NoteFilesShared, language_).arg(shared.join(QStringLiteral(", ")));
+}
+
+QString ImportCarsDialog::NotesOf(const std::vector<ImportedCar>& imported) const {
+  QStringList lines;
+  for (const ImportedCar& done : imported) {
+    const auto car = std::find_if(cars_.begin(), cars_.end(),
+                                  [&](const SourceCar& c) { return c.Number == done.SourceNumber; });
+    if (car == cars_.end() || car->Notes.empty()) continue;
+    lines.append(TextFor(ImportText::CarLabel, language_).arg(QString::number(done.Number), Utf8(done.Name)));
+    bool shares = false;
+    for (std::size_t n = 0; n < car->Notes.size(); ++n) {
+      if (car->Notes[n].Kind == ImportNoteKind::FileShared)
+        shares = true;
+      else
+        lines.append(QStringLiteral("    ") + NoteLine(*car, static_cast<int>(n)));
+    }
+    if (shares) lines.append(QStringLiteral("    ") + NoteLine(*car, -2));
+  }
+  return lines.join(u'\n');
+}
+
+void ImportCarsDialog::ShowCurrent() {
+  const QModelIndex current = CarList->currentIndex();
+  if (!current.isValid() || current.row() >= static_cast<int>(cars_.size())) {
+    CurrentLine->clear();
+    CurrentLine->hide();
+    return;
+  }
+  const SourceCar& car = cars_[static_cast<std::size_t>(current.row())];
+  CurrentLine->setText(TextFor(ImportText::CarState, language_)
+                           .arg(CarLabel(car, language_), SourceCarStateText(car, language_)));
+  CurrentLine->show();
+  // A wrapped label gets one line from the layout unless it asks for more.
+  CurrentLine->setMinimumHeight(CurrentLine->heightForWidth(CurrentLine->width()));
 }
 
 void ImportCarsDialog::ApplyLanguage(Language language) {

@@ -23,6 +23,7 @@
 
 class QCheckBox;
 class QLabel;
+class QListView;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -31,6 +32,8 @@ class QTableView;
 class QThread;
 
 namespace vehiquo::app {
+
+class TextRowsModel;
 
 // The source's cars under five headings; column 0 holds the check box of each new car.
 class ImportCarsModel final : public QAbstractTableModel {
@@ -84,6 +87,8 @@ class ImportCarsDialog final : public QDialog {
   // The plan of the last Planned, its installs reviewed; `replaced` gets the files it would
   // replace that hold other bytes. The source it views lives as long as the dialog.
   [[nodiscard]] ImportPlan TakePlan(std::vector<std::filesystem::path>& replaced);
+  // The notes of the imported cars as the list showed them, each car under its new number.
+  [[nodiscard]] QString NotesOf(const std::vector<ImportedCar>& imported) const;
   // Cancel while a step runs stops once it is done.
   void reject() override;
 
@@ -92,11 +97,15 @@ class ImportCarsDialog final : public QDialog {
   QLabel* StatusLine;
   QProgressBar* Progress;
   QTableView* CarList;
+  QLabel* CurrentLine;  // the current car's state whole: the column may cut it
   QLabel* ChosenLine;
   QPushButton* TickNewButton;
   QPushButton* TickNoneButton;
   QTabWidget* Details;
-  QPlainTextEdit *MakersText, *FilesText, *NotesText;
+  QPlainTextEdit* MakersText;
+  // A large source lists a hundred thousand files: rows are made as they are shown.
+  QListView *FilesList, *NotesList;
+  TextRowsModel *Files, *Notes;
   QCheckBox* BackupsBox;
   QPushButton* ImportButton;
   QPushButton* CancelButton;
@@ -109,6 +118,7 @@ class ImportCarsDialog final : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Runs `work` on a thread of its own, then `done` here; an exception it throws is kept.
@@ -119,6 +129,9 @@ class ImportCarsDialog final : public QDialog {
   void Surveyed();
   void ImportClick();
   void ShowChoice();
+  void ShowCurrent();
+  // A note of the car, its files named below the source; -2 gathers the files it shares.
+  [[nodiscard]] QString NoteLine(const SourceCar& car, int note) const;
   [[nodiscard]] QString SourceText() const;
 
   const GameData& target_;
@@ -134,6 +147,9 @@ class ImportCarsDialog final : public QDialog {
   std::vector<SourceCar> cars_;
   std::optional<ImportPlan> plan_;
   std::vector<std::filesystem::path> replaced_;
+  // The rows of the files and notes lists: a car's index, and a file's or note's index in
+  // it (a note row of -1 heads the car's notes, -2 gathers the files it shares).
+  std::vector<std::pair<int, int>> fileRows_, noteRows_;
 };
 
 }  // namespace vehiquo::app

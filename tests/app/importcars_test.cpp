@@ -18,6 +18,7 @@
 
 #include "app/importcarsdialog.h"
 #include "app/texts/safety.h"
+#include "app/widgets.h"
 #include "core/change/installs.h"
 #include "core/change/transaction.h"
 #include "core/ops/importcars.h"
@@ -168,10 +169,10 @@ TEST_F(ImportCars, AnUntickedCarStaysOut) {
   ASSERT_NE(Dialog(), nullptr);
   QTableView* list = Dialog()->CarList;
   list->setCurrentIndex(Dialog()->Cars->index(fresh.front() - 1, 2));
-  const QString before = Dialog()->FilesText->toPlainText();
+  const int files = Dialog()->Files->rowCount();
   Key(Qt::Key_Space);
   EXPECT_FALSE(Dialog()->Cars->Ticked(fresh.front() - 1));
-  EXPECT_NE(Dialog()->FilesText->toPlainText(), before);  // its files are no longer listed
+  EXPECT_LT(Dialog()->Files->rowCount(), files);  // its files are no longer listed
   fresh.erase(fresh.begin());
   EXPECT_EQ(Dialog()->Cars->Chosen(), fresh);
   Import();
@@ -268,7 +269,7 @@ TEST_F(ImportCars, CarsTheGameHasAreGreyedWithWhyInTheLanguageShown) {
 
   window_->form->LanguageItems[0]->click();
   EXPECT_EQ(Dialog()->windowTitle(), "Autos importieren");
-  EXPECT_EQ(cars->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), "Stand");
+  EXPECT_EQ(cars->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), "Status");
   EXPECT_EQ(cars->index(2, 4).data().toString(), "schon im Spiel als Auto 3");
   EXPECT_EQ(Dialog()->ImportButton->text(), "&Importieren");
 

@@ -13,6 +13,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -23,10 +26,12 @@
 
 #include "app/dialogs.h"
 #include "app/form5.h"
+#include "app/importcarsdialog.h"
 #include "app/panels/deletecarpanel.h"
 #include "app/widgets.h"
 #include "core/change/transaction.h"
 #include "core/ops/addcar.h"
+#include "core/ops/importcars.h"
 #include "support/damagedgames.h"
 #include "support/gamefixture.h"
 #include "windowfixture.h"
@@ -222,6 +227,56 @@ TEST(Screenshots, EveryDialogInEveryLanguage) {
     form.grab().save(shot("10-damaged-folder-delete"));
     ShootModal(shot("10-damaged-check-report"), [&] { form.MM13->trigger(); });
     form.ChooseGameFolder(QString::fromStdString(game.Folder().string()));
+  }
+}
+
+// The import dialog while it reads the source and with its list: cars the game has since an
+// import greyed with why, one whose models are packed refused, the new ones ticked.
+TEST(Screenshots, EveryImportDialogInEveryLanguage) {
+  const QString folder = qEnvironmentVariable("VEHIQUO_SCREENSHOTS");
+  if (folder.isEmpty()) GTEST_SKIP() << "set VEHIQUO_SCREENSHOTS to a folder to take them";
+  QDir().mkpath(folder);
+  demo::DemoOptions options = testing::SmallGame();
+  options.SharedAssetSeed = 5;
+  testing::GameFixture game(options);
+  options.Seed = 9;
+  options.Cars = 30;
+  options.Vehicles = 32;
+  options.Manufacturers = 11;
+  testing::GameFixture mod(options);
+  {
+    const GameData& data = game.Data();
+    const ImportSource source = LoadImportSource(game.Folder(), mod.Folder());
+    std::vector<int> taken;
+    for (const SourceCar& car : SurveyImport(data, game.Folder(), source))
+      if (car.State == SourceCarState::New && taken.size() < 2) taken.push_back(car.Number);
+    FileLayer files;
+    RunTransaction(PlanImportCars(data, game.Folder(), source, taken).Change, files, {});
+  }
+  std::filesystem::remove(mod / ("models/" + mod.Game().Cars[4].ModelName + ".4ds"));
+  testing::Window window;
+  app::TForm1& form = window.Show();
+  form.ChooseGameFolder(QString::fromStdString(game.Folder().string()));
+  window.Find<QPushButton>("Button26")->click();
+  const char* languages[] = {"de", "en", "fr"};
+  for (int l = 0; l < 3; ++l) {
+    form.LanguageItems[l]->click();
+    window.dialogs.Folders.push_back(QString::fromStdString(mod.Folder().string()));
+    form.ImportCarsAction->trigger();
+    app::ImportCarsDialog* dialog = form.ImportDialog;
+    ASSERT_NE(dialog, nullptr);
+    // The list comes through the event loop: until then the dialog shows that it reads.
+    dialog->grab().save(QStringLiteral("%1/%2-i-1-reading.png").arg(folder, languages[l]));
+    for (int i = 0; i < 3000 && dialog->Busy(); ++i) QTest::qWait(10);
+    QCoreApplication::processEvents();
+    dialog->CarList->setCurrentIndex(dialog->Cars->index(4, 0));
+    QCoreApplication::processEvents();  // laid out anew for the car's line
+    dialog->grab().save(QStringLiteral("%1/%2-i-2-list.png").arg(folder, languages[l]));
+    dialog->Details->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    dialog->grab().save(QStringLiteral("%1/%2-i-3-notes.png").arg(folder, languages[l]));
+    dialog->reject();
+    QCoreApplication::processEvents();
   }
 }
 

@@ -41,6 +41,7 @@ enum class ImportText {
   NoFiles,
   NoNotes,
   CarLabel,  // %1 number, %2 name
+  CarState,  // %1 the car, %2 its state
   TickNew,
   TickNone,
   Backups,
@@ -59,6 +60,7 @@ enum class ImportText {
   NoteManufacturerBitKept,  // %1 position, %2 the game's manufacturer there
   NoteTextureNotProvided,   // %1 texture, %2 the model that names it
   NoteFileShared,           // %1 file
+  NoteFilesShared,          // %1 the files, ", " between them
   NoteNoPreviewPicture,
   TextCarData,
   TextColour,  // %1 the colour's number
