@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/importcarsdialog.h"
+#include "app/texts/importcars.h"
 #include "app/texts/safety.h"
 #include "app/widgets.h"
 #include "core/change/installs.h"
@@ -278,6 +280,39 @@ TEST_F(ImportCars, CarsTheGameHasAreGreyedWithWhyInTheLanguageShown) {
   EXPECT_EQ(Dialog(), nullptr);
   EXPECT_TRUE(window_->dialogs.Messages.empty());
   EXPECT_EQ(testing::Differences(before, testing::Snapshot(target_.Folder())), "");
+}
+
+// Every text of the import in each language, with the values its English text takes: a
+// translation that drops one would show a car or a file no more.
+TEST(ImportTexts, EachLanguageTakesTheValuesOfTheEnglishText) {
+  const QRegularExpression value(QStringLiteral("%[1-9]"));
+  const auto values = [&](const QString& text) {
+    QStringList found;
+    for (auto match = value.globalMatch(text); match.hasNext();) found.append(match.next().captured());
+    found.sort();
+    found.removeDuplicates();
+    return found;
+  };
+  for (int k = 0; k < app::kImportTextCount; ++k) {
+    const auto text = static_cast<app::ImportText>(k);
+    const QString english = app::TextFor(text, app::Language::English);
+    EXPECT_FALSE(english.isEmpty()) << k;
+    for (app::Language language : {app::Language::German, app::Language::French}) {
+      const QString translated = app::TextFor(text, language);
+      EXPECT_FALSE(translated.isEmpty()) << k;
+      EXPECT_EQ(values(translated), values(english)) << translated.toStdString();
+    }
+  }
+  // The notes name what the core names in English in the player's language.
+  const ImportNote empty{.Kind = ImportNoteKind::TextEmpty, .Name = "colour 2"};
+  EXPECT_EQ(
+      app::ImportNoteText(empty, {}, app::Language::German),
+      QString::fromUtf8("Weder die Quelle noch das Spiel hat den Text für den Namen der Farbe 2: Er bleibt "
+                        "leer."));
+  const ImportNote kept{.Kind = ImportNoteKind::ManufacturerBitKept, .Number = 4, .Name = "Breova"};
+  EXPECT_EQ(app::ImportNoteText(kept, {}, app::Language::English),
+            QString::fromUtf8(
+                "The source has no menu: the car keeps manufacturer position 4, in the game “Breova”."));
 }
 
 }  // namespace
