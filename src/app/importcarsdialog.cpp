@@ -218,6 +218,9 @@ ImportCarsDialog::ImportCarsDialog(const GameData& target, fs::path targetFolder
   Details = Named<QTabWidget>(this, QStringLiteral("ImportDetails"));
   MakersText = Named<QPlainTextEdit>(Details, QStringLiteral("ImportMakers"));
   MakersText->setReadOnly(true);
+  // Read-only text takes no focus unless the keyboard may select in it.
+  MakersText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  MakersText->setFocusPolicy(Qt::StrongFocus);
   MakersText->setTabChangesFocus(true);
   Details->addTab(MakersText, QString());
   const auto list = [this](const char* name, TextRowsModel*& model) {
@@ -258,9 +261,6 @@ ImportCarsDialog::ImportCarsDialog(const GameData& target, fs::path targetFolder
   bottom->addStretch(1);
   bottom->addWidget(buttons);
   layout->addLayout(bottom);
-  QWidget* const order[] = {CarList,   TickNewButton, TickNoneButton, Details,      MakersText,
-                            FilesList, NotesList,     BackupsBox,     ImportButton, CancelButton};
-  for (std::size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
 
   connect(Cars, &ImportCarsModel::TicksChanged, this, &ImportCarsDialog::ShowChoice);
   connect(CarList->selectionModel(), &QItemSelectionModel::currentChanged, this,

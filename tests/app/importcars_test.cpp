@@ -187,6 +187,25 @@ TEST_F(ImportCars, AnUntickedCarStaysOut) {
             "");
 }
 
+// Tab walks every control of the dialog and comes back to the list.
+TEST_F(ImportCars, TabReachesEveryControl) {
+  Load();
+  OpenImport(source_.Folder());
+  ASSERT_NE(Dialog(), nullptr);
+  ASSERT_EQ(QApplication::focusWidget(), Dialog()->CarList);
+  QWidgetList reached;
+  for (int i = 0; i < 20; ++i) {
+    Key(Qt::Key_Tab);
+    if (QApplication::focusWidget() == Dialog()->CarList) break;
+    reached.append(QApplication::focusWidget());
+  }
+  EXPECT_EQ(QApplication::focusWidget(), Dialog()->CarList);
+  for (QWidget* control : std::initializer_list<QWidget*>{Dialog()->TickNewButton, Dialog()->TickNoneButton,
+                                                          Dialog()->MakersText, Dialog()->BackupsBox,
+                                                          Dialog()->ImportButton, Dialog()->CancelButton})
+    EXPECT_TRUE(reached.contains(control)) << control->objectName().toStdString();
+}
+
 // The game folder itself is no source: the refusal comes in the interface language, the
 // dialog goes and the folder stays as it was.
 TEST_F(ImportCars, TheGameFolderAsSourceIsRefusedInEachLanguage) {
