@@ -187,6 +187,28 @@ TEST_F(ImportCars, AnUntickedCarStaysOut) {
             "");
 }
 
+// A car whose model is not loose in the source is greyed, its state naming the file; the
+// current car's line says it whole.
+TEST_F(ImportCars, ACarWithoutItsModelIsGreyedNamingIt) {
+  const std::vector<int> fresh = NewCars(target_, source_.Folder());
+  ASSERT_FALSE(fresh.empty());
+  const std::string model =
+      source_.Game().Cars[static_cast<std::size_t>(fresh.front() - 1)].ModelName + ".4ds";
+  fs::remove(source_ / ("models/" + model));
+  Load();
+  OpenImport(source_.Folder());
+  ASSERT_NE(Dialog(), nullptr);
+  const int row = fresh.front() - 1;
+  app::ImportCarsModel* cars = Dialog()->Cars;
+  EXPECT_FALSE(cars->Ticked(row));
+  EXPECT_FALSE(cars->flags(cars->index(row, 0)).testFlag(Qt::ItemIsUserCheckable));
+  const QString state = cars->index(row, 4).data().toString();
+  EXPECT_TRUE(state.startsWith("its model files ")) << state.toStdString();
+  EXPECT_TRUE(state.contains(QString::fromStdString(model))) << state.toStdString();
+  Dialog()->CarList->setCurrentIndex(cars->index(row, 1));
+  EXPECT_TRUE(Dialog()->CurrentLine->text().endsWith(state)) << Dialog()->CurrentLine->text().toStdString();
+}
+
 // Tab walks every control of the dialog and comes back to the list.
 TEST_F(ImportCars, TabReachesEveryControl) {
   Load();
