@@ -267,7 +267,10 @@ TForm1::TForm1(Environment environment) : env_(std::move(environment)), dialogs_
   });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // Before the game it reads goes: the dialog waits for work in hand.
+  delete ImportDialog;
+}
 
 void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
