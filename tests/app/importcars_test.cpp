@@ -209,6 +209,28 @@ TEST_F(ImportCars, ACarWithoutItsModelIsGreyedNamingIt) {
   EXPECT_TRUE(Dialog()->CurrentLine->text().endsWith(state)) << Dialog()->CurrentLine->text().toStdString();
 }
 
+// Escape while the source is read: the dialog says it stops, then goes once the reading
+// ended, and nothing is written or reported.
+TEST_F(ImportCars, CancelWhileReadingStopsOnceTheStepEnds) {
+  Load();
+  const testing::FolderSnapshot before = testing::Snapshot(target_.Folder());
+  window_->dialogs.Folders.push_back(QString::fromStdString(source_.Folder().string()));
+  window_->form->ImportCarsAction->trigger();
+  ImportCarsDialog* dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  // What the reading ends with comes through the event loop, which has not turned yet.
+  ASSERT_TRUE(dialog->Busy());
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  EXPECT_EQ(dialog->StatusLine->text(), "Stopping once the current step is done…");
+  EXPECT_FALSE(dialog->CancelButton->isEnabled());
+  for (int i = 0; i < 6000 && Dialog() != nullptr; ++i) QTest::qWait(10);
+  EXPECT_EQ(Dialog(), nullptr);
+  EXPECT_TRUE(window_->dialogs.Messages.empty());
+  EXPECT_TRUE(window_->dialogs.Reports.empty());
+  EXPECT_EQ(testing::Differences(before, testing::Snapshot(target_.Folder())), "");
+  EXPECT_TRUE(window_->form->ImportCarsAction->isEnabled());
+}
+
 // Tab walks every control of the dialog and comes back to the list.
 TEST_F(ImportCars, TabReachesEveryControl) {
   Load();
