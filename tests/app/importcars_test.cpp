@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeySequence>
@@ -85,6 +86,10 @@ class ImportCars : public ::testing::Test {
     QTest::keyClick(form, QKeySequence::mnemonic(form->MM10->title())[0].key(), Qt::AltModifier);
     ASSERT_TRUE(form->MM10->isVisible());
     QTest::keyClick(form->MM10, QKeySequence::mnemonic(form->ImportCarsAction->text())[0].key());
+    if (Dialog() != nullptr)
+      for (QAbstractItemModel* model :
+           std::initializer_list<QAbstractItemModel*>{Dialog()->Cars, Dialog()->Files, Dialog()->Notes})
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::Fatal, model);
     WaitUntilIdle();
     // As the system activates a dialog it shows.
     if (Dialog() != nullptr) {
