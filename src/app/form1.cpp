@@ -736,7 +736,10 @@ void TForm1::ImportCarsPlanned() {
       .Plan = [plan](const GameData&) { return std::move(plan->Change); },
       .Backups = dialog->Backups(),
       .Done = {text(ImportText::DoneTitle),
-               text(ImportText::Done).arg(QString::number(plan->Cars.size()), source), details},
+               plan->Cars.size() == 1
+                   ? text(ImportText::DoneOne).arg(source)
+                   : text(ImportText::Done).arg(QString::number(plan->Cars.size()), source),
+               details},
       .Failed = {text(ImportText::FailedTitle), text(ImportText::Failed).arg(source)},
       .Declined = [&declined] { declined = true; },
       .Reviewed = std::move(replaced),

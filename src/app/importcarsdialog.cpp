@@ -508,9 +508,11 @@ QString ImportCarsDialog::NoteLine(const SourceCar& car, int note) const {
 QString ImportCarsDialog::NotesOf(const std::vector<ImportedCar>& imported) const {
   QStringList lines;
   for (const ImportedCar& done : imported) {
-    const auto car = std::find_if(cars_.begin(), cars_.end(),
-                                  [&](const SourceCar& c) { return c.Number == done.SourceNumber; });
-    if (car == cars_.end() || car->Notes.empty()) continue;
+    // The survey lists the source's cars in order, car k at k - 1.
+    const auto index = static_cast<std::size_t>(done.SourceNumber - 1);
+    if (done.SourceNumber < 1 || index >= cars_.size() || cars_[index].Number != done.SourceNumber) continue;
+    const SourceCar* car = &cars_[index];
+    if (car->Notes.empty()) continue;
     lines.append(TextFor(ImportText::CarLabel, language_).arg(QString::number(done.Number), Utf8(done.Name)));
     bool shares = false;
     for (std::size_t n = 0; n < car->Notes.size(); ++n) {

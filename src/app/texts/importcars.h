@@ -49,6 +49,7 @@ enum class ImportText {
   Import,
   Cancel,
   DoneTitle,
+  DoneOne,     // %1 the source folder
   Done,        // %1 how many cars, %2 the source folder
   DoneCar,     // %1 the game's new number, %2 name, %3 manufacturer, %4 the source's number
   DoneMakers,  // the list of manufacturers added follows
