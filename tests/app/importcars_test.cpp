@@ -208,7 +208,6 @@ TEST_F(ImportCars, ACarWithoutItsModelIsGreyedNamingIt) {
   EXPECT_FALSE(cars->Ticked(row));
   EXPECT_FALSE(cars->flags(cars->index(row, 0)).testFlag(Qt::ItemIsUserCheckable));
   const QString state = cars->index(row, 4).data().toString();
-  EXPECT_TRUE(state.startsWith("its model files ")) << state.toStdString();
   EXPECT_TRUE(state.contains(QString::fromStdString(model))) << state.toStdString();
   Dialog()->CarList->setCurrentIndex(cars->index(row, 1));
   EXPECT_TRUE(Dialog()->CurrentLine->text().endsWith(state)) << Dialog()->CurrentLine->text().toStdString();

@@ -56,13 +56,6 @@ constexpr Row kTexts[] = {
      {"ein Fahrzeug des Spiels hat diesen Modellnamen, mit anderen Daten",
       "a vehicle of the game has this model name, with other records",
       "un véhicule du jeu a ce nom de modèle, avec d'autres données"}},
-    {ImportText::StateNotLoose,
-     {"Seine Modelldateien %1 liegen weder in der Quelle noch im Spiel als einzelne Dateien in models: Sie "
-      "lassen sich nicht mitnehmen.",
-      "its model files %1 are loose files in models neither in the source nor in the game: they cannot "
-      "come with it.",
-      "ses fichiers modèles %1 ne sont des fichiers séparés dans models ni dans la source ni dans le jeu : "
-      "ils ne peuvent pas venir avec elle."}},
     {ImportText::ManufacturerAdded, {"%1 (neu)", "%1 (new)", "%1 (nouveau)"}},
     {ImportText::NoManufacturer, {"(keiner)", "(none)", "(aucun)"}},
     {ImportText::MakersTab,
@@ -163,11 +156,7 @@ QString SourceCarStateText(const SourceCar& car, Language language) {
       return car.TargetCar > 0 ? TextFor(ImportText::StateDifferent, language).arg(car.TargetCar)
                                : TextFor(ImportText::StateDifferentVehicle, language);
     case SourceCarState::NotImportable:
-      if (!car.Refusal) return {};
-      // Its export's wording speaks of a kit: an import says it for itself.
-      if (car.Refusal->Kind == ErrorKind::ModelsNotLoose)
-        return TextFor(ImportText::StateNotLoose, language).arg(QString::fromStdString(car.Refusal->Name));
-      return ReasonText(*car.Refusal, language);
+      return car.Refusal ? ReasonText(*car.Refusal, language) : QString();
   }
   return {};
 }

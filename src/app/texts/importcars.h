@@ -32,7 +32,6 @@ enum class ImportText {
   StatePresent,           // %1 the game's car
   StateDifferent,         // %1 the game's car
   StateDifferentVehicle,  // a vehicle without a car
-  StateNotLoose,          // %1 the model files neither the source nor the game has loose
   ManufacturerAdded,      // %1 its name
   NoManufacturer,
   MakersTab,  // %1 how many
