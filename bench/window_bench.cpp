@@ -239,8 +239,7 @@ void Register(const std::string& name, Action action) {
 void Load(const std::string& name) {
   // A game loaded before, as the core's load lets one go first: both read into the memory
   // the last load leaves.
-  Register(name,
-           {.Setup = [](Session& s) { s.Load(); }, .Act = [](Session& s) { s.Load(); }, .IsLoad = true});
+  Register(name, {.Setup = [](Session& s) { s.Load(); }, .Act = [](Session& s) { s.Load(); }, .IsLoad = true});
 }
 
 void PageSwitch(const std::string& name, int from, int to) {

@@ -49,8 +49,7 @@ TEST_F(HealthTest, TheCheckReportsAHealthyFolderThenNamesTheDamageInTheInterface
   window_.form->MM13->trigger();
   ASSERT_EQ(window_.dialogs.Reports.size(), 1U);
   EXPECT_EQ(window_.dialogs.Reports[0].Icon, MessageIcon::Information);
-  EXPECT_TRUE(window_.dialogs.Reports[0].Text.contains("No damage: the game folder can be changed."))
-      << window_.dialogs.Reports[0].Text.toStdString();
+  EXPECT_TRUE(window_.dialogs.Reports[0].Text.contains("No damage: the game folder can be changed.")) << window_.dialogs.Reports[0].Text.toStdString();
 
   CutTheCarIndex();
   const auto before = testing::Snapshot(game_.Folder());

@@ -18,25 +18,20 @@ QString Q(const char* utf8) {
 }
 
 // Every translated control of the main window; the window looks its caption up by this name.
-const QStringList kControls = {"MM10",         "MM12",         "MM13",         "MM14",
-                               "MM11",         "MM20",         "MM22",         "MM21",
-                               "RadioGroup1",  "GroupBox3",    "Label32",      "Button26",
-                               "SpeedButton1", "SpeedButton2", "SpeedButton3", "GroupBox5",
-                               "RadioButton5", "RadioButton6", "RadioButton7", "RadioButton8",
-                               "Button28",     "CheckBox2",    "Button24",     "Button25",
-                               "GroupBox2",    "Label39",      "CheckBox3",    "Button4",
-                               "Button1",      "GroupBox4",    "CheckBox4",    "Button3",
-                               "Button2",      "GroupBox1",    "Button17",     "Button22",
-                               "Button19",     "Button23",     "Button20",     "Button21",
-                               "Label8",       "Label13",      "Label35",      "Label1",
-                               "Label7",       "Label2",       "Label33",      "Label36",
-                               "Label37",      "Label26",      "Label28",      "Label16",
-                               "Label27",      "Label15",      "Label17",      "Label18",
-                               "Label19",      "Label20",      "Label21",      "Label6",
-                               "Label5",       "RadioButton1", "RadioButton2", "Label14",
-                               "RadioButton3", "RadioButton4", "Label31",      "CheckBox1",
-                               "Label29",      "Label34",      "Label30",      "Label38",
-                               "Label9",       "Label10",      "Button27",     "ImportCarsAction"};
+const QStringList kControls = {
+    "MM10",         "MM12",         "MM13",         "MM14",      "MM11",         "MM20",
+    "MM22",         "MM21",         "RadioGroup1",  "GroupBox3", "Label32",      "Button26",
+    "SpeedButton1", "SpeedButton2", "SpeedButton3", "GroupBox5", "RadioButton5", "RadioButton6",
+    "RadioButton7", "RadioButton8", "Button28",     "CheckBox2", "Button24",     "Button25",
+    "GroupBox2",    "Label39",      "CheckBox3",    "Button4",   "Button1",      "GroupBox4",
+    "CheckBox4",    "Button3",      "Button2",      "GroupBox1", "Button17",     "Button22",
+    "Button19",     "Button23",     "Button20",     "Button21",  "Label8",       "Label13",
+    "Label35",      "Label1",       "Label7",       "Label2",    "Label33",      "Label36",
+    "Label37",      "Label26",      "Label28",      "Label16",   "Label27",      "Label15",
+    "Label17",      "Label18",      "Label19",      "Label20",   "Label21",      "Label6",
+    "Label5",       "RadioButton1", "RadioButton2", "Label14",   "RadioButton3", "RadioButton4",
+    "Label31",      "CheckBox1",    "Label29",      "Label34",   "Label30",      "Label38",
+    "Label9",       "Label10",      "Button27",  "ImportCarsAction"};
 
 TEST(LanguagesTest, EveryLanguageCaptionsExactlyTheTranslatedControlsWithNonEmptyTexts) {
   const QSet<QString> expected(kControls.begin(), kControls.end());
@@ -99,8 +94,7 @@ TEST(LanguagesTest, EnglishMessagePiecesCarryTheQuotesAroundNames) {
   EXPECT_EQ(t.MsgCarAddedPart3, Q("” successfully."));
   EXPECT_EQ(t.MsgCarNotAddedPart2, Q("” could not be added to the manufacturer “"));
   EXPECT_EQ(t.MsgCarNotAddedPart3, Q("”."));
-  EXPECT_EQ(t.MsgCarRemovedPart1 + "Miura" + t.MsgCarRemovedPart2,
-            Q("The car “Miura” was removed successfully."));
+  EXPECT_EQ(t.MsgCarRemovedPart1 + "Miura" + t.MsgCarRemovedPart2, Q("The car “Miura” was removed successfully."));
   EXPECT_EQ(t.MsgCarNotRemovedPart2, Q("” could not be removed."));
   EXPECT_EQ(t.MsgMakerAddedPart1 + "Lancia" + t.MsgMakerAddedPart2,
             Q("The manufacturer “Lancia” was added successfully."));
@@ -196,9 +190,8 @@ TEST(LanguagesTest, AboutTextIsBuiltFromTheNoticePiecesInOrder) {
   }
   const QString de = TextsFor(Language::German).AboutText;
   EXPECT_TRUE(de.contains(Q("hat daher noch Fehler")));
-  EXPECT_TRUE(
-      de.contains(Q("übernommen!<br><br><br>Französische Übersetzung: die Vehiquo-Mitwirkenden<br><br>"
-                    "© 2008–2026 die Vehiquo-Entwickler<br>")));
+  EXPECT_TRUE(de.contains(Q("übernommen!<br><br><br>Französische Übersetzung: die Vehiquo-Mitwirkenden<br><br>"
+                            "© 2008–2026 die Vehiquo-Entwickler<br>")));
   const QString en = TextsFor(Language::English).AboutText;
   EXPECT_TRUE(en.contains("still in beta status and has faults and no full performance range.<br>"));
   EXPECT_TRUE(en.contains("assumed!<br><br><br>French translation: "));

@@ -138,7 +138,8 @@ TEST(Recovery, AJournalLeftAsItIsBlocksOperationsUntilTheNextLoadSettlesIt) {
     EXPECT_EQ(mode.Line, "");
   }
   EXPECT_TRUE(g.window.form->MM12->isEnabled());
-  EXPECT_EQ(g.AddManufacturer(), QString::fromUtf8("Der Hersteller „Other“ wurde erfolgreich hinzugefügt."));
+  EXPECT_EQ(g.AddManufacturer(),
+            QString::fromUtf8("Der Hersteller „Other“ wurde erfolgreich hinzugefügt."));
 }
 
 TEST(Recovery, UndoCopiesWithoutAJournalAreListedWithTheirDates) {
@@ -207,9 +208,8 @@ TEST(Recovery, UndoCopiesAreUsedDiscardedOrLeftAsThePlayerChooses) {
       EXPECT_EQ(g.Changes(withCopies), "");
       for (const testing::Window::ModeState& mode : g.window.Modes()) {
         EXPECT_FALSE(mode.Open);
-        EXPECT_TRUE(
-            mode.Line.contains("of an interrupted operation is still there; load the files again to "
-                               "choose what becomes of it."))
+        EXPECT_TRUE(mode.Line.contains("of an interrupted operation is still there; load the files again to "
+                                       "choose what becomes of it."))
             << mode.Line.toStdString();
       }
       EXPECT_EQ(g.Changes(withCopies), "");
