@@ -22,6 +22,7 @@
 #include "app/texts/importcars.h"
 #include "app/texts/safety.h"
 #include "app/widgets.h"
+#include "cli/runcli.h"
 #include "core/change/installs.h"
 #include "core/change/transaction.h"
 #include "core/ops/importcars.h"
@@ -133,8 +134,8 @@ class ImportCars : public ::testing::Test {
 };
 
 // The player opens the import by its letters and takes every new car with Enter: the game's
-// folder then holds what the core's import of the same cars writes.
-TEST_F(ImportCars, TheKeyboardImportsEveryNewCarAsTheCoreDoes) {
+// folder then holds what the core's import of the same cars writes, and the command line's.
+TEST_F(ImportCars, TheKeyboardImportsEveryNewCarAsTheCoreAndTheCommandLineDo) {
   const std::vector<int> fresh = NewCars(target_, source_.Folder());
   ASSERT_FALSE(fresh.empty());
   Load();
@@ -163,6 +164,14 @@ TEST_F(ImportCars, TheKeyboardImportsEveryNewCarAsTheCoreDoes) {
 
   ImportByCore(twin_, fresh);
   EXPECT_EQ(testing::Differences(testing::SameRun(testing::Snapshot(twin_.Folder())),
+                                 testing::SameRun(testing::Snapshot(target_.Folder()))),
+            "");
+  // The command line's import of every new car writes the same.
+  GameFixture byCli(Game());
+  const testing::CliResult cli =
+      testing::Cli({"import-cars", byCli.Folder().string(), source_.Folder().string(), "--all-new"});
+  ASSERT_EQ(cli.code, 0) << cli.err;
+  EXPECT_EQ(testing::Differences(testing::SameRun(testing::Snapshot(byCli.Folder())),
                                  testing::SameRun(testing::Snapshot(target_.Folder()))),
             "");
 }
