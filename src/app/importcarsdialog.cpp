@@ -472,7 +472,7 @@ void ImportCarsDialog::ShowChoice() {
   // Before the source is read there is nothing to count.
   const bool read = source_.has_value();
   ChosenLine->setText(
-      read ? text(ImportText::Chosen)
+      read ? text(chosen == 1 ? ImportText::ChosenOne : ImportText::Chosen)
                  .arg(QString::number(chosen), QString::number(cars_.size()), QString::number(fresh))
            : QString());
   Details->setTabText(0, text(ImportText::MakersTab).arg(makers.size()));

@@ -23,6 +23,7 @@ enum class ImportText {
   SourceRefused,  // %1 the source folder, %2 the reason
   PlanRefused,    // %1 the reason
   Chosen,         // %1 cars ticked, %2 cars in the source, %3 of them new
+  ChosenOne,      // one car ticked: %1 is 1; %2, %3 as for Chosen
   HeadingNumber,
   HeadingCar,
   HeadingModel,
