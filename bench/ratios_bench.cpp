@@ -476,7 +476,8 @@ void BM_ImportCars(benchmark::State& state) {
   {
     const GameData data = Load(target);
     const ImportSource from = LoadImportSource(target, source);
-    ImportPlan plan = PlanImportCars(data, target, from, NewCars(SurveyImport(data, target, from)));
+    CarImport import(data, target, from);
+    ImportPlan plan = import.Plan(NewCars(import.Survey(SurveyDepth::States)));
     if (!ReviewInstalls(plan.Change).empty()) throw std::runtime_error("the import would replace files");
     base = BaselineOf(plan.Change, std::move(loaded));
     imported = plan.Cars.size();
@@ -485,7 +486,8 @@ void BM_ImportCars(benchmark::State& state) {
   TimeAgainstBaseline(state, base, [&] {
     const GameData data = Load(target);
     const ImportSource from = LoadImportSource(target, source);
-    ImportPlan plan = PlanImportCars(data, target, from, NewCars(SurveyImport(data, target, from)));
+    CarImport import(data, target, from);
+    ImportPlan plan = import.Plan(NewCars(import.Survey(SurveyDepth::States)));
     (void)ReviewInstalls(plan.Change);  // as the front ends run it: shared files are not copied
     if (plan.Cars.size() != imported) throw std::runtime_error("the folder was not put back after a run");
     FileLayer files;

@@ -246,15 +246,11 @@ std::vector<int> Chosen(const std::vector<SourceCar>& cars, const ImportSettings
   return numbers;
 }
 
-const SourceCar& CarNumbered(const std::vector<SourceCar>& cars, int number) {
-  return cars.at(static_cast<std::size_t>(number - 1));
-}
-
-json ImportedJson(const ImportPlan& plan, const std::vector<SourceCar>& cars, const Folders& folders) {
+json ImportedJson(const ImportPlan& plan, const Folders& folders) {
   json list = json::array();
   for (const ImportedCar& car : plan.Cars) {
     json notes = json::array();
-    for (const ImportNote& note : CarNumbered(cars, car.SourceNumber).Notes)
+    for (const ImportNote& note : car.Notes)
       notes.push_back(ImportNoteJson(note, folders));
     list.push_back({{"source_number", car.SourceNumber},
                     {"number", car.Number},
@@ -266,8 +262,7 @@ json ImportedJson(const ImportPlan& plan, const std::vector<SourceCar>& cars, co
   return list;
 }
 
-void PrintImported(const ImportPlan& plan, const std::vector<SourceCar>& cars, const Folders& folders,
-                   bool ran, std::ostream& out) {
+void PrintImported(const ImportPlan& plan, const Folders& folders, bool ran, std::ostream& out) {
   out << (ran ? "Imported " : "Would import ") << plan.Cars.size()
       << (plan.Cars.size() == 1 ? " car" : " cars") << " from " << Printable(PathText(folders.Source))
       << ":\n";
@@ -275,7 +270,7 @@ void PrintImported(const ImportPlan& plan, const std::vector<SourceCar>& cars, c
     out << "  car " << car.Number << "  " << Printable(car.Model) << "  " << Quoted(car.Name) << "  "
         << (car.Manufacturer.empty() ? std::string("no manufacturer named") : Quoted(car.Manufacturer))
         << "  (car " << car.SourceNumber << " of the source)\n";
-    PrintCarNotes(CarNumbered(cars, car.SourceNumber).Notes, folders, out);
+    PrintCarNotes(car.Notes, folders, out);
   }
   if (!plan.ManufacturersAdded.empty()) {
     std::string makers;
@@ -335,18 +330,22 @@ int ImportCarsCommand(const ImportSettings& settings, std::ostream& out, std::os
     folders.Game = game.Folder.Folder;
     const ImportSource source = LoadImportSource(game.Folder.Folder, Utf8Path(settings.Source));
     folders.Source = source.Folder;
-    const std::vector<SourceCar> cars = SurveyImport(game.Data, game.Folder.Folder, source);
+    CarImport import(game.Data, game.Folder.Folder, source);
+    // Cars chosen by name need only their model names here; their models are read as they
+    // are planned. --all-new lists what it leaves out, which reading models may add to.
+    const std::vector<SourceCar> cars =
+        import.Survey(imports && !settings.AllNew ? SurveyDepth::States : SurveyDepth::Full);
     if (!imports) {
       WarnOfDamage(game, err);
       return ListSourceCars(cars, folders, source, settings, out);
     }
-    ImportPlan plan = PlanImportCars(game.Data, game.Folder.Folder, source, Chosen(cars, settings));
+    ImportPlan plan = import.Plan(Chosen(cars, settings));
     const std::vector<fs::path> replaced = ReviewInstalls(plan.Change);
     if (RefuseReplacing(replaced, write, plan.Change.GameFolder, out, err)) return kExitRefused;
     const bool ran = Run(plan.Change, write, phase, out);
     if (write.Json) {
       json j = {{"source", PathText(source.Folder)},
-                {"cars", ImportedJson(plan, cars, folders)},
+                {"cars", ImportedJson(plan, folders)},
                 {"manufacturers_added", plan.ManufacturersAdded},
                 {"replaced_files", json::array()}};
       if (settings.AllNew) j["not_imported"] = LeftOutJson(cars, folders);
@@ -357,7 +356,7 @@ int ImportCarsCommand(const ImportSettings& settings, std::ostream& out, std::os
       PrintJson(j, out);
       return kExitOk;
     }
-    PrintImported(plan, cars, folders, ran, out);
+    PrintImported(plan, folders, ran, out);
     if (settings.AllNew) PrintLeftOut(cars, folders, out);
     if (!ran) return kExitOk;
     PrintNotes(plan.Change, out);

@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/change/installs.h"
@@ -62,6 +63,37 @@ struct CarFacts {
   std::vector<std::string> Texts;  // target's code page: car data, then one per colour
   std::vector<CarAsset> Assets;
   std::optional<fs::path> Preview;
+  std::vector<fs::path> Models;  // to read for their textures
+  bool FilesRead = true;         // false for a new car whose models are still to read
+};
+
+// A text table's first text of each id. A game's table is in id order, searched as it
+// is; any other gets an index of its own.
+class TextsById final {
+ public:
+  explicit TextsById(const TextTable& table) : entries_(table.Entries) {
+    const auto byId = [](const TextEntry& a, const TextEntry& b) { return a.Id < b.Id; };
+    if (std::is_sorted(entries_.begin(), entries_.end(), byId)) return;
+    order_.reserve(entries_.size());
+    for (std::size_t k = 0; k < entries_.size(); ++k) order_.emplace_back(entries_[k].Id, k);
+    std::sort(order_.begin(), order_.end());
+  }
+
+  [[nodiscard]] std::optional<std::string_view> Find(std::int32_t id) const {
+    if (order_.empty() && !entries_.empty()) {
+      const auto at = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                       [](const TextEntry& e, std::int32_t wanted) { return e.Id < wanted; });
+      if (at == entries_.end() || at->Id != id) return std::nullopt;
+      return at->Text;
+    }
+    const auto at = std::lower_bound(order_.begin(), order_.end(), std::pair<std::int32_t, std::size_t>(id, 0));
+    if (at == order_.end() || at->first != id) return std::nullopt;
+    return entries_[at->second].Text;
+  }
+
+ private:
+  const std::vector<TextEntry>& entries_;
+  std::vector<std::pair<std::int32_t, std::size_t>> order_;  // id, entry; empty when in order
 };
 
 class Importer final {
@@ -99,16 +131,16 @@ class Importer final {
           .push_back(static_cast<int>(k));
     for (std::size_t j = 0; j < data.Vehicles.size(); ++j)
       sourceVehiclesByModel_[SourceModelKey(data.Vehicles[j].ModelName)].push_back(j);
-    for (const TextEntry& entry : data.Texts.Entries) sourceTexts_.try_emplace(entry.Id, entry.Text);
-    for (const TextEntry& entry : target.Texts.Entries) targetTexts_.try_emplace(entry.Id, entry.Text);
     for (const ManufacturerEntry& maker : target.Manufacturers.Entries)
       targetMakers_.try_emplace(MakerKey(ToUtf8(maker.Name, targetPage_)), maker.Position);
   }
 
-  [[nodiscard]] CarFacts Survey(int number);
+  // The car as the import sees it, its models read when `files` asks for them; each car
+  // is surveyed once and its files read once.
+  const CarFacts& Facts(int number, bool files);
   // A manufacturer beyond the target's 32 makes its cars not importable, the
-  // manufacturers taken in the order their first car comes.
-  void LimitManufacturers(std::vector<CarFacts*>& cars) const;
+  // manufacturers taken in the order their first car comes; each car with its MakerKey.
+  void LimitManufacturers(const std::vector<std::pair<SourceCar*, const std::string*>>& cars) const;
 
   // The target's vehicle record (1-based) of this model name, 0 for none.
   [[nodiscard]] int TargetVehicle(const std::string& modelUtf8) const {
@@ -139,14 +171,21 @@ class Importer final {
   const ModelTextures& ReadModel(const fs::path& model);
   // Whether the target's file holds the source file's bytes; a texture many cars share is compared once.
   bool SharedWith(const fs::path& source, const fs::path& target) {
-    const auto [at, added] = shared_.try_emplace(source, false);
+    const auto [at, added] = shared_.try_emplace(source.native(), false);
     if (added) at->second = SameFileBytes(source, target);
     return at->second;
   }
   [[nodiscard]] bool SameRecords(const CarFacts& facts, int targetCar) const;
   void SetManufacturer(CarFacts& facts, std::uint32_t mask) const;
-  void CollectTexts(CarFacts& facts, const CyclopediaRecord& record) const;
+  [[nodiscard]] CarFacts Survey(int number);
+  void CollectTexts(CarFacts& facts, const CyclopediaRecord& record);
+  // The files found by name; ReadFiles then those its models name.
   void CollectFiles(CarFacts& facts, const CyclopediaRecord& converted);
+  void ReadFiles(CarFacts& facts);
+  const TextsById& Texts() {
+    if (!texts_) texts_.emplace(source_.HasTextDb ? source_.Data.Texts : target_.Texts);
+    return *texts_;
+  }
 
   const GameData& target_;
   const ImportSource& source_;
@@ -162,12 +201,25 @@ class Importer final {
   std::unordered_map<std::string, std::size_t> targetVehicleByModel_;
   std::unordered_map<std::string, std::vector<int>> sourceCarsByModel_;
   std::unordered_map<std::string, std::vector<std::size_t>> sourceVehiclesByModel_;
-  std::unordered_map<std::int32_t, std::string_view> sourceTexts_;
-  std::unordered_map<std::int32_t, std::string_view> targetTexts_;
+  std::optional<TextsById> texts_;  // the source's, or the target's when the source has none
   std::unordered_map<std::string, int> targetMakers_;  // MakerKey: menu position
-  std::map<fs::path, ModelTextures> models_;           // a model several cars use is read once
-  std::map<fs::path, bool> shared_;
+  // Keyed by the paths' native strings: each file is named one way, found in one listing.
+  std::unordered_map<fs::path::string_type, ModelTextures> models_;  // a model several cars use is read once
+  std::unordered_map<fs::path::string_type, bool> shared_;
+  std::vector<std::optional<CarFacts>> facts_;  // by number - 1
 };
+
+// A new car that cannot come: what it would bring is dropped, its notes so far stay.
+CarFacts& Refuse(CarFacts& facts, ErrorInfo info) {
+  facts.Car.State = SourceCarState::NotImportable;
+  facts.Car.Refusal = std::move(info);
+  facts.Car.Files.clear();
+  facts.Assets.clear();
+  facts.Preview.reset();
+  facts.Models.clear();
+  facts.FilesRead = true;
+  return facts;
+}
 
 std::string Importer::Convert(std::string_view bytes, int car) const {
   if (source_.Page == targetPage_) return std::string(bytes);
@@ -184,10 +236,10 @@ std::string Importer::Convert(std::string_view bytes, int car) const {
 }
 
 const ModelTextures& Importer::ReadModel(const fs::path& model) {
-  const auto found = models_.find(model);
+  const auto found = models_.find(model.native());
   if (found != models_.end()) return found->second;
   try {
-    return models_.emplace(model, ReadModelFile(files_, model, kMaxAssetFileSize)).first->second;
+    return models_.emplace(model.native(), ReadModelFile(files_, model, kMaxAssetFileSize)).first->second;
   } catch (const GameFileError& e) {
     throw Refused{e.Info()};
   }
@@ -228,21 +280,20 @@ void Importer::SetManufacturer(CarFacts& facts, std::uint32_t mask) const {
       {.Kind = ImportNoteKind::ManufacturerBitKept, .Number = lowest, .Name = car.Manufacturer});
 }
 
-void Importer::CollectTexts(CarFacts& facts, const CyclopediaRecord& record) const {
+void Importer::CollectTexts(CarFacts& facts, const CyclopediaRecord& record) {
   SourceCar& car = facts.Car;
   std::vector<std::pair<std::uint32_t, std::string>> wanted = {{record.CarDataTextId, "car data"}};
   for (int d = 0; d < facts.Colours; ++d)
     wanted.emplace_back(record.ColourNameIds[static_cast<std::size_t>(d)], "colour " + std::to_string(d + 1));
   if (!source_.HasTextDb) car.Notes.push_back({ImportNoteKind::TextsFromTarget});
   for (const auto& [id, label] : wanted) {
-    const auto& texts = source_.HasTextDb ? sourceTexts_ : targetTexts_;
-    const auto found = id == 0 ? texts.end() : texts.find(static_cast<std::int32_t>(id));
-    if (found == texts.end()) {
+    const std::optional<std::string_view> found =
+        id == 0 ? std::nullopt : Texts().Find(static_cast<std::int32_t>(id));
+    if (!found) {
       car.Notes.push_back({.Kind = ImportNoteKind::TextEmpty, .Name = label});
       facts.Texts.emplace_back();
     } else {
-      facts.Texts.push_back(source_.HasTextDb ? Convert(found->second, car.Number)
-                                              : std::string(found->second));
+      facts.Texts.push_back(source_.HasTextDb ? Convert(*found, car.Number) : std::string(*found));
     }
   }
 }
@@ -250,7 +301,7 @@ void Importer::CollectTexts(CarFacts& facts, const CyclopediaRecord& record) con
 void Importer::CollectFiles(CarFacts& facts, const CyclopediaRecord& converted) {
   SourceCar& car = facts.Car;
   std::vector<std::string> missing;
-  std::vector<fs::path> models;  // read for their textures
+  std::vector<fs::path>& models = facts.Models;
   const auto bring = [&](const fs::path& file, bool inMaps, std::string name) {
     facts.Assets.push_back({file, inMaps, std::move(name)});
   };
@@ -290,9 +341,16 @@ void Importer::CollectFiles(CarFacts& facts, const CyclopediaRecord& converted) 
   const std::string shadow = ToUtf8(ExplosionModelFile(converted.Index.ShadowModelName), targetPage_);
   if (shadow.size() > 4 && !FileNameProblem(shadow))
     if (const std::optional<fs::path> file = SourceFile(sourceModels_, shadow)) bring(*file, false, shadow);
+  facts.FilesRead = false;
+}
 
+void Importer::ReadFiles(CarFacts& facts) {
+  SourceCar& car = facts.Car;
+  const auto bring = [&](const fs::path& file, bool inMaps, std::string name) {
+    facts.Assets.push_back({file, inMaps, std::move(name)});
+  };
   std::set<std::string> seen;
-  for (const fs::path& model : models) {
+  for (const fs::path& model : facts.Models) {
     for (const std::string& texture : ReadModel(model).Names()) {
       const std::string name = ToUtf8(texture, source_.Page);
       if (!seen.insert(AsciiLower(name)).second) continue;
@@ -312,15 +370,17 @@ void Importer::CollectFiles(CarFacts& facts, const CyclopediaRecord& converted) 
          .File = (source_.Maps.empty() ? ResolveGamePath(source_.Folder, "maps") : source_.Maps) /
                  Utf8Path("car" + PreviewNumber(car.Number) + ".bmp")});
 
-  std::set<fs::path> listed;
+  std::unordered_set<fs::path::string_type> listed;
   for (const CarAsset& asset : facts.Assets) {
-    if (!listed.insert(asset.Source).second) continue;
+    if (!listed.insert(asset.Source.native()).second) continue;
     car.Files.push_back(asset.Source);
     if (const std::optional<fs::path> there = (asset.InMaps ? targetMaps_ : targetModels_).Find(asset.Name);
         there && SharedWith(asset.Source, *there))
       car.Notes.push_back({.Kind = ImportNoteKind::FileShared, .File = asset.Source});
   }
   if (facts.Preview) car.Files.push_back(*facts.Preview);
+  facts.Models.clear();
+  facts.FilesRead = true;
 }
 
 bool Importer::SameRecords(const CarFacts& facts, int targetCar) const {
@@ -356,13 +416,7 @@ CarFacts Importer::Survey(int number) {
   const auto k = static_cast<std::size_t>(number);
   const auto rc = static_cast<std::size_t>(data.CyclopediaRecordSize);
   car.Name = ToUtf8(data.Cars[k - 1], source_.Page);
-  const auto refuse = [&](ErrorInfo info) {
-    car.State = SourceCarState::NotImportable;
-    car.Refusal = std::move(info);
-    facts.Assets.clear();
-    facts.Preview.reset();
-    return std::move(facts);
-  };
+  const auto refuse = [&](ErrorInfo info) { return std::move(Refuse(facts, std::move(info))); };
   if ((k + 1) * rc > data.CarCyclopediaBytes.size())
     return refuse({.Kind = ErrorKind::NoEncyclopediaRecord, .Number = number});
   const std::string_view recordBytes = std::string_view(data.CarCyclopediaBytes).substr(k * rc, rc);
@@ -435,15 +489,28 @@ CarFacts Importer::Survey(int number) {
   return facts;
 }
 
-void Importer::LimitManufacturers(std::vector<CarFacts*>& cars) const {
+const CarFacts& Importer::Facts(int number, bool files) {
+  if (facts_.empty()) facts_.resize(source_.Data.Cars.size());
+  std::optional<CarFacts>& facts = facts_.at(static_cast<std::size_t>(number) - 1);
+  if (!facts) facts = Survey(number);
+  if (files && !facts->FilesRead) {
+    try {
+      ReadFiles(*facts);
+    } catch (const Refused& refused) {
+      Refuse(*facts, refused.Info);
+    }
+  }
+  return *facts;
+}
+
+void Importer::LimitManufacturers(const std::vector<std::pair<SourceCar*, const std::string*>>& cars) const {
   std::set<std::string> added;
-  for (CarFacts* facts : cars) {
-    SourceCar& car = facts->Car;
-    if (car.State != SourceCarState::New || !car.AddsManufacturer || added.contains(facts->MakerKey))
-      continue;
+  for (const auto& [carPointer, makerKey] : cars) {
+    SourceCar& car = *carPointer;
+    if (car.State != SourceCarState::New || !car.AddsManufacturer || added.contains(*makerKey)) continue;
     const int count = target_.Manufacturers.ItemCount + static_cast<int>(added.size());
     if (count < kMaxManufacturers) {
-      added.insert(facts->MakerKey);
+      added.insert(*makerKey);
       continue;
     }
     car.State = SourceCarState::NotImportable;
@@ -452,31 +519,65 @@ void Importer::LimitManufacturers(std::vector<CarFacts*>& cars) const {
                             .Count = count,
                             .Limit = kMaxManufacturers};
     car.Files.clear();
-    facts->Assets.clear();
-    facts->Preview.reset();
   }
 }
 
 }  // namespace
 
+class CarImport::Impl final {
+ public:
+  Impl(const GameData& target, const fs::path& targetFolder, const ImportSource& source)
+      : target_(target), targetFolder_(targetFolder), source_(source), importer_(target, targetFolder, source) {}
+
+  std::vector<SourceCar> Survey(SurveyDepth depth);
+  ImportPlan Plan(const std::vector<int>& sourceNumbers);
+
+ private:
+  const GameData& target_;
+  fs::path targetFolder_;
+  const ImportSource& source_;
+  Importer importer_;
+};
+
+CarImport::CarImport(const GameData& target, const fs::path& targetFolder, const ImportSource& source)
+    : impl_(std::make_unique<Impl>(target, targetFolder, source)) {}
+CarImport::CarImport(CarImport&&) noexcept = default;
+CarImport& CarImport::operator=(CarImport&&) noexcept = default;
+CarImport::~CarImport() = default;
+
+std::vector<SourceCar> CarImport::Survey(SurveyDepth depth) { return impl_->Survey(depth); }
+ImportPlan CarImport::Plan(const std::vector<int>& sourceNumbers) { return impl_->Plan(sourceNumbers); }
+
 std::vector<SourceCar> SurveyImport(const GameData& target, const fs::path& targetFolder,
-                                    const ImportSource& source) {
-  Importer importer(target, targetFolder, source);
-  std::vector<CarFacts> facts;
-  facts.reserve(source.Data.Cars.size());
-  for (std::size_t k = 1; k <= source.Data.Cars.size(); ++k)
-    facts.push_back(importer.Survey(static_cast<int>(k)));
-  std::vector<CarFacts*> all;
-  for (CarFacts& f : facts) all.push_back(&f);
-  importer.LimitManufacturers(all);
-  std::vector<SourceCar> cars;
-  cars.reserve(facts.size());
-  for (CarFacts& f : facts) cars.push_back(std::move(f.Car));
-  return cars;
+                                    const ImportSource& source, SurveyDepth depth) {
+  return CarImport(target, targetFolder, source).Survey(depth);
 }
 
 ImportPlan PlanImportCars(const GameData& target, const fs::path& targetFolder, const ImportSource& source,
                           const std::vector<int>& sourceNumbers) {
+  return CarImport(target, targetFolder, source).Plan(sourceNumbers);
+}
+
+std::vector<SourceCar> CarImport::Impl::Survey(SurveyDepth depth) {
+  const std::size_t count = source_.Data.Cars.size();
+  std::vector<SourceCar> cars;
+  std::vector<std::pair<SourceCar*, const std::string*>> all;
+  cars.reserve(count);
+  all.reserve(count);
+  for (std::size_t k = 1; k <= count; ++k) {
+    const CarFacts& facts = importer_.Facts(static_cast<int>(k), depth == SurveyDepth::Full);
+    cars.push_back(facts.Car);
+    all.emplace_back(&cars.back(), &facts.MakerKey);
+  }
+  importer_.LimitManufacturers(all);
+  return cars;
+}
+
+ImportPlan CarImport::Impl::Plan(const std::vector<int>& sourceNumbers) {
+  const GameData& target = target_;
+  const fs::path& targetFolder = targetFolder_;
+  const ImportSource& source = source_;
+  Importer& importer = importer_;
   if (sourceNumbers.empty()) throw InvalidInputError({.Kind = ErrorKind::Empty});
   const auto count = static_cast<std::int64_t>(source.Data.Cars.size());
   std::vector<int> chosen;
@@ -494,12 +595,14 @@ ImportPlan PlanImportCars(const GameData& target, const fs::path& targetFolder, 
                              .Count = target.CyclopediaRecordSize,
                              .Limit = target.CarIndexRecordSize});
 
-  Importer importer(target, targetFolder, source);
   std::vector<CarFacts> cars;
+  std::vector<std::pair<SourceCar*, const std::string*>> all;
   cars.reserve(chosen.size());
-  for (const int number : chosen) cars.push_back(importer.Survey(number));
-  std::vector<CarFacts*> all;
-  for (CarFacts& f : cars) all.push_back(&f);
+  all.reserve(chosen.size());
+  for (const int number : chosen) {
+    cars.push_back(importer.Facts(number, true));
+    all.emplace_back(&cars.back().Car, &cars.back().MakerKey);
+  }
   importer.LimitManufacturers(all);
   const CodePage page = CodePageForSuffix(target.TextDbSuffix);
   for (const CarFacts& f : cars) {
@@ -599,7 +702,8 @@ ImportPlan PlanImportCars(const GameData& target, const fs::path& targetFolder, 
                         .Number = number,
                         .Name = ToUtf8(TrimTrailingZeros(record.Index.CarName), page),
                         .Model = f.Car.Model,
-                        .Manufacturer = f.Car.Manufacturer});
+                        .Manufacturer = f.Car.Manufacturer,
+                        .Notes = f.Car.Notes});
     out.Notes.insert(out.Notes.end(), f.Car.Notes.begin(), f.Car.Notes.end());
   }
 

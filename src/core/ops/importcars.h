@@ -11,6 +11,7 @@
 // in the target's (the vehicle record's model name with them, so the game still finds it).
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,12 +104,24 @@ struct SourceCar {
   std::vector<ImportNote> Notes;
 };
 
+// How much a survey reads of the new cars.
+enum class SurveyDepth {
+  // Their models (the material blocks) for the textures they bring, and the files the
+  // target has by name, compared for sharing: Files and Notes whole.
+  Full,
+  // Neither: a new car has no Files and only the notes of its texts and manufacturer. A
+  // car whose model does not read, or names a texture that is no file name, still shows
+  // New; planning it says why it cannot come.
+  States,
+};
+
 // Every car of the source against the target, in the source's order. A manufacturer that
 // would take the target beyond 32 makes the cars of it NotImportable, taking the
-// manufacturers in the order their first new car comes. Reads the models of the new
-// cars (their material blocks) and lists the source's and target's models/ and maps/.
+// manufacturers in the order their first new car comes. Lists the source's and target's
+// models/ and maps/.
 [[nodiscard]] std::vector<SourceCar> SurveyImport(const GameData& target, const std::filesystem::path& targetFolder,
-                                                  const ImportSource& source);
+                                                  const ImportSource& source,
+                                                  SurveyDepth depth = SurveyDepth::Full);
 
 // A chosen car that cannot be imported: not new, or NotImportable. Info(): Kind
 // CarNotImportable, Number the source car, Name its model; Reason() the car's refusal
@@ -129,6 +142,7 @@ struct ImportedCar {
   std::string Name;
   std::string Model;
   std::string Manufacturer;
+  std::vector<ImportNote> Notes;  // as a full survey gives them
 };
 
 struct ImportPlan {
@@ -152,5 +166,28 @@ struct ImportPlan {
 // The plan views both loaded data, which must outlive it.
 ImportPlan PlanImportCars(const GameData&& target, const std::filesystem::path& targetFolder,
                           const ImportSource& source, const std::vector<int>& sourceNumbers) = delete;
+
+// A survey and a plan of one source against one target, sharing what both need: the
+// folders listed and the tables indexed once, each car surveyed once and each model read
+// once, however often it is asked for. It views both loaded data, which must outlive it
+// and stay as they are; one thread at a time.
+class CarImport final {
+ public:
+  CarImport(const GameData& target, const std::filesystem::path& targetFolder, const ImportSource& source);
+  CarImport(const GameData&& target, const std::filesystem::path& targetFolder, const ImportSource& source) = delete;
+  CarImport(const GameData& target, const std::filesystem::path& targetFolder, const ImportSource&& source) = delete;
+  CarImport(CarImport&&) noexcept;
+  CarImport& operator=(CarImport&&) noexcept;
+  ~CarImport();
+
+  // As SurveyImport.
+  [[nodiscard]] std::vector<SourceCar> Survey(SurveyDepth depth = SurveyDepth::Full);
+  // As PlanImportCars: the chosen cars' models are read here when no full survey read them.
+  [[nodiscard]] ImportPlan Plan(const std::vector<int>& sourceNumbers);
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace vehiquo
