@@ -584,6 +584,64 @@ TEST_F(ImportCarsTest, RefusesHostileModelNamesAndModelsThatAreNotLooseOrLinks) 
   EXPECT_EQ(CarNumbered(survey, fresh[4]).State, SourceCarState::New);
 }
 
+// Cars chosen by name need no model read to be chosen: a survey of states leaves the
+// models to the plan, which reads them and comes to what a full survey would, a model
+// that does not read included.
+TEST_F(ImportCarsTest, SurveyOfStatesLeavesTheModelsToThePlan) {
+  const std::vector<int> fresh = NewCars(SurveyImport(target_.Data(), target_.Folder(), Source()));
+  ASSERT_GE(fresh.size(), 3U);
+  const std::string broken =
+      TrimTrailingZeros(RecordOf(Source().Data, static_cast<std::size_t>(fresh[0])).Index.ModelName);
+  WriteFile(source_ / ("models/" + broken + "00.4ds"), "no model");
+  const ImportSource source = Source();
+  const std::vector<SourceCar> full = SurveyImport(target_.Data(), target_.Folder(), source);
+  ASSERT_EQ(CarNumbered(full, fresh[0]).State, SourceCarState::NotImportable);
+
+  CarImport import(target_.Data(), target_.Folder(), source);
+  const std::vector<SourceCar> states = import.Survey(SurveyDepth::States);
+  ASSERT_EQ(states.size(), full.size());
+  for (std::size_t i = 0; i < full.size(); ++i) {
+    SCOPED_TRACE(full[i].Model);
+    const SourceCar& car = states[i];
+    EXPECT_EQ(car.Model, full[i].Model);
+    EXPECT_EQ(car.Manufacturer, full[i].Manufacturer);
+    EXPECT_EQ(car.TargetCar, full[i].TargetCar);
+    EXPECT_EQ(car.State, car.Number == fresh[0] ? SourceCarState::New : full[i].State);
+    if (car.State != SourceCarState::New) continue;
+    EXPECT_TRUE(car.Files.empty());
+    ASSERT_LE(car.Notes.size(), full[i].Notes.size());
+    EXPECT_TRUE(std::equal(car.Notes.begin(), car.Notes.end(), full[i].Notes.begin()));
+  }
+
+  try {
+    (void)import.Plan({fresh[0], fresh[1]});
+    FAIL() << "a car with a model that does not read was planned";
+  } catch (const CarNotImportableError& e) {
+    EXPECT_EQ(e.Info().Number, fresh[0]);
+    EXPECT_EQ(e.Reason().Kind, CarNumbered(full, fresh[0]).Refusal->Kind);
+    EXPECT_EQ(e.Reason().File, source_ / ("models/" + broken + "00.4ds"));
+  }
+  const ImportPlan plan = import.Plan({fresh[1], fresh[2]});
+  const ImportPlan alone = PlanImportCars(target_.Data(), target_.Folder(), source, {fresh[1], fresh[2]});
+  ASSERT_EQ(plan.Cars.size(), 2U);
+  for (const ImportedCar& car : plan.Cars) EXPECT_EQ(car.Notes, CarNumbered(full, car.SourceNumber).Notes);
+  EXPECT_EQ(plan.Notes, alone.Notes);
+  ASSERT_EQ(plan.Change.Assets.size(), alone.Change.Assets.size());
+  for (std::size_t i = 0; i < plan.Change.Assets.size(); ++i) {
+    EXPECT_EQ(plan.Change.Assets[i].Source, alone.Change.Assets[i].Source) << i;
+    EXPECT_EQ(plan.Change.Assets[i].Target, alone.Change.Assets[i].Target) << i;
+  }
+
+  // What the plan read completes the survey; the rest is read now.
+  const std::vector<SourceCar> after = import.Survey();
+  for (std::size_t i = 0; i < full.size(); ++i) {
+    SCOPED_TRACE(full[i].Model);
+    EXPECT_EQ(after[i].State, full[i].State);
+    EXPECT_EQ(after[i].Files, full[i].Files);
+    EXPECT_EQ(after[i].Notes, full[i].Notes);
+  }
+}
+
 TEST(ImportCars, AddsNoManufacturerBeyondTheThirtySecond) {
   demo::DemoOptions options = TargetOptions();
   options.Manufacturers = 31;
