@@ -250,8 +250,7 @@ json ImportedJson(const ImportPlan& plan, const Folders& folders) {
   json list = json::array();
   for (const ImportedCar& car : plan.Cars) {
     json notes = json::array();
-    for (const ImportNote& note : car.Notes)
-      notes.push_back(ImportNoteJson(note, folders));
+    for (const ImportNote& note : car.Notes) notes.push_back(ImportNoteJson(note, folders));
     list.push_back({{"source_number", car.SourceNumber},
                     {"number", car.Number},
                     {"model", car.Model},

@@ -86,7 +86,8 @@ class TextsById final {
       if (at == entries_.end() || at->Id != id) return std::nullopt;
       return at->Text;
     }
-    const auto at = std::lower_bound(order_.begin(), order_.end(), std::pair<std::int32_t, std::size_t>(id, 0));
+    const auto at =
+        std::lower_bound(order_.begin(), order_.end(), std::pair<std::int32_t, std::size_t>(id, 0));
     if (at == order_.end() || at->first != id) return std::nullopt;
     return entries_[at->second].Text;
   }
@@ -527,7 +528,10 @@ void Importer::LimitManufacturers(const std::vector<std::pair<SourceCar*, const 
 class CarImport::Impl final {
  public:
   Impl(const GameData& target, const fs::path& targetFolder, const ImportSource& source)
-      : target_(target), targetFolder_(targetFolder), source_(source), importer_(target, targetFolder, source) {}
+      : target_(target),
+        targetFolder_(targetFolder),
+        source_(source),
+        importer_(target, targetFolder, source) {}
 
   std::vector<SourceCar> Survey(SurveyDepth depth);
   ImportPlan Plan(const std::vector<int>& sourceNumbers);
@@ -545,8 +549,12 @@ CarImport::CarImport(CarImport&&) noexcept = default;
 CarImport& CarImport::operator=(CarImport&&) noexcept = default;
 CarImport::~CarImport() = default;
 
-std::vector<SourceCar> CarImport::Survey(SurveyDepth depth) { return impl_->Survey(depth); }
-ImportPlan CarImport::Plan(const std::vector<int>& sourceNumbers) { return impl_->Plan(sourceNumbers); }
+std::vector<SourceCar> CarImport::Survey(SurveyDepth depth) {
+  return impl_->Survey(depth);
+}
+ImportPlan CarImport::Plan(const std::vector<int>& sourceNumbers) {
+  return impl_->Plan(sourceNumbers);
+}
 
 std::vector<SourceCar> SurveyImport(const GameData& target, const fs::path& targetFolder,
                                     const ImportSource& source, SurveyDepth depth) {

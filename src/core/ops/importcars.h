@@ -119,7 +119,8 @@ enum class SurveyDepth {
 // would take the target beyond 32 makes the cars of it NotImportable, taking the
 // manufacturers in the order their first new car comes. Lists the source's and target's
 // models/ and maps/.
-[[nodiscard]] std::vector<SourceCar> SurveyImport(const GameData& target, const std::filesystem::path& targetFolder,
+[[nodiscard]] std::vector<SourceCar> SurveyImport(const GameData& target,
+                                                  const std::filesystem::path& targetFolder,
                                                   const ImportSource& source,
                                                   SurveyDepth depth = SurveyDepth::Full);
 
@@ -174,8 +175,10 @@ ImportPlan PlanImportCars(const GameData&& target, const std::filesystem::path& 
 class CarImport final {
  public:
   CarImport(const GameData& target, const std::filesystem::path& targetFolder, const ImportSource& source);
-  CarImport(const GameData&& target, const std::filesystem::path& targetFolder, const ImportSource& source) = delete;
-  CarImport(const GameData& target, const std::filesystem::path& targetFolder, const ImportSource&& source) = delete;
+  CarImport(const GameData&& target, const std::filesystem::path& targetFolder,
+            const ImportSource& source) = delete;
+  CarImport(const GameData& target, const std::filesystem::path& targetFolder,
+            const ImportSource&& source) = delete;
   CarImport(CarImport&&) noexcept;
   CarImport& operator=(CarImport&&) noexcept;
   ~CarImport();
