@@ -642,6 +642,35 @@ TEST_F(ImportCarsTest, SurveyOfStatesLeavesTheModelsToThePlan) {
   }
 }
 
+// Game tables keep their texts in id order, which the import searches as it is; a mod's
+// table in any other order is searched as well.
+TEST_F(ImportCarsTest, FindsTheTextsOfASourceTableOutOfIdOrder) {
+  {
+    const ImportSource original = Source();
+    TextTable texts = original.Data.Texts;
+    std::reverse(texts.Entries.begin(), texts.Entries.end() - 1);  // the end entry stays last
+    WriteFile(original.Data.Paths.TextDbPath, SaveTextDb(texts));
+  }
+  const ImportSource source = Source();
+  const GameData& from = source.Data;
+  ASSERT_FALSE(std::is_sorted(from.Texts.Entries.begin(), from.Texts.Entries.end(),
+                              [](const TextEntry& a, const TextEntry& b) { return a.Id < b.Id; }));
+  const ImportPlan plan = PlanImportCars(target_.Data(), target_.Folder(), source,
+                                         NewCars(SurveyImport(target_.Data(), target_.Folder(), source)));
+  ASSERT_FALSE(plan.Cars.empty());
+  Run(plan);
+  const GameData after = target_.Load();
+  for (const ImportedCar& car : plan.Cars) {
+    SCOPED_TRACE(car.Model);
+    const CyclopediaRecord theirs = RecordOf(from, static_cast<std::size_t>(car.SourceNumber));
+    const CyclopediaRecord ours = RecordOf(after, static_cast<std::size_t>(car.Number));
+    EXPECT_EQ(TextWithId(after, ours.CarDataTextId), TextWithId(from, theirs.CarDataTextId));
+    for (int d = 0; d < theirs.ColourSlots - 1; ++d)
+      EXPECT_EQ(TextWithId(after, ours.ColourNameIds[static_cast<std::size_t>(d)]),
+                TextWithId(from, theirs.ColourNameIds[static_cast<std::size_t>(d)]));
+  }
+}
+
 TEST(ImportCars, AddsNoManufacturerBeyondTheThirtySecond) {
   demo::DemoOptions options = TargetOptions();
   options.Manufacturers = 31;
