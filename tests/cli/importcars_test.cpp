@@ -229,7 +229,7 @@ TEST(ImportCars, ListsEachSourceCarAgainstTheGameAndChangesNothing) {
     EXPECT_EQ(car["adds_manufacturer"], !known);
     if (car["number"] == packedNumber) {
       EXPECT_EQ(car["state"], "not_importable");
-      EXPECT_EQ(car["reason"]["kind"], "models_not_loose");
+      EXPECT_EQ(car["reason"]["kind"], "source_models_not_loose");
       continue;
     }
     EXPECT_EQ(car["reason"], nullptr);
@@ -433,7 +433,7 @@ TEST(ImportCars, AChosenCarThatCannotComeRefusesTheRun) {
   };
   const Case cases[] = {
       {mod, {fine, "vq_nothing_like_it"}, "no_such_car", ""},
-      {mod, {fine, packed}, "car_not_importable", "models_not_loose"},
+      {mod, {fine, packed}, "car_not_importable", "source_models_not_loose"},
       {copy, {ownModel}, "car_not_importable", "model_name_taken"},
   };
   for (const Case& c : cases) {

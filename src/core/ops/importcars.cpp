@@ -334,7 +334,7 @@ void Importer::CollectFiles(CarFacts& facts, const CyclopediaRecord& converted) 
     missing.push_back(explosion);
   }
   if (!missing.empty())
-    throw Refused{{.Kind = ErrorKind::ModelsNotLoose,
+    throw Refused{{.Kind = ErrorKind::SourceModelsNotLoose,
                    .Name = Join(missing),
                    .Number = car.Number,
                    .Count = static_cast<std::int64_t>(missing.size())}};
@@ -515,7 +515,7 @@ void Importer::LimitManufacturers(const std::vector<std::pair<SourceCar*, const 
       continue;
     }
     car.State = SourceCarState::NotImportable;
-    car.Refusal = ErrorInfo{.Kind = ErrorKind::ManufacturerMenuFull,
+    car.Refusal = ErrorInfo{.Kind = ErrorKind::ManufacturerCannotBeAdded,
                             .Name = car.Manufacturer,
                             .Count = count,
                             .Limit = kMaxManufacturers};

@@ -93,8 +93,8 @@ struct SourceCar {
   bool AddsManufacturer = false;  // the target lacks that manufacturer: the import adds it
   SourceCarState State = SourceCarState::New;
   int TargetCar = 0;  // Present, Different: the target's car of that model name; 0 for a vehicle
-  // NotImportable: why. ModelsNotLoose names the files; ImportTextNotEncodable the text
-  // (Name) the target's code page cannot hold; ManufacturerMenuFull the maker (Name); a
+  // NotImportable: why. SourceModelsNotLoose names the files; ImportTextNotEncodable the text
+  // (Name) the target's code page cannot hold; ManufacturerCannotBeAdded the maker (Name); a
   // name that is no file name as for a kit; NoSuchManufacturer (Number: the bit) when its
   // mask names no manufacturer the import can give it; ModelNameShared when another car of
   // the source has its model name; VehicleRecordsAmbiguous without a vehicle record of its own.

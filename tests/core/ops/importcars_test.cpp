@@ -338,7 +338,7 @@ TEST(ImportCars, ImportsFromASourceWithoutTextsOrMenu) {
       {ImportNoteKind::TextsFromTarget},
       {.Kind = ImportNoteKind::TextEmpty, .Name = "colour 2"},
       {.Kind = ImportNoteKind::TextureNotProvided,
-       .File = source / "MODELS/HAND01.4DS",
+       .File = loaded.Models / "HAND01.4DS",  // a system that ignores letter case may spell the folder otherwise
        .Name = "NOWHERE.BMP"},
   };
   for (std::size_t i = 0; i < notes.size(); ++i)
@@ -396,16 +396,16 @@ TEST(ImportCars, ConvertsTextsFromTheSourcesCodePageAndRefusesWhatTheTargetCanno
   converted.ExplosionModelName = converted.ModelName + ".i3d";
   for (demo::DemoVehicle& vehicle : game.Vehicles)
     if (vehicle.Car == fresh[1]) vehicle.ModelName = converted.ModelName;
-  const GameFixture source(game);
-  for (const char* folder : {"models", "maps"})
-    for (const fs::directory_entry& entry : fs::directory_iterator(source / folder)) {
-      std::string name = entry.path().filename().string();
-      if (const std::size_t at = name.find('\x88'); at != std::string::npos) {
-        fs::rename(entry.path(), entry.path().parent_path() / Utf8Path(name.replace(at, 1, "\xE2\x82\xAC")));
-      }
-    }
+  // Written by hand: a name that is no UTF-8 is no file name on every system.
+  const testing::TempDir source;
+  for (const auto& [name, bytes] : demo::GenerateGameFiles(game)) {
+    std::string relative = name;
+    if (const std::size_t at = relative.find('\x88'); at != std::string::npos)
+      relative.replace(at, 1, "\xE2\x82\xAC");
+    WriteFile(source.Path() / Utf8Path(relative), bytes);
+  }
 
-  const ImportSource loaded = LoadImportSource(target.Folder(), source.Folder());
+  const ImportSource loaded = LoadImportSource(target.Folder(), source.Path());
   EXPECT_EQ(loaded.Page, CodePage::Windows1251);
   const std::vector<SourceCar> survey = SurveyImport(target.Data(), target.Folder(), loaded);
   const SourceCar& car = CarNumbered(survey, fresh[0]);
@@ -444,8 +444,9 @@ TEST(ImportCars, RefusesASourceThatIsTheGameLiesInItOrHoldsIt) {
   const GameFixture target(TargetOptions());
   const GameFixture source(SourceOptions());
   testing::TempDir links;
-  fs::create_directory_symlink(target.Folder().parent_path(), links / "above");
-  fs::create_directory_symlink(source.Folder(), links / "source");
+  std::error_code noLinks;
+  fs::create_directory_symlink(target.Folder().parent_path(), links / "above", noLinks);
+  if (!noLinks) fs::create_directory_symlink(source.Folder(), links / "source", noLinks);
   const fs::path name = target.Folder().filename();
   struct Case {
     const char* name;
@@ -465,6 +466,8 @@ TEST(ImportCars, RefusesASourceThatIsTheGameLiesInItOrHoldsIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool throughLink = c.source.native().starts_with(links.Path().native());
+    if (noLinks && throughLink && c.kind != ErrorKind::FolderMissing) continue;  // this system makes no links
     try {
       (void)LoadImportSource(target.Folder(), c.source);
       ADD_FAILURE() << "loaded";
@@ -503,7 +506,9 @@ TEST(ImportCars, RefusesADamagedSourceOrOneWithoutItsTables) {
       {"a car index that is a link",
        [](const fs::path& f) {
          fs::rename(f / "tables/carindex.def", f / "carindex.def");
-         fs::create_symlink(f / "carindex.def", f / "tables/carindex.def");
+         std::error_code ec;
+         fs::create_symlink(f / "carindex.def", f / "tables/carindex.def", ec);
+         if (ec) fs::rename(f / "carindex.def", f / "tables/carindex.def");  // no links here
        },
        ErrorKind::SymbolicLink, "carindex.def"},
   };
@@ -512,6 +517,7 @@ TEST(ImportCars, RefusesADamagedSourceOrOneWithoutItsTables) {
     SCOPED_TRACE(c.name);
     const GameFixture source(SourceOptions());
     c.spoil(source.Folder());
+    if (c.kind == ErrorKind::SymbolicLink && !fs::is_symlink(source / "tables/carindex.def")) continue;
     try {
       (void)LoadImportSource(target.Folder(), source.Folder());
       ADD_FAILURE() << "loaded";
@@ -565,14 +571,15 @@ TEST_F(ImportCarsTest, RefusesHostileModelNamesAndModelsThatAreNotLooseOrLinks) 
   testing::TempDir outside;
   fs::copy_file(linked, outside / "model.4ds");
   fs::remove(linked);
-  fs::create_symlink(outside / "model.4ds", linked);
+  std::error_code noLinks;  // where the system makes no links the model is simply missing
+  fs::create_symlink(outside / "model.4ds", linked, noLinks);
 
   const ImportSource source = Source();
   const std::vector<SourceCar> survey = SurveyImport(target_.Data(), target_.Folder(), source);
   const std::pair<std::size_t, ErrorKind> expected[] = {{0, ErrorKind::NameHasCharacter},
                                                         {1, ErrorKind::ReservedName},
-                                                        {2, ErrorKind::ModelsNotLoose},
-                                                        {3, ErrorKind::ModelsNotLoose}};
+                                                        {2, ErrorKind::SourceModelsNotLoose},
+                                                        {3, ErrorKind::SourceModelsNotLoose}};
   for (const auto& [i, kind] : expected) {
     SCOPED_TRACE(i);
     const SourceCar& car = CarNumbered(survey, fresh[i]);
@@ -685,7 +692,7 @@ TEST(ImportCars, AddsNoManufacturerBeyondTheThirtySecond) {
       if (first.empty()) first = car.Manufacturer;
       EXPECT_EQ(car.Manufacturer, first);
     }
-    if (car.State == SourceCarState::NotImportable && car.Refusal->Kind == ErrorKind::ManufacturerMenuFull) {
+    if (car.State == SourceCarState::NotImportable && car.Refusal->Kind == ErrorKind::ManufacturerCannotBeAdded) {
       EXPECT_NE(car.Manufacturer, first);
       EXPECT_EQ(car.Refusal->Name, car.Manufacturer);
       added.insert(car.Manufacturer);
@@ -715,6 +722,7 @@ TEST_F(ImportCarsTest, RefusesTwoTexturesOfOtherBytesForOneNameInMaps) {
   WriteFile(source_ / ("models/" + modelOf(fresh[1]) + "00.4ds"), testing::ModelFile("b", {"DECAL.BMP"}));
   WriteFile(source_ / "maps/Decal.bmp", "BM one");
   WriteFile(source_ / "maps/DECAL.BMP", "BM two");
+  if (ReadFile(source_ / "maps/Decal.bmp") == "BM two") GTEST_SKIP() << "this file system ignores letter case";
   const ImportSource source = Source();
   EXPECT_EQ(PlanImportCars(target_.Data(), target_.Folder(), source, {fresh[0]}).Cars.size(), 1U);
   try {
